@@ -1,0 +1,145 @@
+#pragma once
+#include <string>
+
+#include "app/WindowServices.h"
+#include "draw/Paint.h"
+#include "draw/Rect.h"
+#include "imaging/PixelBitmap.h"
+#include "res/AppIcon.h"
+
+namespace app {
+
+using imaging::CPixelBitmap;
+
+// Kinds of size change a host reports to OnSize.
+enum SizeType { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };
+
+// The composer window's logic: its state record, the handlers of every
+// message and command, and the picture work done when it paints or saves.
+// It runs without any toolkit; all it asks of one goes through
+// WindowServices.
+//
+// Rule kept throughout: apart from loading and saving, a handler only
+// changes the state record, places controls and invalidates panes; pictures
+// are processed in the next paint.
+class CComposerDlg {
+ public:
+  explicit CComposerDlg(WindowServices& services);
+  ~CComposerDlg() = default;
+  CComposerDlg(const CComposerDlg&) = delete;
+  CComposerDlg& operator=(const CComposerDlg&) = delete;
+
+  // Dispatch: every command id reaches its one handler (buttons and menu
+  // items alike); unknown ids are ignored.
+  void OnCommand(int id);
+
+  // Messages.
+  bool OnInitDialog();
+  void OnSize(int type, int width, int height);
+  void OnPaint();
+  void OnMouseMove(unsigned flags, int x, int y);
+  void OnLButtonDown(unsigned flags, int x, int y);
+  res::HICON OnQueryDragIcon();
+  void OnDestroy();
+
+  // Commands.
+  void OnOpenFirst();
+  void OnOpenSecond();
+  void OnCreate3D();
+  void OnShiftLeftLarge();
+  void OnShiftLeftSmall();
+  void OnShiftRightSmall();
+  void OnShiftRightLarge();
+  void OnShiftDownSmall();
+  void OnShiftDownLarge();
+  void OnShiftUpSmall();
+  void OnShiftUpLarge();
+  void OnRotateCwSmall();
+  void OnRotateCwLarge();
+  void OnRotateCcwSmall();
+  void OnRotateCcwLarge();
+  void OnSwapToggle();
+  void OnBlackWhiteToggle();
+  void OnSave3D();
+  void OnAbout();
+  void OnHelp();
+
+  // Layout.
+  void LayoutControls();
+  void MoveControl(int id, int x, int y, int width, int height);
+
+  // Pictures.
+  void RunPipeline(CPixelBitmap& target, const CPixelBitmap* source);
+  void ComposeAnaglyph(bool screenPass);
+  void DrawPaneFrame(draw::Surface& surface, const draw::Rect& rect);
+  bool PaneInUpdateRect(int paneId, draw::Rect update);
+  void InvalidatePane(int paneId);
+
+  // Files.
+  void SaveComposite(int region);
+
+  // Region marking.
+  void DrawDottedLine(draw::Bitmap& surface, int x1, int y1, int x2, int y2);
+
+  WindowServices& services() { return services_; }
+
+  // ---- The state record, in order. ----
+  res::HICON m_hIcon;
+  CPixelBitmap m_firstPreview{0xFFFFFF};
+  CPixelBitmap m_firstOriginal{0xFFFFFF};
+  CPixelBitmap m_firstLayer{0xFFFFFF};
+  int m_firstLoaded = 0;
+  int m_firstPaneDirty = 0;
+  CPixelBitmap m_secondPreview{0xFFFFFF};
+  CPixelBitmap m_secondOriginal{0xFFFFFF};
+  CPixelBitmap m_secondLayer{0xFFFFFF};
+  int m_secondLoaded = 0;
+  int m_secondPaneDirty = 0;
+  int m_shiftX = 0;
+  int m_shiftY = 0;
+  double m_angle = 0.0;
+  int m_blackWhite = 0;
+  int m_swap = 0;
+  int m_firstRescale = 0;
+  int m_secondRescale = 0;
+  int m_placementDirty = 0;
+  int m_layersDirty = 0;
+  int m_markMode = 0;
+  int m_mouseX = 0;
+  int m_mouseY = 0;
+  int m_corner1X = 0;
+  int m_corner1Y = 0;
+  int m_corner2X = 0;
+  int m_corner2Y = 0;
+  int m_saveRegion = 0;
+  int m_applyChannel = 0;
+  int m_created = 0;
+  int m_compositeDirty = 0;
+  int m_applyGray = 0;
+  int m_applyRotate = 0;
+  int m_applyScale = 0;
+  int m_rotateSmooth = 0;
+  int m_channelCyan = 0;
+  double m_scale = 0.0;
+  double m_rotateAngle = 0.0;
+
+  // ---- Records that live as long as the program. ----
+  // The client rectangle of the last layout; starts with bottom 1000 so the
+  // first layout runs even for an empty client area.
+  static draw::Rect s_lastClientRect;
+  // Size notifications OnSize only counted.
+  static int s_sizeCount;
+  // The cross-hair now drawn on the composite pane (mode 0: none).
+  static int s_crossMode;
+  static int s_crossX;
+  static int s_crossY;
+
+  // Puts the program-lifetime records back to their start (for tests and
+  // tools that run several composers in one process).
+  static void ResetProgramRecords();
+
+ private:
+  WindowServices& services_;
+};
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#pragma once
+#include <string>
+
+#include "draw/Bitmap.h"
+#include "draw/Rect.h"
+#include "res/AppIcon.h"
+
+namespace dialogs {
+class CModalDialog;
+}
+
+namespace app {
+
+// What a file dialog is asked for. The filter is in the program's own form:
+// "Description|pattern;pattern||".
+struct FileDialogRequest {
+  bool save = false;
+  std::string filter;
+  std::string defaultExtension;  // appended to a name typed without one ("" for none)
+  bool promptOverwrite = false;
+};
+
+// Everything the composer asks of the window toolkit. The window program
+// implements it on Qt; tests and the command line use a headless one.
+class WindowServices {
+ public:
+  virtual ~WindowServices() = default;
+
+  // Window
+  virtual void SetIcons(res::HICON icon) = 0;   // large and small window icon
+  virtual void ShowMaximized() = 0;
+  virtual void EndModalLoop(int result) = 0;   // commands 1 and 2 end the program
+
+  // Geometry: client rectangle (left and top 0), control placement (moves,
+  // resizes and raises the control above its siblings) and a control's
+  // rectangle in client coordinates.
+  virtual draw::Rect GetClientRect() = 0;
+  virtual void SetControlPos(int id, int x, int y, int width, int height) = 0;
+  virtual draw::Rect GetControlRect(int id) = 0;
+
+  // Invalidation and painting. Every invalidation erases its area before the
+  // next paint draws; the update rectangle bounds all invalid areas.
+  virtual void InvalidateRect(const draw::Rect& rect) = 0;
+  virtual void InvalidateClient() = 0;
+  virtual draw::Rect GetUpdateRect() = 0;
+  // The window's own painting: validates the window, erases the invalid
+  // areas inside the panes to the background colour and draws each met
+  // pane's black frame.
+  virtual void DefaultPaint() = 0;
+  // A pane's client pixels (its size is the pane's); nullptr while the pane
+  // has no area.
+  virtual draw::Bitmap* GetPaneSurface(int paneId) = 0;
+  // Shows at once what was drawn into a pane outside a paint (the marking
+  // cross-hair), without a paint of the composer.
+  virtual void PresentPane(int paneId) = 0;
+  virtual bool IsIconic() = 0;
+  virtual draw::Size GetIconSize() = 0;
+  // Erases the minimised window's background and draws the icon at (x, y).
+  virtual void PaintMinimizedIcon(res::HICON icon, int x, int y) = 0;
+  virtual void BeginWaitCursor() = 0;
+  virtual void EndWaitCursor() = 0;
+
+  // Dialogs. A file dialog returns whether it was confirmed and, in path,
+  // the full path (empty when cancelled).
+  virtual bool RunFileDialog(const FileDialogRequest& request, std::string& path) = 0;
+  // Runs the dialog modally until it ends; returns its end code.
+  virtual int RunModal(dialogs::CModalDialog& dialog) = 0;
+  // A short message with one button, in the interface's language.
+  virtual void ShowNotice(const std::string& caption, const std::string& text) = 0;
+  virtual void OpenHelp() = 0;
+  virtual void CloseHelp() = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,7 @@
+#include "draw/Color.h"
+
+namespace draw {
+
+COLORREF DialogFaceColor() { return kDialogFaceColor; }
+
+}  // namespace draw

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+namespace files {
+
+// The kind of a picture file, decided from its name alone.
+enum PictureKind { pkBitmap = 0, pkIcon = 1, pkJpeg = 2, pkGif = 3, pkUnknown = 4 };
+
+// Tests ".BMP", ".ICO", ".JPG" (then ".JPEG") and ".GIF", in that order,
+// against the upper-cased whole path: the first whose first occurrence lies
+// past position 0 decides.
+PictureKind DetectPictureKind(const std::string& path);
+
+}  // namespace files

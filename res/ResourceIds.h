@@ -1,0 +1,49 @@
+#pragma once
+
+// Command ids, control ids and resource numbers of the program.
+namespace res {
+
+// Standard commands.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+
+// Resources.
+constexpr int IDD_ABOUTBOX = 100;
+constexpr int IDM_ABOUTBOX = 101;  // menu "&Haqida..."
+constexpr int IDD_COMPOSER = 102;
+constexpr int IDR_SAVEWHOLE_HTML = 106;
+constexpr int IDR_ERRSAV_HTML = 107;
+constexpr int IDR_MAINFRAME = 128;  // the application icon
+constexpr int IDR_COMPOSER_MENU = 129;
+constexpr int IDD_SAVEWHOLE = 135;
+constexpr int IDD_ERRSAV = 136;
+constexpr int ID_HELP = 57670;  // "Ochish Yor&dam"
+
+// Composer controls and commands.
+constexpr int IDC_COMPOSITE_PANE = 1000;
+constexpr int IDC_OPEN_FIRST = 1001;
+constexpr int IDC_OPEN_SECOND = 1002;
+constexpr int IDC_FIRST_PANE = 1003;
+constexpr int IDC_SECOND_PANE = 1004;
+constexpr int IDC_CREATE_3D = 1005;
+constexpr int IDC_SHIFT_LEFT_LARGE = 1006;    // "<<"
+constexpr int IDC_ROTATE_CCW_LARGE = 1007;    // "RR" left
+constexpr int IDC_SHIFT_DOWN_SMALL = 1008;    // "v"
+constexpr int IDC_SHIFT_RIGHT_LARGE = 1009;   // ">>"
+constexpr int IDC_SHIFT_UP_SMALL = 1010;      // "^"
+constexpr int IDC_SHIFT_UP_LARGE = 1011;      // "A"
+constexpr int IDC_SWAP = 1012;                // check box
+constexpr int IDC_BLACK_WHITE = 1013;         // check box
+constexpr int IDC_SAVE_3D = 1014;
+constexpr int IDC_SHIFT_RIGHT_SMALL = 1016;   // ">"
+constexpr int IDC_SHIFT_DOWN_LARGE = 1017;    // "V"
+constexpr int IDC_ROTATE_CCW_SMALL = 1018;    // "R" left
+constexpr int IDC_SHIFT_LEFT_SMALL = 1021;    // "<"
+constexpr int IDC_ROTATE_CW_SMALL = 1022;     // "R" right
+constexpr int IDC_ROTATE_CW_LARGE = 1023;     // "RR" right
+
+// Buttons of the "How to Save" dialog.
+constexpr int IDC_SAVEWHOLE_MARK = 3;  // "Belgilash"
+constexpr int IDC_SAVEWHOLE_SAVE = 4;  // "Saqlash"
+
+}  // namespace res
