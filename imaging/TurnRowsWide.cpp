@@ -108,9 +108,23 @@ struct WideTurn {
     const __m128i y1 = _mm_min_epi32(_mm_add_epi32(iy, k.step), k.lastRow);
     const __m128i row = _mm_mullo_epi32(iy, k.stride);
     const __m128i below = _mm_mullo_epi32(y1, k.stride);
-    const __m128i p00 = Gather(k.source, _mm_add_epi32(row, ix), inside);
-    const __m128i p10 = Gather(k.source, _mm_add_epi32(row, x1), inside);
-    const __m128i p01 = Gather(k.source, _mm_add_epi32(below, ix), inside);
+    // p00 and its right neighbour p10 come from one 8-byte load at x1 - 1,
+    // which is ix except at the last column, where x1 = ix and p00 = p10.
+    // (x1 is at least 1: a source with an inside is 2 pixels wide.)
+    alignas(16) int pairAt[4];
+    alignas(16) int belowAt[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(pairAt),
+                    _mm_and_si128(_mm_add_epi32(row, _mm_sub_epi32(x1, k.step)), inside));
+    _mm_store_si128(reinterpret_cast<__m128i*>(belowAt), _mm_and_si128(_mm_add_epi32(below, ix), inside));
+    long long pairs[4];
+    for (int lane = 0; lane < 4; ++lane) std::memcpy(&pairs[lane], k.source + pairAt[lane], 8);
+    const __m128 pairs01 = _mm_castsi128_ps(_mm_set_epi64x(pairs[1], pairs[0]));
+    const __m128 pairs23 = _mm_castsi128_ps(_mm_set_epi64x(pairs[3], pairs[2]));
+    const __m128i left = _mm_castps_si128(_mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i p10 = _mm_castps_si128(_mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m128i p00 = _mm_blendv_epi8(left, p10, _mm_cmpeq_epi32(x1, ix));
+    const __m128i p01 = _mm_setr_epi32(k.source[belowAt[0]], k.source[belowAt[1]], k.source[belowAt[2]],
+                                       k.source[belowAt[3]]);
 
     // trunc(0.5 * s) with s = p00*w00 + p01*ay + p10*ax for the channel at
     // `shift`. s is never negative and halving it is exact, so this is

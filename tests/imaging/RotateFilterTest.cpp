@@ -7,6 +7,7 @@
 #include "ImagingFixtures.h"
 #include "imaging/PixelBitmap.h"
 #include "imaging/RotateFilter.h"
+#include "imaging/VectorPaths.h"
 
 namespace {
 
@@ -125,7 +126,15 @@ void ExpectTurnMatchesDefinition(int w, int h, double angle, bool weighted, unsi
   }
 }
 
-TEST(RotateProcess, MatchesTheDefinitionPixelForPixel) {
+// Runs a check once with the hand-vectorised loops (where the processor has
+// them) and once with the portable ones only.
+class BothLoops : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { imaging::AllowWideVectors(GetParam()); }
+  void TearDown() override { imaging::AllowWideVectors(true); }
+};
+
+TEST_P(BothLoops, TurnMatchesTheDefinitionPixelForPixel) {
   unsigned seed = 100;
   for (bool weighted : {false, true}) {
     for (double angle : {0.5, -0.5, 3.0, 45.0, 90.0, 137.25, 180.0, 271.0, 359.9}) {
@@ -136,10 +145,15 @@ TEST(RotateProcess, MatchesTheDefinitionPixelForPixel) {
   }
 }
 
-TEST(RotateProcess, LargePicturesSplitOverCoresMatchTheDefinition) {
+TEST_P(BothLoops, LargeTurnsSplitOverCoresMatchTheDefinition) {
   ExpectTurnMatchesDefinition(1100, 700, 0.5, false, 7);
   ExpectTurnMatchesDefinition(1100, 700, -2.25, true, 8);
 }
+
+INSTANTIATE_TEST_SUITE_P(RotateProcess, BothLoops, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Vectorised") : std::string("Portable");
+                         });
 
 TEST(RotateProcess, AngleZeroCopiesUnchanged) {
   for (double angle : {0.0, 360.0, 720.0}) {
