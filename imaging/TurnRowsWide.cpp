@@ -176,7 +176,7 @@ struct WideTurn {
 }  // namespace
 
 std::size_t TurnRowsWide(const TurnGeometry& turn, bool weighted, std::size_t firstRow, std::size_t endRow) {
-  if (!WideVectorsUsable()) return firstRow;
+  if (UsableVectorLoops() < VectorLoops::Wide256) return firstRow;
   return WideTurn{turn}.Run(weighted, firstRow, endRow);
 }
 
