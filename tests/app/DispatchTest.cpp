@@ -35,6 +35,8 @@ struct Route {
   Kind otherCall;  // a further call it must make, or DefaultPaint for none
 };
 
+void PrintTo(const Route& r, std::ostream* os) { *os << "command " << r.id; }
+
 void Shift(app::CComposerDlg& d, int dx, int dy) {
   d.m_shiftX += dx;
   d.m_shiftY += dy;
