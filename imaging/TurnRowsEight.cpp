@@ -8,7 +8,9 @@
 #include <cstring>
 
 // GCC 12's own AVX-512 headers trip its maybe-uninitialized warning.
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #define TAVRIN_AVX512 __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw")))
 
