@@ -140,6 +140,9 @@ class CComposerDlg {
 
  private:
   WindowServices& services_;
+  // Whether this composer opened the help viewer, so that it closes only
+  // what it opened.
+  bool helpOpened_ = false;
 };
 
 }  // namespace app

@@ -28,6 +28,9 @@ class PaneScreen {
   // Erases the invalid areas inside each pane to the background colour,
   // draws the black frame of every pane they meet, and validates.
   void DefaultPaint();
+  // Forgets the invalid areas without erasing anything (a paint that draws
+  // something else, such as the minimised window's icon).
+  void Validate() { invalid_.clear(); }
   bool HasInvalidArea() const { return !invalid_.empty(); }
 
   // A pane's client pixels, sized as the pane; nullptr while it has no area.

@@ -10,6 +10,7 @@ class CChannelFilter : public CPixelFilter {
   explicit CChannelFilter(int keepCyan) : CPixelFilter(0), m_cyan(keepCyan) {}
   bool Process(const Pixel32* source, int sourceWidth, int sourceHeight, Pixel32* dest, int destWidth,
                int destHeight) override;
+  bool WritesEveryPixel() const override { return true; }
 
   int m_cyan;
 };

@@ -9,6 +9,7 @@ class CGrayFilter : public CPixelFilter {
   CGrayFilter() : CPixelFilter(0) {}
   bool Process(const Pixel32* source, int sourceWidth, int sourceHeight, Pixel32* dest, int destWidth,
                int destHeight) override;
+  bool WritesEveryPixel() const override { return true; }
 };
 
 }  // namespace imaging

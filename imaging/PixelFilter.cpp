@@ -1,15 +1,21 @@
 #include "imaging/PixelFilter.h"
 
-#include <cstring>
+#include <algorithm>
+
+#include "imaging/PixelRange.h"
 
 namespace imaging {
 
 std::pair<int, int> CPixelFilter::GetOutputSize(int width, int height) const { return {width, height}; }
 
-bool CPixelFilter::Process(const Pixel32* source, int, int, Pixel32* dest, int destWidth, int destHeight) {
-  if (destWidth > 0 && destHeight > 0) {
-    std::memcpy(dest, source, static_cast<std::size_t>(destWidth) * destHeight * sizeof(Pixel32));
-  }
+bool CPixelFilter::Process(const Pixel32* source, int sourceWidth, int sourceHeight, Pixel32* dest,
+                           int destWidth, int destHeight) {
+  // The sizes are equal in a chain; the smaller bounds a direct call.
+  const std::size_t count =
+      std::min(PixelCountOf(sourceWidth, sourceHeight), PixelCountOf(destWidth, destHeight));
+  if (count == 0) return true;
+  if (source == nullptr || dest == nullptr) return false;
+  CopyPixelRange(dest, source, count);
   return true;
 }
 

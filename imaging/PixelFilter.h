@@ -19,6 +19,11 @@ class CPixelFilter {
   // The base copies destWidth*destHeight pixels unchanged.
   virtual bool Process(const Pixel32* source, int sourceWidth, int sourceHeight, Pixel32* dest,
                        int destWidth, int destHeight);
+  // Whether Process writes every one of its destWidth*destHeight pixels, so
+  // that the chain can leave out the pre-fill those pixels would get: the
+  // array ends up the same either way. The base answers no, as a subclass
+  // may leave pixels to the fill.
+  virtual bool WritesEveryPixel() const { return false; }
 
   int m_option;
 };

@@ -13,6 +13,7 @@ class CRotateFilter : public CPixelFilter {
   std::pair<int, int> GetOutputSize(int width, int height) const override;
   bool Process(const Pixel32* source, int sourceWidth, int sourceHeight, Pixel32* dest, int destWidth,
                int destHeight) override;
+  bool WritesEveryPixel() const override { return true; }
 
   // A blend of the pixel at (trunc x, trunc y) with its right and lower
   // neighbours; fourth byte 0.

@@ -11,6 +11,9 @@ class CScaleFilter : public CPixelFilter {
   std::pair<int, int> GetOutputSize(int width, int height) const override;
   bool Process(const Pixel32* source, int sourceWidth, int sourceHeight, Pixel32* dest, int destWidth,
                int destHeight) override;
+  // Only the exact copy of factor 1 does; a shrink leaves the fourth bytes
+  // (and maybe a last column or row) to the fill.
+  bool WritesEveryPixel() const override { return m_factor == 1.0; }
   bool Shrink(const Pixel32* source, int sourceWidth, int sourceHeight, Pixel32* dest, int destWidth,
               int destHeight);
 

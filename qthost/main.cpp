@@ -1,10 +1,7 @@
-#include <QApplication>
-#include <QDialog>
+#include "qthost/StereoApp.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QDialog window;
-  window.setWindowTitle("Tavrin");
-  window.show();
-  return app.exec();
+  qthost::CStereoApp app;
+  app.InitInstance(argc, argv);
+  return 0;
 }

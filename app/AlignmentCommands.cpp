@@ -1,0 +1,80 @@
+#include "app/ComposerDlg.h"
+#include "dialogs/Dialogs.h"
+#include "res/ResourceIds.h"
+
+namespace app {
+namespace {
+
+constexpr int kSmallShift = 1;
+constexpr int kLargeShift = 6;
+constexpr double kSmallTurn = 0.5;
+constexpr double kLargeTurn = 3.0;
+
+// The keypad works at any time, with or without pictures; it changes the
+// state record only, and the next paint does the work. A shift only
+// re-places the first layer; a turn rebuilds both layers.
+void Shift(CComposerDlg& dlg, int& offset, int step) {
+  offset += step;
+  dlg.m_compositeDirty = 1;
+  dlg.m_placementDirty = 1;
+  dlg.InvalidatePane(res::IDC_COMPOSITE_PANE);
+}
+
+void Turn(CComposerDlg& dlg, double step) {
+  dlg.m_angle += step;
+  dlg.m_compositeDirty = 1;
+  dlg.m_placementDirty = 1;
+  dlg.m_layersDirty = 1;
+  dlg.InvalidatePane(res::IDC_COMPOSITE_PANE);
+}
+
+}  // namespace
+
+void CComposerDlg::OnShiftLeftLarge() { Shift(*this, m_shiftX, -kLargeShift); }
+void CComposerDlg::OnShiftLeftSmall() { Shift(*this, m_shiftX, -kSmallShift); }
+void CComposerDlg::OnShiftRightSmall() { Shift(*this, m_shiftX, kSmallShift); }
+void CComposerDlg::OnShiftRightLarge() { Shift(*this, m_shiftX, kLargeShift); }
+void CComposerDlg::OnShiftUpLarge() { Shift(*this, m_shiftY, -kLargeShift); }
+void CComposerDlg::OnShiftUpSmall() { Shift(*this, m_shiftY, -kSmallShift); }
+void CComposerDlg::OnShiftDownSmall() { Shift(*this, m_shiftY, kSmallShift); }
+void CComposerDlg::OnShiftDownLarge() { Shift(*this, m_shiftY, kLargeShift); }
+
+void CComposerDlg::OnRotateCcwSmall() { Turn(*this, -kSmallTurn); }
+void CComposerDlg::OnRotateCcwLarge() { Turn(*this, -kLargeTurn); }
+void CComposerDlg::OnRotateCwSmall() { Turn(*this, kSmallTurn); }
+void CComposerDlg::OnRotateCwLarge() { Turn(*this, kLargeTurn); }
+
+// The check boxes leave m_compositeDirty alone: the invalidated composite
+// pane lies in the next paint's update rectangle, which is enough.
+void CComposerDlg::OnSwapToggle() {
+  m_swap = m_swap == 0 ? 1 : 0;
+  m_placementDirty = 1;
+  m_layersDirty = 1;
+  InvalidatePane(res::IDC_COMPOSITE_PANE);
+}
+
+void CComposerDlg::OnBlackWhiteToggle() {
+  m_blackWhite = m_blackWhite == 0 ? 1 : 0;
+  m_placementDirty = 1;
+  m_layersDirty = 1;
+  InvalidatePane(res::IDC_COMPOSITE_PANE);
+}
+
+void CComposerDlg::OnCreate3D() {
+  // Every press starts the alignment afresh, whether or not it can create.
+  m_shiftX = 0;
+  m_shiftY = 0;
+  m_angle = 0.0;
+  if (m_firstLoaded == 1 && m_secondLoaded == 1) {
+    m_created = 1;
+    m_compositeDirty = 1;
+    m_placementDirty = 1;
+    m_layersDirty = 1;
+    InvalidatePane(res::IDC_COMPOSITE_PANE);
+    return;
+  }
+  dialogs::CErrSav howToDoIt;
+  howToDoIt.DoModal(services_);
+}
+
+}  // namespace app

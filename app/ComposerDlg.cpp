@@ -1,0 +1,103 @@
+#include "app/ComposerDlg.h"
+
+#include <iterator>
+
+#include "dialogs/Dialogs.h"
+#include "res/ResourceIds.h"
+
+namespace app {
+
+draw::Rect CComposerDlg::s_lastClientRect{0, 0, 0, 1000};
+int CComposerDlg::s_sizeCount = 0;
+int CComposerDlg::s_crossMode = 0;
+int CComposerDlg::s_crossX = 0;
+int CComposerDlg::s_crossY = 0;
+
+CComposerDlg::CComposerDlg(WindowServices& services) : m_hIcon(&res::LoadAppIcon()), services_(services) {}
+
+void CComposerDlg::ResetProgramRecords() {
+  s_lastClientRect = draw::Rect{0, 0, 0, 1000};
+  s_sizeCount = 0;
+  s_crossMode = 0;
+  s_crossX = 0;
+  s_crossY = 0;
+}
+
+namespace {
+
+using Handler = void (CComposerDlg::*)();
+
+struct CommandRoute {
+  int id;
+  Handler handler;
+};
+
+// A menu item and the button with the same id come here alike.
+constexpr CommandRoute kCommandRoutes[] = {
+    {res::IDC_OPEN_FIRST, &CComposerDlg::OnOpenFirst},
+    {res::IDC_OPEN_SECOND, &CComposerDlg::OnOpenSecond},
+    {res::IDM_ABOUTBOX, &CComposerDlg::OnAbout},
+    {res::IDC_CREATE_3D, &CComposerDlg::OnCreate3D},
+    {res::IDC_SHIFT_LEFT_LARGE, &CComposerDlg::OnShiftLeftLarge},
+    {res::IDC_SHIFT_LEFT_SMALL, &CComposerDlg::OnShiftLeftSmall},
+    {res::IDC_SHIFT_RIGHT_SMALL, &CComposerDlg::OnShiftRightSmall},
+    {res::IDC_SHIFT_RIGHT_LARGE, &CComposerDlg::OnShiftRightLarge},
+    {res::IDC_SHIFT_DOWN_SMALL, &CComposerDlg::OnShiftDownSmall},
+    {res::IDC_SHIFT_DOWN_LARGE, &CComposerDlg::OnShiftDownLarge},
+    {res::IDC_SHIFT_UP_SMALL, &CComposerDlg::OnShiftUpSmall},
+    {res::IDC_SHIFT_UP_LARGE, &CComposerDlg::OnShiftUpLarge},
+    {res::IDC_ROTATE_CW_SMALL, &CComposerDlg::OnRotateCwSmall},
+    {res::IDC_ROTATE_CW_LARGE, &CComposerDlg::OnRotateCwLarge},
+    {res::IDC_ROTATE_CCW_SMALL, &CComposerDlg::OnRotateCcwSmall},
+    {res::IDC_ROTATE_CCW_LARGE, &CComposerDlg::OnRotateCcwLarge},
+    {res::IDC_SWAP, &CComposerDlg::OnSwapToggle},
+    {res::IDC_BLACK_WHITE, &CComposerDlg::OnBlackWhiteToggle},
+    {res::IDC_SAVE_3D, &CComposerDlg::OnSave3D},
+    {res::ID_HELP, &CComposerDlg::OnHelp},
+};
+
+}  // namespace
+
+void CComposerDlg::OnCommand(int id) {
+  if (id == res::IDOK || id == res::IDCANCEL) {
+    // OK, Cancel, Escape, the close box and "C&hiqish" end the program at
+    // once, whatever is going on.
+    services_.EndModalLoop(id);
+    return;
+  }
+  for (const CommandRoute& route : kCommandRoutes) {
+    if (route.id == id) {
+      (this->*route.handler)();
+      return;
+    }
+  }
+}
+
+bool CComposerDlg::OnInitDialog() {
+  services_.SetIcons(m_hIcon);
+  // Showing the window maximised brings the size notification that places
+  // the controls for the first time.
+  services_.ShowMaximized();
+  return true;
+}
+
+res::HICON CComposerDlg::OnQueryDragIcon() { return m_hIcon; }
+
+void CComposerDlg::OnDestroy() {
+  if (helpOpened_) {
+    services_.CloseHelp();
+    helpOpened_ = false;
+  }
+}
+
+void CComposerDlg::OnAbout() {
+  dialogs::CAboutBox about;
+  about.DoModal(services_);
+}
+
+void CComposerDlg::OnHelp() {
+  services_.OpenHelp();
+  helpOpened_ = true;
+}
+
+}  // namespace app

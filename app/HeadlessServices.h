@@ -1,0 +1,133 @@
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/PaneScreen.h"
+#include "app/WindowServices.h"
+
+namespace app {
+
+// Window services without a screen: for the command-line tool and the tests.
+// The window is a client rectangle the caller sets; the panes are the pixel
+// arrays of a PaneScreen; dialogs are answered from queues the caller fills
+// beforehand. Every call the composer makes is written to a log, so a caller
+// can tell afterwards what a user would have seen.
+class HeadlessServices : public WindowServices {
+ public:
+  enum class CallKind {
+    SetIcons,
+    ShowMaximized,
+    EndModalLoop,        // value: the end code
+    PlaceControl,        // id, rect
+    InvalidateRect,      // rect
+    InvalidateClient,    // rect: the client rectangle at the time
+    DefaultPaint,
+    PresentPane,         // id
+    PaintMinimizedIcon,  // rect: the icon's position and size
+    BeginWaitCursor,
+    EndWaitCursor,
+    FileDialog,          // value: 1 save, 0 open; text: the path answered ("" when cancelled)
+    ModalDialog,         // id: the template id; value: the end code
+    Notice,              // text: caption and text, separated by a newline
+    OpenHelp,
+    CloseHelp,
+  };
+
+  struct Call {
+    CallKind kind;
+    int id = 0;
+    draw::Rect rect;
+    int value = 0;
+    std::string text;
+  };
+
+  struct Placement {
+    int id;
+    draw::Rect rect;
+  };
+
+  struct FileAnswer {
+    bool confirmed = false;
+    std::string path;
+  };
+
+  HeadlessServices();
+
+  // ---- What the caller sets. ----
+  void SetClientSize(int width, int height);
+  void SetIconic(bool iconic) { iconic_ = iconic; }
+  void SetIconSize(draw::Size size) { iconSize_ = size; }
+  // Answers for the next file dialogs, in order; a dialog with no answer
+  // left is cancelled.
+  void QueueFileAnswer(bool confirmed, const std::string& path);
+  // Button presses for the next modal dialogs, one per dialog, in order; a
+  // dialog with no press left is cancelled (as by Escape).
+  void QueueDialogPress(int commandId);
+
+  // ---- What the caller reads. ----
+  const std::vector<Call>& Log() const { return log_; }
+  // Every control placement since construction (or ClearLog), in order.
+  const std::vector<Placement>& Placements() const { return placements_; }
+  // Every invalidated rectangle since construction (or ClearLog), in order;
+  // the whole client area counts as one rectangle.
+  const std::vector<draw::Rect>& Invalidations() const { return invalidations_; }
+  // The template ids of the modal dialogs shown, in order.
+  std::vector<int> DialogsShown() const;
+  int CountCalls(CallKind kind) const;
+  void ClearLog();
+
+  PaneScreen& Screen() { return screen_; }
+  bool ModalLoopEnded() const { return modalEnded_; }
+  int ModalResult() const { return modalResult_; }
+  bool HelpOpen() const { return helpOpen_; }
+  int WaitCursorDepth() const { return waitDepth_; }
+  std::size_t PendingFileAnswers() const { return fileAnswers_.size(); }
+  std::size_t PendingDialogPresses() const { return dialogPresses_.size(); }
+
+  // ---- WindowServices ----
+  void SetIcons(res::HICON icon) override;
+  void ShowMaximized() override;
+  void EndModalLoop(int result) override;
+  draw::Rect GetClientRect() override { return client_; }
+  void SetControlPos(int id, int x, int y, int width, int height) override;
+  draw::Rect GetControlRect(int id) override { return screen_.ControlRect(id); }
+  void InvalidateRect(const draw::Rect& rect) override;
+  void InvalidateClient() override;
+  draw::Rect GetUpdateRect() override { return screen_.UpdateRect(); }
+  void DefaultPaint() override;
+  draw::Bitmap* GetPaneSurface(int paneId) override { return screen_.PaneSurface(paneId); }
+  void PresentPane(int paneId) override;
+  bool IsIconic() override { return iconic_; }
+  draw::Size GetIconSize() override { return iconSize_; }
+  void PaintMinimizedIcon(res::HICON icon, int x, int y) override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
+  int RunModal(dialogs::CModalDialog& dialog) override;
+  void ShowNotice(const std::string& caption, const std::string& text) override;
+  void OpenHelp() override;
+  void CloseHelp() override;
+
+ private:
+  void Record(CallKind kind, int id = 0, draw::Rect rect = {}, int value = 0, std::string text = {});
+
+  PaneScreen screen_;
+  draw::Rect client_;
+  bool iconic_ = false;
+  draw::Size iconSize_{32, 32};
+  std::deque<FileAnswer> fileAnswers_;
+  std::deque<int> dialogPresses_;
+
+  std::vector<Call> log_;
+  std::vector<Placement> placements_;
+  std::vector<draw::Rect> invalidations_;
+  bool modalEnded_ = false;
+  int modalResult_ = 0;
+  bool helpOpen_ = false;
+  int waitDepth_ = 0;
+};
+
+const char* CallKindName(HeadlessServices::CallKind kind);
+
+}  // namespace app

@@ -1,0 +1,156 @@
+// What a user feels in the composer: the paint that follows each command,
+// with two large pictures, a 1400 x 1000 composite pane and 350 x 250
+// previews. Every time is also given as a ratio to one memcpy of a
+// 24-megapixel picture measured in the same run.
+//
+//   composer_bench [repetitions]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "app/ComposerDlg.h"
+#include "app/HeadlessServices.h"
+#include "compose/ComposerGlobals.h"
+#include "draw/Bitmap.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// A photograph-like picture: smooth gradients with some texture, so that no
+// pass can take a shortcut over uniform pixels.
+draw::HBITMAP MakePhoto(int width, int height, unsigned seed) {
+  draw::HBITMAP picture = draw::CreateBitmap(width, height, draw::Fill::Undefined);
+  if (picture == nullptr) {
+    std::fprintf(stderr, "no memory for a %d x %d picture\n", width, height);
+    std::exit(1);
+  }
+  std::uint32_t* p = picture->MutablePixels();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned noise = (static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u ^ seed) >> 27;
+      const unsigned r = (x * 255 / width + noise) & 0xFF;
+      const unsigned g = (y * 255 / height + noise) & 0xFF;
+      const unsigned b = ((x + y) * 127 / (width + height) + 3 * noise) & 0xFF;
+      p[static_cast<std::size_t>(y) * width + x] = b | (g << 8) | (r << 16);
+    }
+  }
+  return picture;
+}
+
+// Installs a picture into a slot the way a successful load does.
+void PutPicture(app::CComposerDlg& dlg, bool first, draw::HBITMAP picture) {
+  imaging::CPixelBitmap& original = first ? dlg.m_firstOriginal : dlg.m_secondOriginal;
+  original.DeleteObject();
+  original.Attach(picture);
+  (first ? dlg.m_firstPreview : dlg.m_secondPreview).CopyFrom(&original);
+  (first ? dlg.m_firstLayer : dlg.m_secondLayer).CopyFrom(&original);
+  (first ? dlg.m_firstLoaded : dlg.m_secondLoaded) = 1;
+  (first ? dlg.m_firstPaneDirty : dlg.m_secondPaneDirty) = 1;
+  (first ? dlg.m_firstRescale : dlg.m_secondRescale) = 1;
+  dlg.InvalidatePane(first ? res::IDC_FIRST_PANE : res::IDC_SECOND_PANE);
+  dlg.m_created = 0;
+}
+
+double MemcpyMilliseconds(std::size_t pixels, int repetitions) {
+  std::vector<std::uint32_t> from(pixels, 0x00406080u), to(pixels, 0);
+  std::vector<double> times;
+  for (int i = 0; i < repetitions; ++i) {
+    from[static_cast<std::size_t>(i) % pixels] = static_cast<std::uint32_t>(i);
+    const Clock::time_point start = Clock::now();
+    std::memcpy(to.data(), from.data(), pixels * 4);
+    times.push_back(Milliseconds(Clock::now() - start));
+  }
+  volatile std::uint32_t keep = to[pixels / 2];
+  (void)keep;
+  return Median(times);
+}
+
+struct Row {
+  const char* what;
+  double ms;
+};
+
+std::vector<Row> MeasurePaints(int width, int height, int repetitions) {
+  app::CComposerDlg::ResetProgramRecords();
+  compose::ResetComposerGlobals();
+  app::HeadlessServices services;
+  app::CComposerDlg dlg(services);
+  services.SetClientSize(1800, 1010);
+  dlg.OnSize(app::kSizeRestored, 1800, 1010);
+  dlg.OnSize(app::kSizeMaximized, 1800, 1010);
+  // The panes of the measured window; the client area stays as it is, so no
+  // paint lays the controls out again.
+  services.SetControlPos(res::IDC_COMPOSITE_PANE, 1, 1, 1400, 1000);
+  services.SetControlPos(res::IDC_FIRST_PANE, 1404, 1, 350, 250);
+  services.SetControlPos(res::IDC_SECOND_PANE, 1404, 274, 350, 250);
+
+  PutPicture(dlg, true, MakePhoto(width, height, 1));
+  PutPicture(dlg, false, MakePhoto(width, height, 2));
+  const Clock::time_point loadStart = Clock::now();
+  dlg.OnPaint();  // fits both previews
+  const double loadPaint = Milliseconds(Clock::now() - loadStart);
+
+  // Times the paint after the command; undo, when given, runs unmeasured
+  // after each paint (with a paint of its own).
+  auto paintAfter = [&](const std::function<void()>& command, const std::function<void()>& undo = {}) {
+    std::vector<double> times;
+    for (int i = 0; i < repetitions; ++i) {
+      command();
+      const Clock::time_point start = Clock::now();
+      dlg.OnPaint();
+      times.push_back(Milliseconds(Clock::now() - start));
+      if (undo) {
+        undo();
+        dlg.OnPaint();
+      }
+    }
+    return Median(times);
+  };
+  auto tickBlackWhite = [&] { dlg.OnCommand(res::IDC_BLACK_WHITE); };
+
+  std::vector<Row> rows;
+  rows.push_back({"paint after loading both (previews fitted)", loadPaint});
+  rows.push_back({"paint after \"Yaratish 3D suratni\"", paintAfter([&] { dlg.OnCommand(res::IDC_CREATE_3D); })});
+  rows.push_back({"paint after \">\"", paintAfter([&] { dlg.OnCommand(res::IDC_SHIFT_RIGHT_SMALL); })});
+  rows.push_back({"paint after \"R\"", paintAfter([&] { dlg.OnCommand(res::IDC_ROTATE_CW_SMALL); })});
+  rows.push_back({"paint after ticking \"Oq va Qora\"", paintAfter(tickBlackWhite, tickBlackWhite)});
+  rows.push_back({"plain repaint (whole window uncovered)", paintAfter([&] { services.InvalidateClient(); })});
+  rows.push_back(
+      {"plain repaint (composite pane only)", paintAfter([&] { dlg.InvalidatePane(res::IDC_COMPOSITE_PANE); })});
+  return rows;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const double memcpy24 = MemcpyMilliseconds(std::size_t{6000} * 4000, repetitions * 2 + 1);
+  std::printf("memcpy of a 24-megapixel picture (96 MB): %.2f ms (median of %d)\n\n", memcpy24,
+              repetitions * 2 + 1);
+
+  struct Size {
+    int w, h;
+  };
+  for (const Size s : {Size{3000, 2000}, Size{4243, 2828}, Size{6000, 4000}}) {
+    std::printf("two %d x %d pictures (%.1f megapixels), median of %d paints:\n", s.w, s.h,
+                s.w * static_cast<double>(s.h) / 1e6, repetitions);
+    for (const Row& row : MeasurePaints(s.w, s.h, repetitions)) {
+      std::printf("  %-46s %9.2f ms  %6.2f memcpy\n", row.what, row.ms, row.ms / memcpy24);
+    }
+    std::printf("\n");
+  }
+  return 0;
+}

@@ -1,0 +1,124 @@
+#include <algorithm>
+#include <cstdint>
+#include <tuple>
+
+#include "imaging/ChannelFilter.h"
+#include "imaging/GrayFilter.h"
+#include "imaging/PixelBitmap.h"
+#include "imaging/PixelFilter.h"
+#include "imaging/PixelRange.h"
+#include "imaging/RotateFilter.h"
+#include "imaging/ScaleFilter.h"
+#include "imaging/SharedPixelBuffers.h"
+
+namespace imaging {
+namespace {
+
+// Pre-fills `count` destination pixels with the fill colour before `filter`
+// writes `outputCount` of them. Pixels the filter is bound to overwrite are
+// left out: the array ends up exactly as if all had been filled.
+void PreFill(const CPixelFilter& filter, std::size_t count, std::size_t outputCount, COLORREF color) {
+  const std::size_t overwritten = filter.WritesEveryPixel() ? std::min(count, outputCount) : 0;
+  FillPixelRange(CPixelBitmap::s_destPixels + overwritten, count - overwritten, color);
+}
+
+}  // namespace
+
+bool CPixelBitmap::ApplyFilters(const FilterList& filters) {
+  if (m_hObject == nullptr) return false;
+  const int filterCount = filters.GetCount();
+  if (filterCount == 0) return true;
+  draw::Size picture;
+  if (!draw::DescribeBitmap(m_hObject, picture)) return false;
+
+  // Every output size is known before any pixel work, so the destination
+  // array grows at most once per run: to the largest width met times the
+  // largest height met, taken separately.
+  int w = picture.width;
+  int h = picture.height;
+  int maxW = w;
+  int maxH = h;
+  std::pair<int, int> firstOutput;
+  for (int i = 0; i < filterCount; ++i) {
+    if (filters.GetAt(i) == nullptr) return false;  // no filter to run: fail, not crash
+    std::tie(w, h) = filters.GetAt(i)->GetOutputSize(w, h);
+    if (i == 0) firstOutput = {w, h};
+    maxW = std::max(maxW, w);
+    maxH = std::max(maxH, h);
+  }
+
+  ReadPixels();
+  if (s_sourcePixels == nullptr) return false;
+  // maxW and maxH are at least the picture's own sides, so at least 1. An
+  // area the drawing layer could never hold as a bitmap fails here, before
+  // the array would be grown to it.
+  const std::uint64_t area = static_cast<std::uint64_t>(maxW) * static_cast<std::uint64_t>(maxH);
+  if (area > draw::kMaxBitmapPixels) return false;
+  if (static_cast<std::uint64_t>(s_destCapacity) < area) {
+    GrowSharedDestPixels(area, draw::Fill::Undefined);  // all filled just below
+  }
+  if (s_destPixels == nullptr) return false;
+  PreFill(*filters.GetAt(0), area, PixelCountOf(firstOutput.first, firstOutput.second), m_fillColor);
+
+  w = picture.width;
+  h = picture.height;
+  for (int i = 0; i < filterCount; ++i) {
+    CPixelFilter* filter = filters.GetAt(i);
+    const auto [outW, outH] = filter->GetOutputSize(w, h);
+    if (i > 0) {
+      // The previous output becomes this filter's input; only its own w*h
+      // destination pixels are reset, any beyond keep this run's fill.
+      const std::size_t count = PixelCountOf(w, h);
+      if (static_cast<std::size_t>(s_sourceCapacity) < count) {
+        GrowSharedSourcePixels(count, draw::Fill::Undefined);  // overwritten below
+      }
+      CopyPixelRange(s_sourcePixels, s_destPixels, count);
+      PreFill(*filter, count, PixelCountOf(outW, outH), m_fillColor);
+    }
+    const bool processed = filter->Process(s_sourcePixels, w, h, s_destPixels, outW, outH);
+    w = outW;
+    h = outH;
+    if (!processed) return false;
+  }
+
+  // The result: a new bitmap of the last output size holding the first w*h
+  // destination pixels. The drawing layer refuses a side of 0 or less, so an
+  // empty output fails here and the picture stays.
+  HBITMAP result = draw::CreateBitmap(w, h, draw::Fill::Undefined);
+  if (result == nullptr) return false;
+  draw::BITMAPINFOHEADER header;
+  if (MakeDibHeader(header, result) == 0 || !WriteBitmapPixels(result, s_destPixels)) {
+    draw::DeleteBitmap(result);
+    return false;
+  }
+  DeleteObject();
+  return Attach(result);
+}
+
+bool CPixelBitmap::ApplyFilter(CPixelFilter* filter) {
+  FilterList filters;
+  filters.Append(filter);
+  return ApplyFilters(filters);
+}
+
+bool CPixelBitmap::Rotate(double angle, bool weighted) {
+  CRotateFilter filter(angle, weighted ? 1 : 0);
+  return ApplyFilter(&filter);
+}
+
+bool CPixelBitmap::Gray() {
+  CGrayFilter filter;
+  return ApplyFilter(&filter);
+}
+
+bool CPixelBitmap::Scale(double factor) {
+  CScaleFilter filter(factor);
+  return ApplyFilter(&filter);
+}
+
+bool CPixelBitmap::Channel(bool keepCyan) {
+  CChannelFilter filter(keepCyan ? 1 : 0);
+  return ApplyFilter(&filter);
+}
+
+}  // namespace imaging

@@ -1,0 +1,99 @@
+#include "qthost/ComposerClient.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QResizeEvent>
+
+#include "app/ComposerDlg.h"
+#include "app/PaneScreen.h"
+#include "qthost/QtWindowServices.h"
+#include "res/ResourceIds.h"
+
+namespace qthost {
+namespace {
+
+constexpr unsigned kMkLButton = 0x0001;
+constexpr unsigned kMkRButton = 0x0002;
+constexpr unsigned kMkShift = 0x0004;
+constexpr unsigned kMkControl = 0x0008;
+constexpr unsigned kMkMButton = 0x0010;
+
+}  // namespace
+
+ComposerClient::ComposerClient(QWidget* parent) : QWidget(parent) {
+  // Qt fills what it repaints with the window's fixed face colour before
+  // the paint: that is the erasing of everything outside the panes.
+  setAutoFillBackground(true);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void ComposerClient::Attach(app::CComposerDlg& composer, QtWindowServices& services) {
+  composer_ = &composer;
+  services_ = &services;
+}
+
+unsigned ComposerClient::KeyStateFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  unsigned flags = 0;
+  if (buttons & Qt::LeftButton) flags |= kMkLButton;
+  if (buttons & Qt::RightButton) flags |= kMkRButton;
+  if (buttons & Qt::MiddleButton) flags |= kMkMButton;
+  if (modifiers & Qt::ShiftModifier) flags |= kMkShift;
+  if (modifiers & Qt::ControlModifier) flags |= kMkControl;
+  return flags;
+}
+
+int ComposerClient::SizeTypeOf(Qt::WindowStates state) {
+  if (state & Qt::WindowMinimized) return app::kSizeMinimized;
+  if (state & Qt::WindowMaximized) return app::kSizeMaximized;
+  return app::kSizeRestored;
+}
+
+void ComposerClient::paintEvent(QPaintEvent* event) {
+  if (composer_ == nullptr) return;
+  services_->BeginClientPaint();
+  // Only invalidated areas make the composer paint; an exposure or a pane
+  // presented after marking only shows the pane pixels as they are.
+  const bool composerPaints = services_->Screen().HasInvalidArea();
+  if (composerPaints) composer_->OnPaint();
+
+  QPainter painter(this);
+  services_->PaintClient(painter);
+  if (!composerPaints) return;
+
+  // The composer may have drawn more of a pane than this paint's region
+  // shows (a pane forced by its dirty flag, or met only at its edge); those
+  // parts are shown by one more paint, which draws pixels only.
+  QRegion rest;
+  for (int id : {res::IDC_COMPOSITE_PANE, res::IDC_FIRST_PANE, res::IDC_SECOND_PANE}) {
+    const draw::Rect r = services_->Screen().ControlRect(id);
+    if (!r.IsEmpty()) rest += QRect(r.left, r.top, r.Width(), r.Height());
+  }
+  rest -= event->region();
+  if (!rest.isEmpty()) update(rest);
+}
+
+void ComposerClient::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (composer_ == nullptr) return;
+  composer_->OnSize(SizeTypeOf(window()->windowState()), width(), height());
+}
+
+void ComposerClient::mouseMoveEvent(QMouseEvent* event) {
+  if (composer_ == nullptr) return;
+  const QPoint at = event->position().toPoint();
+  composer_->OnMouseMove(KeyStateFlags(event->buttons(), event->modifiers()), at.x(), at.y());
+}
+
+void ComposerClient::mousePressEvent(QMouseEvent* event) {
+  if (composer_ == nullptr || event->button() != Qt::LeftButton) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  const QPoint at = event->position().toPoint();
+  composer_->OnLButtonDown(KeyStateFlags(event->buttons(), event->modifiers()), at.x(), at.y());
+}
+
+}  // namespace qthost

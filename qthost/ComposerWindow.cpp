@@ -1,0 +1,182 @@
+#include "qthost/ComposerWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+#include "app/ComposerDlg.h"
+#include "draw/Color.h"
+#include "qthost/ComposerClient.h"
+#include "qthost/ControlIds.h"
+#include "qthost/DialogUnits.h"
+#include "qthost/QtWindowServices.h"
+#include "res/ResourceIds.h"
+#include "res/Templates.h"
+
+namespace qthost {
+namespace {
+
+constexpr const char* kCommandProperty = "tavrinCommand";
+
+QColor FaceColor() {
+  return QColor(draw::RedOf(draw::kDialogFaceColor), draw::GreenOf(draw::kDialogFaceColor),
+                draw::BlueOf(draw::kDialogFaceColor));
+}
+
+}  // namespace
+
+ComposerWindow::ComposerWindow()
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+  const res::DialogTemplate& t = res::ComposerTemplate();
+  setWindowTitle(QString::fromStdString(t.caption));
+  // The face colour is the program's own, not the desktop theme's: the
+  // panes are erased to it and turned pictures are filled with it.
+  QPalette face = palette();
+  face.setColor(QPalette::Window, FaceColor());
+  setPalette(face);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  BuildMenu();
+  layout->setMenuBar(menuBar_);
+  client_ = new ComposerClient(this);
+  client_->setFont(DialogFont(t));
+  layout->addWidget(client_, 1);
+  BuildControls();
+
+  services_ = std::make_unique<QtWindowServices>(*client_);
+  composer_ = std::make_unique<app::CComposerDlg>(*services_);
+  client_->Attach(*composer_, *services_);
+
+  // The template's size is the window's normal size; it shows only when
+  // the maximised window is restored.
+  const QSize clientSize = MapDialogRect(BaseUnitsOf(client_->font()), 0, 0, t.width, t.height).size();
+  resize(clientSize.width(), clientSize.height() + menuBar_->sizeHint().height());
+}
+
+ComposerWindow::~ComposerWindow() {
+  composer_->OnDestroy();
+  // The composer goes before the services it uses, and both before the
+  // widgets they point at.
+  composer_.reset();
+  services_.reset();
+}
+
+QWidget& ComposerWindow::Client() { return *client_; }
+
+void ComposerWindow::BuildMenu() {
+  menuBar_ = new QMenuBar(this);
+  for (const res::Menu& menu : res::ComposerMenu()) {
+    QMenu* drop = menuBar_->addMenu(QString::fromStdString(menu.text));
+    for (const res::MenuItem& item : menu.items) {
+      QAction* action = drop->addAction(QString::fromStdString(item.text));
+      action->setProperty(kCommandProperty, item.command);
+      const int command = item.command;
+      connect(action, &QAction::triggered, this, [this, command] { composer_->OnCommand(command); });
+    }
+  }
+}
+
+void ComposerWindow::BuildControls() {
+  // The panes are the client area's own pixels; every other control is a
+  // widget, made in template order so that Qt's tab order is the
+  // template's. Until the layout places them they have no area.
+  for (const res::ControlTemplate& c : res::ComposerTemplate().controls) {
+    const QString text = QString::fromStdString(c.text);
+    QAbstractButton* button = nullptr;
+    switch (c.kind) {
+      case res::ControlKind::PushButton:
+      case res::ControlKind::DefPushButton: {
+        auto* push = new QPushButton(text, client_);
+        push->setDefault(c.kind == res::ControlKind::DefPushButton);
+        button = push;
+        break;
+      }
+      case res::ControlKind::AutoCheckBox:
+        button = new QCheckBox(text, client_);
+        break;
+      default:
+        continue;
+    }
+    button->setGeometry(0, 0, 0, 0);
+    button->setFocusPolicy(c.tabStop ? Qt::StrongFocus : Qt::NoFocus);
+    // Pointer moves over a button are the button's, as on Windows; they do
+    // not reach the composer.
+    button->setAttribute(Qt::WA_NoMousePropagation);
+    TagControl(*button, c.id);
+    const int id = c.id;
+    // A check box has toggled itself by the time it sends its command.
+    connect(button, &QAbstractButton::clicked, this, [this, id] { composer_->OnCommand(id); });
+  }
+}
+
+QWidget* ComposerWindow::Control(int id) const { return FindControl(*client_, id); }
+
+QAction* ComposerWindow::MenuAction(int command) const {
+  for (QAction* action : menuBar_->findChildren<QAction*>()) {
+    if (action->property(kCommandProperty).isValid() && action->property(kCommandProperty).toInt() == command)
+      return action;
+  }
+  return nullptr;
+}
+
+void ComposerWindow::FocusFirstTabStop() {
+  for (const res::ControlTemplate& c : res::ComposerTemplate().controls) {
+    if (!c.tabStop) continue;
+    if (QWidget* control = Control(c.id)) {
+      control->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+}
+
+int ComposerWindow::Run() {
+  if (composer_->OnInitDialog()) FocusFirstTabStop();
+  return exec();
+}
+
+void ComposerWindow::accept() { composer_->OnCommand(res::IDOK); }
+
+void ComposerWindow::reject() { composer_->OnCommand(res::IDCANCEL); }
+
+void ComposerWindow::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool plain = event->modifiers() == Qt::NoModifier ||
+                     (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+  if (enter && plain) {
+    // A focused push button has taken Enter already; otherwise Enter is OK,
+    // as in a dialog without a default button.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+      if (button->isDefault() && button->isVisible()) {
+        QDialog::keyPressEvent(event);
+        return;
+      }
+    }
+    composer_->OnCommand(res::IDOK);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void ComposerWindow::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !composer_) return;
+  const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+  const Qt::WindowStates now = windowState();
+  // Minimising changes no size in Qt, and restoring may not either; both
+  // are size changes to the composer.
+  if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized)) {
+    composer_->OnSize(app::kSizeMinimized, 0, 0);
+  } else if ((before & Qt::WindowMinimized) && !(now & Qt::WindowMinimized)) {
+    composer_->OnSize(ComposerClient::SizeTypeOf(now), client_->width(), client_->height());
+  }
+}
+
+}  // namespace qthost

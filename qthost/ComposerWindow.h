@@ -1,0 +1,60 @@
+#pragma once
+#include <memory>
+
+#include <QDialog>
+
+class QAction;
+class QMenuBar;
+
+namespace app {
+class CComposerDlg;
+}
+
+namespace qthost {
+
+class ComposerClient;
+class QtWindowServices;
+
+// The composer's window, built from template 102 and menu 129: a resizable
+// dialog with minimise and maximise boxes, the menu bar, and under it the
+// client area with the controls in template (and tab) order. It owns the
+// window services and the composer, and passes every command to the
+// composer: buttons, check boxes and menu items by their ids, Escape and the
+// close box as command 2, Enter (when no focused button takes it) as 1.
+class ComposerWindow : public QDialog {
+  Q_OBJECT
+ public:
+  ComposerWindow();
+  ~ComposerWindow() override;
+
+  // The modal run: the composer's dialog initialisation, then the window
+  // until a command ends it. Returns the ending command.
+  int Run();
+
+  app::CComposerDlg& Composer() { return *composer_; }
+  QtWindowServices& Services() { return *services_; }
+  QWidget& Client();
+  // The control widget with that id (no pane is a widget).
+  QWidget* Control(int id) const;
+  // The menu item issuing that command.
+  QAction* MenuAction(int command) const;
+
+  void accept() override;
+  void reject() override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void BuildMenu();
+  void BuildControls();
+  void FocusFirstTabStop();
+
+  QMenuBar* menuBar_ = nullptr;
+  ComposerClient* client_ = nullptr;
+  std::unique_ptr<QtWindowServices> services_;
+  std::unique_ptr<app::CComposerDlg> composer_;
+};
+
+}  // namespace qthost

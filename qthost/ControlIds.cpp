@@ -1,0 +1,26 @@
+#include "qthost/ControlIds.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace qthost {
+namespace {
+constexpr const char* kControlIdProperty = "tavrinControlId";
+}
+
+void TagControl(QWidget& control, int id) { control.setProperty(kControlIdProperty, id); }
+
+int ControlIdOf(const QWidget& control) {
+  bool ok = false;
+  const int id = control.property(kControlIdProperty).toInt(&ok);
+  return ok ? id : -1;
+}
+
+QWidget* FindControl(const QWidget& root, int id) {
+  for (QWidget* child : root.findChildren<QWidget*>()) {
+    if (ControlIdOf(*child) == id) return child;
+  }
+  return nullptr;
+}
+
+}  // namespace qthost

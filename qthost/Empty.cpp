@@ -1,1 +1,0 @@
-// Keeps the host library non-empty before the window lands.

@@ -1,0 +1,187 @@
+#include "qthost/QtWindowServices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QUrl>
+#include <QWidget>
+
+#include "dialogs/ModalDialog.h"
+#include "qthost/AppIconQt.h"
+#include "qthost/ControlIds.h"
+#include "qthost/DialogView.h"
+#include "qthost/FileFilter.h"
+#include "res/ResourceIds.h"
+
+namespace qthost {
+namespace {
+
+QRect ToQRect(const draw::Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+}  // namespace
+
+QtWindowServices::QtWindowServices(QWidget& client) : client_(client) {}
+
+void QtWindowServices::SetIcons(res::HICON icon) { client_.window()->setWindowIcon(WindowIconOf(icon)); }
+
+void QtWindowServices::ShowMaximized() {
+  QWidget* window = client_.window();
+  // Before the window is first shown this only sets the state its showing
+  // will take.
+  window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+  if (!window->isVisible()) return;
+  window->showMaximized();
+}
+
+void QtWindowServices::EndModalLoop(int result) {
+  if (auto* dialog = qobject_cast<QDialog*>(client_.window())) {
+    dialog->QDialog::done(result);
+  } else {
+    client_.window()->close();
+  }
+}
+
+draw::Rect QtWindowServices::GetClientRect() { return draw::Rect{0, 0, client_.width(), client_.height()}; }
+
+void QtWindowServices::SetControlPos(int id, int x, int y, int width, int height) {
+  const draw::Rect rect{x, y, x + width, y + height};
+  if (app::PaneScreen::IsPane(id)) {
+    // Panes are no widgets: they are the client area's own pixels, so what
+    // moved is repainted from the pane's new pixels and the uncovered
+    // background.
+    const draw::Rect old = screen_.ControlRect(id);
+    screen_.PlaceControl(id, rect);
+    if (old != rect) {
+      client_.update(ToQRect(old));
+      client_.update(ToQRect(rect));
+    }
+    return;
+  }
+  screen_.PlaceControl(id, rect);
+  if (QWidget* control = FindControl(client_, id)) {
+    // Qt keeps sizes at 0 or more; a negative extent hides the control as a
+    // zero one would.
+    control->setGeometry(x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
+    control->raise();
+  }
+}
+
+// Where the composer placed the control, as placed (also a negative extent).
+draw::Rect QtWindowServices::GetControlRect(int id) { return screen_.ControlRect(id); }
+
+void QtWindowServices::InvalidateRect(const draw::Rect& rect) {
+  const draw::Rect clipped = draw::IntersectRect(rect, GetClientRect());
+  if (clipped.IsEmpty()) return;
+  screen_.Invalidate(clipped);
+  client_.update(ToQRect(clipped));
+}
+
+void QtWindowServices::InvalidateClient() { InvalidateRect(GetClientRect()); }
+
+draw::Rect QtWindowServices::GetUpdateRect() { return screen_.UpdateRect(); }
+
+void QtWindowServices::DefaultPaint() { screen_.DefaultPaint(); }
+
+draw::Bitmap* QtWindowServices::GetPaneSurface(int paneId) { return screen_.PaneSurface(paneId); }
+
+void QtWindowServices::PresentPane(int paneId) { client_.update(ToQRect(screen_.ControlRect(paneId))); }
+
+bool QtWindowServices::IsIconic() { return client_.window()->isMinimized(); }
+
+draw::Size QtWindowServices::GetIconSize() {
+  const res::IconImage& large = res::LoadAppIcon().large;
+  return draw::Size{large.size, large.size};
+}
+
+void QtWindowServices::PaintMinimizedIcon(res::HICON icon, int x, int y) { iconPaint_ = IconPaint{icon, x, y}; }
+
+void QtWindowServices::BeginClientPaint() { iconPaint_.reset(); }
+
+void QtWindowServices::PaintClient(QPainter& painter) {
+  if (iconPaint_) {
+    painter.fillRect(client_.rect(), client_.palette().color(QPalette::Window));
+    if (iconPaint_->icon != nullptr)
+      painter.drawImage(QPoint(iconPaint_->x, iconPaint_->y), IconImageOf(iconPaint_->icon->large));
+    return;
+  }
+  // Panes are drawn in the order they were last raised, so a pane placed
+  // later covers an earlier one where they overlap.
+  for (int id : screen_.StackingOrder()) {
+    if (!app::PaneScreen::IsPane(id)) continue;
+    const draw::Bitmap* pixels = screen_.PaneSurface(id);
+    if (pixels == nullptr) continue;
+    const draw::Rect at = screen_.ControlRect(id);
+    // A view of the pane's own memory: its blue, green, red, spare bytes
+    // are Qt's 32-bit RGB pixels on a little-endian machine. The pane's
+    // memory changes with its size, so it is wrapped afresh every paint.
+    const QImage view(reinterpret_cast<const uchar*>(pixels->Pixels()), pixels->Width(), pixels->Height(),
+                      static_cast<qsizetype>(pixels->Width()) * 4, QImage::Format_RGB32);
+    painter.drawImage(QPoint(at.left, at.top), view);
+  }
+}
+
+void QtWindowServices::BeginWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+
+void QtWindowServices::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+bool QtWindowServices::RunFileDialog(const app::FileDialogRequest& request, std::string& path) {
+  path.clear();
+  if (fileDialogHandler_) return fileDialogHandler_(request, path);
+
+  QFileDialog dialog(client_.window(), request.save ? QStringLiteral("Saqlash") : QStringLiteral("Ochish"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (request.save && !request.promptOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  const QStringList filters = ToQtNameFilters(request.filter);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return false;
+  path = QFile::encodeName(QFileInfo(chosen.first()).absoluteFilePath()).toStdString();
+  return !path.empty();
+}
+
+int QtWindowServices::RunModal(dialogs::CModalDialog& dialog) {
+  DialogView view(dialog, client_.window());
+  return view.Run();
+}
+
+void QtWindowServices::ShowNotice(const std::string& caption, const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
+                  QMessageBox::NoButton, client_.window());
+  QPushButton* ok = box.addButton(QStringLiteral("TUSHUNDIM"), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  box.exec();
+}
+
+QString QtWindowServices::HelpPagePath() {
+  const QString installed = QStringLiteral(TAVRIN_HELP_INSTALLED);
+  if (QFileInfo::exists(installed)) return installed;
+  return QStringLiteral(TAVRIN_HELP_SOURCE);
+}
+
+void QtWindowServices::OpenHelp() {
+  const QString page = HelpPagePath();
+  if (helpOpener_) {
+    helpOpener_(page);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+// The page opens in the desktop's own viewer, a program of its own that the
+// user closes; there is nothing for the composer to close.
+void QtWindowServices::CloseHelp() {}
+
+}  // namespace qthost

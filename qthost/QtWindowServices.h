@@ -1,0 +1,85 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QRegion>
+#include <QString>
+
+#include "app/PaneScreen.h"
+#include "app/WindowServices.h"
+
+class QPainter;
+class QWidget;
+
+namespace qthost {
+
+// The window services on Qt Widgets, over the composer's client area (the
+// widget under the menu bar that holds the controls; its top-left is the
+// client origin) and a PaneScreen that keeps the pane pixels and the invalid
+// areas. Invalidating records the area in the PaneScreen and schedules a Qt
+// update of it; the client area's paint runs the composer's OnPaint only
+// while the PaneScreen has invalid areas, and every paint shows the pane
+// pixels as they are.
+class QtWindowServices : public app::WindowServices {
+ public:
+  explicit QtWindowServices(QWidget& client);
+
+  app::PaneScreen& Screen() { return screen_; }
+
+  // Draws what the panes hold, within the painter's clip, and (for a paint
+  // of the minimised window) the icon the composer asked for.
+  void PaintClient(QPainter& painter);
+  // Called at the start of each paint of the client area.
+  void BeginClientPaint();
+
+  // The help page the help command opens: the installed copy, or the source
+  // tree's when the program runs from its build tree.
+  static QString HelpPagePath();
+
+  // Tests answer the file dialogs (and watch the help command) instead of
+  // the desktop.
+  using FileDialogHandler = std::function<bool(const app::FileDialogRequest&, std::string&)>;
+  void SetFileDialogHandler(FileDialogHandler handler) { fileDialogHandler_ = std::move(handler); }
+  using HelpOpener = std::function<void(const QString& path)>;
+  void SetHelpOpener(HelpOpener opener) { helpOpener_ = std::move(opener); }
+
+  // app::WindowServices
+  void SetIcons(res::HICON icon) override;
+  void ShowMaximized() override;
+  void EndModalLoop(int result) override;
+  draw::Rect GetClientRect() override;
+  void SetControlPos(int id, int x, int y, int width, int height) override;
+  draw::Rect GetControlRect(int id) override;
+  void InvalidateRect(const draw::Rect& rect) override;
+  void InvalidateClient() override;
+  draw::Rect GetUpdateRect() override;
+  void DefaultPaint() override;
+  draw::Bitmap* GetPaneSurface(int paneId) override;
+  void PresentPane(int paneId) override;
+  bool IsIconic() override;
+  draw::Size GetIconSize() override;
+  void PaintMinimizedIcon(res::HICON icon, int x, int y) override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  bool RunFileDialog(const app::FileDialogRequest& request, std::string& path) override;
+  int RunModal(dialogs::CModalDialog& dialog) override;
+  void ShowNotice(const std::string& caption, const std::string& text) override;
+  void OpenHelp() override;
+  void CloseHelp() override;
+
+ private:
+  struct IconPaint {
+    res::HICON icon;
+    int x;
+    int y;
+  };
+
+  QWidget& client_;
+  app::PaneScreen screen_;
+  std::optional<IconPaint> iconPaint_;
+  FileDialogHandler fileDialogHandler_;
+  HelpOpener helpOpener_;
+};
+
+}  // namespace qthost
