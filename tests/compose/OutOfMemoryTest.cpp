@@ -53,6 +53,7 @@ TEST(OutOfMemory, PaintGoesOnWithTheOtherPanesAndEndsTheBusyCursor) {
 #endif
 #endif
 
+#ifndef TAVRIN_UNDER_ASAN
 std::size_t MappedBytes() {
   long pages = 0;
   if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -85,6 +86,7 @@ void PaintWithTooLittleMemory() {
                     dlg.m_scale == compose::g_compositeScale;
   _exit(sane ? 0 : 1);
 }
+#endif
 
 TEST(OutOfMemoryDeathTest, ShortageInThePipelineDoesNotEndTheProgram) {
 #ifdef TAVRIN_UNDER_ASAN

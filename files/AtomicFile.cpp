@@ -1,0 +1,87 @@
+#include "files/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+namespace files {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// A name nobody else uses; the O_EXCL open below settles any clash.
+std::string TemporaryName(const std::string& folder, unsigned attempt) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const unsigned long tag = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 20) ^
+                            (static_cast<unsigned long>(attempt) * 2654435761u);
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string name = folder + "/.tavrin-";
+  unsigned long v = tag;
+  for (int i = 0; i < 8; ++i, v /= 36) name += kDigits[v % 36];
+  return name + ".tmp";
+}
+
+void SyncFolder(const std::string& folder) {
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  fsync(dir);  // best effort: some file systems refuse it
+  close(dir);
+}
+
+}  // namespace
+
+AtomicFile::~AtomicFile() {
+  if (fd_ >= 0) close(fd_);
+  if (!temp_.empty()) unlink(temp_.c_str());
+}
+
+SaveError AtomicFile::Open(const std::string& target) {
+  target_ = target;
+  struct stat st {};
+  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (realpath(target.c_str(), resolved) != nullptr) target_ = resolved;
+  }
+  if (stat(target_.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return SaveError::kNotAFile;
+    keepMode_ = true;
+    mode_ = st.st_mode & 07777;
+  }
+  const std::string folder = FolderOf(target_);
+  for (unsigned attempt = 0; attempt < 64; ++attempt) {
+    std::string name = TemporaryName(folder, attempt);
+    // Created with the usual permissions for a new file (the umask applies).
+    fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ >= 0) {
+      temp_ = std::move(name);
+      return SaveError::kNone;
+    }
+    if (errno != EEXIST) break;
+  }
+  return SaveError::kWriteFailed;
+}
+
+SaveError AtomicFile::Commit() {
+  if (fd_ < 0) return SaveError::kWriteFailed;
+  if (keepMode_) fchmod(fd_, mode_);
+  const bool synced = fsync(fd_) == 0;
+  const bool closed = close(fd_) == 0;
+  fd_ = -1;
+  if (!synced || !closed || rename(temp_.c_str(), target_.c_str()) != 0) return SaveError::kWriteFailed;
+  temp_.clear();
+  SyncFolder(FolderOf(target_));
+  return SaveError::kNone;
+}
+
+}  // namespace files

@@ -1,0 +1,63 @@
+#include "files/FileBytes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+
+namespace files {
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+bool ReadFully(int fd, std::uint8_t* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = read(fd, buffer + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;  // error, or the file shrank under us
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FileBytes::Read(const std::string& path) {
+  data_.reset();
+  size_ = 0;
+  struct stat byName {};
+  if (path.empty() || stat(path.c_str(), &byName) != 0 || !S_ISREG(byName.st_mode)) return false;
+  // Non-blocking, so that a FIFO swapped in after the check cannot stall
+  // the open; no controlling terminal from a device either.
+  Descriptor fd(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  struct stat opened {};
+  if (fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != byName.st_dev ||
+      opened.st_ino != byName.st_ino) {
+    return false;
+  }
+  if (opened.st_size <= 0 || static_cast<std::uint64_t>(opened.st_size) > kMaxFileBytes) return false;
+  const std::size_t size = static_cast<std::size_t>(opened.st_size);
+  std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[size]);
+  if (!buffer || !ReadFully(fd.get(), buffer.get(), size)) return false;
+  data_ = std::move(buffer);
+  size_ = size;
+  return true;
+}
+
+}  // namespace files

@@ -1,0 +1,56 @@
+#include "files/PictureEncoders.h"
+
+#include <string_view>
+
+namespace files {
+namespace {
+
+constexpr PictureEncoder kEncoders[] = {
+    {"image/bmp", "*.BMP;*.DIB;*.RLE", WriteBmp},
+    {"image/jpeg", "*.JPG;*.JPEG;*.JPE;*.JFIF", WriteJpeg},
+    {"image/gif", "*.GIF", WriteGif},
+    {"image/tiff", "*.TIF;*.TIFF", WriteTiff},
+    {"image/png", "*.PNG", WritePng},
+};
+
+std::string_view ExtensionView(std::string_view name) {
+  const std::size_t slash = name.find_last_of('/');
+  const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  const std::size_t dot = last.find_last_of('.');
+  return dot == std::string_view::npos ? std::string_view{} : last.substr(dot);
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]);
+    const unsigned char y = static_cast<unsigned char>(b[i]);
+    if ((x >= 'a' && x <= 'z' ? x - 32 : x) != (y >= 'a' && y <= 'z' ? y - 32 : y)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::span<const PictureEncoder> PictureEncoders() { return kEncoders; }
+
+std::string ExtensionOf(const std::string& path) { return std::string(ExtensionView(path)); }
+
+const PictureEncoder* ChooseEncoder(const std::string& path) {
+  const std::string_view target = ExtensionView(path);
+  for (const PictureEncoder& encoder : kEncoders) {
+    std::string_view patterns = encoder.patterns;
+    while (!patterns.empty()) {
+      const std::size_t semicolon = patterns.find(';');
+      const std::string_view piece = patterns.substr(0, semicolon);
+      patterns = semicolon == std::string_view::npos ? std::string_view{} : patterns.substr(semicolon + 1);
+      if (piece.empty()) continue;
+      const std::size_t dot = piece.find_last_of('.');
+      const std::string_view extension = dot == std::string_view::npos ? std::string_view{} : piece.substr(dot);
+      if (SameIgnoringCase(extension, target)) return &encoder;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace files

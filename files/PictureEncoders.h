@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+#include <span>
+#include <string>
+
+#include "draw/Bitmap.h"
+
+namespace files {
+
+enum class EncodeStatus { kOk, kTooLarge, kNoMemory, kWriteFailed };
+
+// One image encoder: an identifier, the file-name patterns it writes
+// (";"-separated, each ending in an extension) and the function that writes
+// an opaque RGB image of the picture's pixels to an open file.
+struct PictureEncoder {
+  const char* identifier;
+  const char* patterns;
+  EncodeStatus (*write)(const draw::Bitmap& image, int fd);
+};
+
+// BMP, JPEG, GIF, TIFF and PNG, in that order.
+std::span<const PictureEncoder> PictureEncoders();
+
+// The extension of a file name: from the last "." of its last path
+// component to the end, the dot included; "" when that component has no dot.
+std::string ExtensionOf(const std::string& path);
+
+// The first encoder, in list order, with a pattern whose extension equals
+// the path's, letters compared without regard to case; nullptr when none.
+const PictureEncoder* ChooseEncoder(const std::string& path);
+
+// The encoders themselves.
+EncodeStatus WriteBmp(const draw::Bitmap& image, int fd);
+EncodeStatus WriteJpeg(const draw::Bitmap& image, int fd);
+EncodeStatus WriteGif(const draw::Bitmap& image, int fd);
+EncodeStatus WriteTiff(const draw::Bitmap& image, int fd);
+EncodeStatus WritePng(const draw::Bitmap& image, int fd);
+
+// JPEG settings: high quality and full-resolution colour, because chroma
+// subsampling smears the red and cyan edges of an anaglyph into ghosts.
+constexpr int kJpegQuality = 95;
+
+}  // namespace files

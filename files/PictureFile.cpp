@@ -1,0 +1,63 @@
+#include "files/PictureFile.h"
+
+#include "files/BitmapFileReader.h"
+#include "files/FileBytes.h"
+#include "files/PictureDecoder.h"
+#include "files/PictureKind.h"
+
+namespace files {
+namespace {
+
+// Straight alpha over an opaque colour, rounded to nearest.
+inline std::uint32_t Over(std::uint32_t value, std::uint32_t alpha, std::uint32_t under) {
+  return (value * alpha + under * (255 - alpha) + 127) / 255;
+}
+
+}  // namespace
+
+draw::HBITMAP RasterizePicture(const DecodedPicture* picture, draw::COLORREF background) {
+  if (picture == nullptr) return nullptr;
+  draw::HBITMAP image = draw::CreateBitmap(picture->Width(), picture->Height(), draw::Fill::Undefined);
+  if (image == nullptr) return nullptr;
+  std::uint32_t* out = image->MutablePixels();
+  if (out == nullptr) {
+    draw::DeleteBitmap(image);
+    return nullptr;
+  }
+  // A blank image is black; without a background the picture is drawn over
+  // that.
+  const draw::COLORREF under = background == draw::kNoColor ? 0 : background;
+  const std::uint32_t ur = draw::RedOf(under), ug = draw::GreenOf(under), ub = draw::BlueOf(under);
+  const std::uint8_t* p = picture->Pixels();
+  for (std::size_t i = 0, n = picture->PixelCount(); i < n; ++i, p += 4) {
+    const std::uint32_t a = p[3];
+    std::uint32_t r = p[0], g = p[1], b = p[2];
+    if (a != 255) {
+      r = Over(r, a, ur);
+      g = Over(g, a, ug);
+      b = Over(b, a, ub);
+    }
+    out[i] = (r << 16) | (g << 8) | b;
+  }
+  return image;
+}
+
+draw::HBITMAP DecodePictureFile(const std::string& path, draw::COLORREF background) {
+  switch (DetectPictureKind(path)) {
+    case pkBitmap:
+      return ReadBitmapFile(path);
+    case pkIcon:
+    case pkJpeg:
+    case pkGif: {
+      FileBytes bytes;
+      if (!bytes.Read(path)) return nullptr;
+      const DecodedPicturePtr picture = DecodePicture(bytes.Span());
+      return RasterizePicture(picture.get(), background);
+    }
+    case pkUnknown:
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace files

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+#include "draw/Bitmap.h"
+#include "draw/Color.h"
+#include "files/DecodedPicture.h"
+
+namespace files {
+
+// A picture file's pixels as a new 32-bit picture owned by the caller, or
+// nullptr. The kind comes from the name (DetectPictureKind): bitmap files
+// are read pixel for pixel at their own size and the background plays no
+// part; icons, JPEG and GIF files go to the picture decoder and are drawn
+// over the background (kNoColor: over nothing, that is black). Only a
+// regular file is read.
+draw::HBITMAP DecodePictureFile(const std::string& path, draw::COLORREF background);
+
+// Draws a decoded picture at its natural size over the background colour
+// (kNoColor: nothing is painted first, so transparent parts stay black)
+// into a new picture owned by the caller. nullptr for a missing picture or
+// no memory.
+draw::HBITMAP RasterizePicture(const DecodedPicture* picture, draw::COLORREF background);
+
+}  // namespace files

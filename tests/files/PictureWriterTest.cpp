@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "support/PictureFixtures.h"
+#include "support/TempFolder.h"
+#include "draw/Bitmap.h"
+#include "files/BitmapFileReader.h"
+#include "files/PictureWriter.h"
+
+namespace {
+
+using files::SaveError;
+using fixtures::Bytes;
+
+const Bytes kOld = {'o', 'l', 'd'};
+
+class PictureWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    picture = draw::CreateBitmap(40, 30);
+    std::uint32_t* p = picture->MutablePixels();
+    for (int i = 0; i < 40 * 30; ++i) p[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
+  }
+  void TearDown() override { draw::DeleteBitmap(picture); }
+
+  fixtures::TempFolder folder;
+  draw::HBITMAP picture = nullptr;
+};
+
+TEST_F(PictureWriterTest, ReplacesAnExistingFileWholeAndLeavesNoTemporaryFile) {
+  const std::string path = folder.Write("out.bmp", kOld);
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(files::WritePictureFile(picture, path).ok());
+  EXPECT_EQ(folder.List(), std::vector<std::string>{"out.bmp"});
+  draw::HBITMAP back = files::ReadBitmapFile(path);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::memcmp(back->Pixels(), picture->Pixels(), 40 * 30 * 4), 0);
+  draw::DeleteBitmap(back);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u) << "the replaced file keeps its permissions";
+}
+
+TEST_F(PictureWriterTest, WritesThroughASymbolicLink) {
+  const std::string real = folder.Write("real.png", kOld);
+  ASSERT_EQ(symlink(real.c_str(), (folder / "link.png").c_str()), 0);
+  ASSERT_TRUE(files::WritePictureFile(picture, folder / "link.png").ok());
+  struct stat st {};
+  ASSERT_EQ(lstat((folder / "link.png").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_NE(fixtures::ReadAll(real), kOld);
+}
+
+TEST_F(PictureWriterTest, FailuresWriteNothingAndSayWhy) {
+  const std::string old = folder.Write("big.jpg", kOld);
+  ASSERT_EQ(mkdir((folder / "taken.png").c_str(), 0755), 0);
+  draw::HBITMAP wide = draw::CreateBitmap(65501, 1);  // past what a JPEG file can describe
+
+  const struct {
+    const char* name;
+    draw::HBITMAP image;
+    std::string path;
+    SaveError error;
+  } cases[] = {
+      {"extension nobody writes", picture, folder / "out.XYZ", SaveError::kNoEncoder},
+      {"no extension", picture, folder / "out", SaveError::kNoEncoder},
+      {"no picture", nullptr, folder / "out.png", SaveError::kNoPicture},
+      {"a folder in the way", picture, folder / "taken.png", SaveError::kNotAFile},
+      {"a folder that does not exist", picture, folder / "nowhere/out.png", SaveError::kWriteFailed},
+      {"too large for the format", wide, old, SaveError::kTooLarge},
+  };
+  for (const auto& c : cases) {
+    const files::SaveResult result = files::WritePictureFile(c.image, c.path);
+    EXPECT_EQ(result.error, c.error) << c.name;
+    EXPECT_EQ(std::string(files::SaveErrorText(result.error)).rfind("Surat saqlanmadi", 0), 0u) << c.name;
+  }
+  EXPECT_EQ(fixtures::ReadAll(old), kOld);
+  EXPECT_EQ(folder.List(), (std::vector<std::string>{"big.jpg", "taken.png"}));
+  EXPECT_STREQ(files::SaveErrorText(SaveError::kNone), "");
+  draw::DeleteBitmap(wide);
+}
+
+TEST_F(PictureWriterTest, AFullDiskLeavesTheOldFileIntact) {
+  const std::string path = folder.Write("out.bmp", kOld);
+  // A file-size limit makes every write past 1 KB fail as on a full disk.
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const files::SaveResult result = files::WritePictureFile(picture, path);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(result.error, SaveError::kWriteFailed);
+  EXPECT_EQ(fixtures::ReadAll(path), kOld);
+  EXPECT_EQ(folder.List(), std::vector<std::string>{"out.bmp"});
+}
+
+}  // namespace

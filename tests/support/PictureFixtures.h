@@ -1,0 +1,83 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Small picture files made in memory, for the loader tests and as the seed
+// corpus of the fuzz targets. Colours are 0x00RRGGBB throughout.
+namespace fixtures {
+
+using Bytes = std::vector<std::uint8_t>;
+using PixelFn = std::function<std::uint32_t(int x, int y)>;
+
+// ---- Windows bitmap files ----
+struct BmpFields {
+  std::uint32_t headerSize = 40;  // 12 (core), 40, 52, 56, 108 or 124
+  std::int32_t width = 0;
+  std::int32_t height = 0;  // negative: rows top-down
+  std::uint16_t bitCount = 24;
+  std::uint32_t compression = 0;  // 0 RGB, 1 RLE8, 2 RLE4, 3 bit fields
+  std::uint32_t colorsUsed = 0;
+  std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha
+  std::vector<std::uint32_t> palette;
+  std::uint32_t gapBeforePixels = 0;  // bytes between the palette and the pixels
+};
+// Headers, masks (after a 40-byte header for bit fields, inside larger
+// ones), palette and the given pixel bytes, with the pixel offset set.
+Bytes MakeBmp(const BmpFields& fields, const Bytes& pixelData);
+// Rows of packed values as a bitmap stores them, each padded to 4 bytes,
+// in the order of the rows argument (file order).
+Bytes PackRows(int width, const std::vector<int>& rows, int bitCount, const PixelFn& value);
+// Row order helpers: the file's rows for a bottom-up or top-down picture.
+std::vector<int> BottomUpRows(int height);
+std::vector<int> TopDownRows(int height);
+// A plain 24-bit bottom-up file of the picture.
+Bytes MakeBmp24(int width, int height, const PixelFn& colour);
+
+// ---- JPEG files (libjpeg) ----
+struct JpegOptions {
+  int quality = 95;
+  bool progressive = false;
+  bool grayscale = false;
+  int exifOrientation = 0;  // 0: no Exif block
+  bool fullChroma = true;   // 4:4:4
+};
+Bytes MakeJpeg(int width, int height, const PixelFn& colour, const JpegOptions& options = {});
+
+// ---- GIF files (giflib) ----
+struct GifFrame {
+  int left = 0, top = 0, width = 0, height = 0;
+  std::vector<std::uint32_t> localPalette;  // empty: use the global one
+  std::function<int(int x, int y)> index;
+  int transparentIndex = -1;
+  bool interlaced = false;
+};
+Bytes MakeGif(int screenWidth, int screenHeight, const std::vector<std::uint32_t>& globalPalette,
+              const std::vector<GifFrame>& frames);
+
+// ---- PNG (libpng), straight RGBA given as 0xAARRGGBB ----
+Bytes MakePng(int width, int height, const PixelFn& argb);
+
+// ---- Icons ----
+// A bitmap icon image: 32-bit with alpha (argb), or 8-bit with a palette
+// built from the colours, plus its transparency mask.
+Bytes MakeIconBitmap32(int width, int height, const PixelFn& argb);
+Bytes MakeIconBitmap8(int width, int height, const PixelFn& colour, const std::function<bool(int, int)>& masked);
+struct IconEntry {
+  Bytes image;
+  int claimedWidth = 0;  // the directory's byte-sized fields
+  int claimedHeight = 0;
+};
+Bytes MakeIcon(const std::vector<IconEntry>& entries);
+
+// A varied set of valid files of every kind, named with their extension.
+std::vector<std::pair<std::string, Bytes>> SampleFiles();
+
+// Little helpers for patching headers in tests.
+void Put16(Bytes& b, std::size_t at, std::uint32_t v);
+void Put32(Bytes& b, std::size_t at, std::uint32_t v);
+
+}  // namespace fixtures
