@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "support/AddressSpace.h"
 #include "support/ComposerFixture.h"
 #include "support/PictureFixtures.h"
 #include "support/TempFolder.h"
@@ -15,22 +16,7 @@ namespace {
 using testsupport::MakePicture;
 using testsupport::PatternWord;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVRIN_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVRIN_UNDER_ASAN 1
-#endif
-#endif
-
-std::size_t MappedBytes() {
-  long pages = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-    std::fclose(f);
-  }
-  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
+using testsupport::MappedBytes;
 
 // From here on the process may take only a little more memory than it has.
 void CapMemory() {
