@@ -40,7 +40,8 @@ draw::HBITMAP MakePhoto(int width, int height, unsigned seed) {
   std::uint32_t* p = picture->MutablePixels();
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const unsigned noise = (static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u ^ seed) >> 27;
+      const unsigned hash = static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u ^ seed;
+      const unsigned noise = hash >> 27;
       const unsigned r = (x * 255 / width + noise) & 0xFF;
       const unsigned g = (y * 255 / height + noise) & 0xFF;
       const unsigned b = ((x + y) * 127 / (width + height) + 3 * noise) & 0xFF;

@@ -5,13 +5,14 @@
 #include "imaging/ParallelBands.h"
 #include "imaging/PixelRange.h"
 #include "imaging/PixelWords.h"
+#include "imaging/Vectorize.h"
 
 namespace imaging {
 namespace {
 
 constexpr std::size_t kPixelsPerBand = std::size_t{1} << 20;
 
-void MaskBand(const Pixel32* source, Pixel32* dest, std::size_t count, std::uint32_t keep) {
+TAVRIN_ALSO_FOR_AVX2 void MaskBand(const Pixel32* source, Pixel32* dest, std::size_t count, std::uint32_t keep) {
   for (std::size_t i = 0; i < count; ++i) StoreWord(dest + i, LoadWord(source + i) & keep);
 }
 

@@ -5,6 +5,7 @@
 #include "imaging/ParallelBands.h"
 #include "imaging/PixelRange.h"
 #include "imaging/PixelWords.h"
+#include "imaging/Vectorize.h"
 
 namespace imaging {
 namespace {
@@ -15,7 +16,7 @@ constexpr std::size_t kPixelsPerBand = std::size_t{1} << 20;
 // quotient is exact over that whole range (checked by the tests).
 inline std::uint32_t DivideByTen(std::uint32_t sum) { return (sum * 6554u) >> 16; }
 
-void GrayBand(const Pixel32* source, Pixel32* dest, std::size_t count) {
+TAVRIN_ALSO_FOR_AVX2 void GrayBand(const Pixel32* source, Pixel32* dest, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t p = LoadWord(source + i);
     const std::uint32_t blue = p & 0xFFu;

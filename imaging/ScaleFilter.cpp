@@ -6,8 +6,8 @@
 
 #include "imaging/ParallelBands.h"
 #include "imaging/PixelRange.h"
-#include "imaging/PixelWords.h"
 #include "imaging/Truncate.h"
+#include "imaging/Vectorize.h"
 
 namespace imaging {
 namespace {
@@ -40,24 +40,39 @@ std::vector<Cell> CellsAlong(int sourceLength, int destLength, double factor) {
   return cells;
 }
 
-// The three colour sums of a cell packed in one 64-bit word, 21 bits each
-// (blue low, green middle, red high): exact for cells of fewer than
-// kPackedCellLimit pixels, and one addition per pixel instead of three.
-constexpr int kLaneBits = 21;
-constexpr std::int64_t kPackedCellLimit = ((std::int64_t{1} << kLaneBits) - 1) / 255;
-
-inline std::uint64_t Spread(std::uint32_t p) {
-  return (p & 0xFFu) | (std::uint64_t{(p >> 8) & 0xFFu} << kLaneBits) |
-         (std::uint64_t{(p >> 16) & 0xFFu} << (2 * kLaneBits));
+// Adds one source row's bytes to per-byte column sums (blue, green, red and
+// the unused fourth byte of each column side by side): one widening
+// addition per byte, which the compiler vectorises.
+TAVRIN_ALSO_FOR_AVX2 void AddRowBytes(std::uint16_t* sums, const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) sums[k] = static_cast<std::uint16_t>(sums[k] + bytes[k]);
 }
+TAVRIN_ALSO_FOR_AVX2 void AddRowBytes(std::uint32_t* sums, const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) sums[k] += bytes[k];
+}
+void AddRowBytes(std::uint64_t* sums, const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) sums[k] += bytes[k];
+}
+
+// sum / n for sums of at most 255 * n, as a multiplication by a rounded-up
+// reciprocal: exact while 255 * n * n < 2^40, that is for cells of up to
+// 65535 pixels; larger cells divide.
+class Divisor {
+ public:
+  explicit Divisor(std::uint64_t n) : n_(n), reciprocal_(n <= 65535 ? ((std::uint64_t{1} << 40) + n - 1) / n : 0) {}
+  std::uint64_t Divide(std::uint64_t sum) const { return reciprocal_ != 0 ? (sum * reciprocal_) >> 40 : sum / n_; }
+
+ private:
+  std::uint64_t n_;
+  std::uint64_t reciprocal_;
+};
 
 // The averaged colour put into a destination pixel, whose fourth byte keeps
 // the pre-fill.
 inline void StoreAverage(Pixel32* dest, std::uint64_t blue, std::uint64_t green, std::uint64_t red,
-                         std::uint64_t count) {
-  dest->blue = static_cast<std::uint8_t>(blue / count);
-  dest->green = static_cast<std::uint8_t>(green / count);
-  dest->red = static_cast<std::uint8_t>(red / count);
+                         const Divisor& n) {
+  dest->blue = static_cast<std::uint8_t>(n.Divide(blue));
+  dest->green = static_cast<std::uint8_t>(n.Divide(green));
+  dest->red = static_cast<std::uint8_t>(n.Divide(red));
 }
 
 class Shrinker {
@@ -70,65 +85,62 @@ class Shrinker {
     for (const Cell& c : columns_) {
       if (!c.Empty()) usedColumns_ = c.last + 1;
     }
+    for (const Cell& r : rows_) tallest_ = std::max(tallest_, r.Empty() ? 0 : r.Length());
   }
 
-  bool Packable() const {
-    int widest = 0;
-    int tallest = 0;
-    for (const Cell& c : columns_) widest = std::max(widest, c.Empty() ? 0 : c.Length());
-    for (const Cell& r : rows_) tallest = std::max(tallest, r.Empty() ? 0 : r.Length());
-    return std::int64_t{widest} * tallest < kPackedCellLimit;
+  // Destination rows [firstRow, endRow). Each source row is read once, left
+  // to right, into column sums; each cell then adds its columns' sums. The
+  // column sums are 16 or 32 bits wide where the tallest cell allows.
+  void Rows(std::size_t firstRow, std::size_t endRow) const {
+    if (std::int64_t{tallest_} * 255 <= 0xFFFF) {
+      SummedRows<std::uint16_t>(firstRow, endRow);
+    } else if (std::int64_t{tallest_} * 255 <= 0xFFFFFFFF) {
+      SummedRows<std::uint32_t>(firstRow, endRow);
+    } else {
+      SummedRows<std::uint64_t>(firstRow, endRow);
+    }
   }
 
-  // Destination rows [firstRow, endRow) from packed column sums: each source
-  // row is read once, left to right.
-  void PackedRows(std::size_t firstRow, std::size_t endRow) const {
-    std::vector<std::uint64_t> columnSums(static_cast<std::size_t>(usedColumns_));
+ private:
+  template <class ColumnSum>
+  void SummedRows(std::size_t firstRow, std::size_t endRow) const {
+    const std::size_t sumCount = static_cast<std::size_t>(usedColumns_) * 4;
+    std::vector<ColumnSum> sums(sumCount);
+    std::vector<Divisor> divisors;
+    int divisorsHeight = -1;
     for (std::size_t j = firstRow; j < endRow; ++j) {
       const Cell rowCell = rows_[j];
       if (rowCell.Empty()) continue;
-      std::fill(columnSums.begin(), columnSums.end(), 0);
+      std::fill(sums.begin(), sums.end(), 0);
       for (int y = rowCell.first; y <= rowCell.last; ++y) {
-        const Pixel32* row = source_ + static_cast<std::size_t>(y) * sourceWidth_;
-        for (int x = 0; x < usedColumns_; ++x) columnSums[x] += Spread(LoadWord(row + x));
+        const auto* row = reinterpret_cast<const std::uint8_t*>(source_ + static_cast<std::size_t>(y) * sourceWidth_);
+        AddRowBytes(sums.data(), row, sumCount);
+      }
+      // Cell sizes depend on the row cell's height, which changes only at
+      // the first and last rows.
+      if (rowCell.Length() != divisorsHeight) {
+        divisorsHeight = rowCell.Length();
+        divisors.clear();
+        for (const Cell& col : columns_) {
+          divisors.emplace_back(col.Empty() ? 1 : static_cast<std::uint64_t>(col.Length()) * divisorsHeight);
+        }
       }
       Pixel32* out = dest_ + j * destWidth_;
       for (std::size_t i = 0; i < columns_.size(); ++i) {
         const Cell col = columns_[i];
         if (col.Empty()) continue;
-        std::uint64_t sum = 0;
-        for (int x = col.first; x <= col.last; ++x) sum += columnSums[x];
-        constexpr std::uint64_t lane = (std::uint64_t{1} << kLaneBits) - 1;
-        StoreAverage(out + i, sum & lane, (sum >> kLaneBits) & lane, (sum >> (2 * kLaneBits)) & lane,
-                     static_cast<std::uint64_t>(col.Length()) * rowCell.Length());
-      }
-    }
-  }
-
-  // The same with one wide sum per colour, for cells too large to pack.
-  void WideRows(std::size_t firstRow, std::size_t endRow) const {
-    for (std::size_t j = firstRow; j < endRow; ++j) {
-      const Cell rowCell = rows_[j];
-      if (rowCell.Empty()) continue;
-      for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const Cell col = columns_[i];
-        if (col.Empty()) continue;
         std::uint64_t blue = 0, green = 0, red = 0;
-        for (int y = rowCell.first; y <= rowCell.last; ++y) {
-          const Pixel32* row = source_ + static_cast<std::size_t>(y) * sourceWidth_;
-          for (int x = col.first; x <= col.last; ++x) {
-            blue += row[x].blue;
-            green += row[x].green;
-            red += row[x].red;
-          }
+        for (int x = col.first; x <= col.last; ++x) {
+          const ColumnSum* c = sums.data() + static_cast<std::size_t>(x) * 4;
+          blue += c[0];
+          green += c[1];
+          red += c[2];
         }
-        StoreAverage(dest_ + j * destWidth_ + i, blue, green, red,
-                     static_cast<std::uint64_t>(col.Length()) * rowCell.Length());
+        StoreAverage(out + i, blue, green, red, divisors[i]);
       }
     }
   }
 
- private:
   const Pixel32* source_;
   int sourceWidth_;
   Pixel32* dest_;
@@ -136,6 +148,7 @@ class Shrinker {
   const std::vector<Cell>& columns_;
   const std::vector<Cell>& rows_;
   int usedColumns_ = 0;
+  int tallest_ = 0;
 };
 
 constexpr std::size_t kSourcePixelsPerBand = std::size_t{1} << 20;
@@ -173,11 +186,7 @@ bool CScaleFilter::Shrink(const Pixel32* source, int sourceWidth, int sourceHeig
   const std::size_t sourcePixels = PixelCountOf(sourceWidth, sourceHeight);
   const std::size_t minRows = std::max<std::size_t>(
       1, static_cast<std::size_t>(destHeight) * kSourcePixelsPerBand / sourcePixels);
-  if (shrinker.Packable()) {
-    ForEachBand(rows.size(), minRows, [&](std::size_t a, std::size_t b) { shrinker.PackedRows(a, b); });
-  } else {
-    ForEachBand(rows.size(), minRows, [&](std::size_t a, std::size_t b) { shrinker.WideRows(a, b); });
-  }
+  ForEachBand(rows.size(), minRows, [&](std::size_t a, std::size_t b) { shrinker.Rows(a, b); });
   return true;
 }
 

@@ -107,8 +107,9 @@ void ComposerWindow::BuildControls() {
     }
     button->setGeometry(0, 0, 0, 0);
     button->setFocusPolicy(c.tabStop ? Qt::StrongFocus : Qt::NoFocus);
-    // Pointer moves over a button are the button's, as on Windows; they do
-    // not reach the composer.
+    // Pointer events over a control are the control's, as on Windows: a
+    // press a check box ignores (right of its text) does not reach the
+    // composer either.
     button->setAttribute(Qt::WA_NoMousePropagation);
     TagControl(*button, c.id);
     const int id = c.id;
@@ -151,13 +152,13 @@ void ComposerWindow::keyPressEvent(QKeyEvent* event) {
   const bool plain = event->modifiers() == Qt::NoModifier ||
                      (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
   if (enter && plain) {
-    // A focused push button has taken Enter already; otherwise Enter is OK,
-    // as in a dialog without a default button.
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-      if (button->isDefault() && button->isVisible()) {
-        QDialog::keyPressEvent(event);
-        return;
-      }
+    // A focused push button has taken Enter already. Anything else is the
+    // template's default button or, as the composer has none, OK. (Qt would
+    // make the first push button the default of a dialog without one.)
+    for (const res::ControlTemplate& c : res::ComposerTemplate().controls) {
+      if (c.kind != res::ControlKind::DefPushButton) continue;
+      if (auto* button = qobject_cast<QAbstractButton*>(Control(c.id))) button->click();
+      return;
     }
     composer_->OnCommand(res::IDOK);
     return;

@@ -46,6 +46,7 @@ TEST(OutOfMemory, PaintGoesOnWithTheOtherPanesAndEndsTheBusyCursor) {
   testsupport::ResetProcessRecords();
 }
 
+#ifndef TAVRIN_UNDER_ASAN
 using testsupport::MappedBytes;
 
 // A real shortage inside the pipeline, in a child process whose address space
@@ -71,6 +72,7 @@ void PaintWithTooLittleMemory() {
                     dlg.m_scale == compose::g_compositeScale;
   _exit(sane ? 0 : 1);
 }
+#endif
 
 TEST(OutOfMemoryDeathTest, ShortageInThePipelineDoesNotEndTheProgram) {
 #ifdef TAVRIN_UNDER_ASAN

@@ -16,6 +16,7 @@ namespace {
 using testsupport::MakePicture;
 using testsupport::PatternWord;
 
+#ifndef TAVRIN_UNDER_ASAN
 using testsupport::MappedBytes;
 
 // From here on the process may take only a little more memory than it has.
@@ -67,6 +68,7 @@ void SaveWithTooLittleMemory() {
       told = true;
   _exit(told && services.WaitCursorDepth() == 0 && folder.List().empty() ? 0 : 1);
 }
+#endif
 
 TEST(FilesOutOfMemoryDeathTest, ShortageWhileOpeningOrSavingDoesNotEndTheProgram) {
 #ifdef TAVRIN_UNDER_ASAN

@@ -118,6 +118,7 @@ TEST(FilterChain, FillColourIsTheBitmapsOwn) {
 
 TEST(FilterChain, EachFilterTakesThePreviousOutputAndItsSize) {
   Picture p(fixtures::RandomBitmap(6, 4, 6));
+  const std::vector<Pixel32> picture = fixtures::PixelsOf(p);
   ProbeFilter first(5, 3);
   first.paint = [](int i) { return Grey(i); };
   ProbeFilter second(2, 9);
@@ -127,7 +128,7 @@ TEST(FilterChain, EachFilterTakesThePreviousOutputAndItsSize) {
   list.Append(&second);
   ASSERT_TRUE(p.ApplyFilters(list));
 
-  EXPECT_EQ(first.input, fixtures::PixelsOf(fixtures::RandomBitmap(6, 4, 6)));
+  EXPECT_EQ(first.input, picture);
   EXPECT_EQ(second.inSize, (std::pair{5, 3}));
   EXPECT_EQ(second.outSize, (std::pair{2, 9}));
   std::vector<Pixel32> firstOutput;

@@ -7,6 +7,7 @@
 #include "ImagingFixtures.h"
 #include "imaging/PixelBitmap.h"
 #include "imaging/RotateFilter.h"
+#include "imaging/VectorPaths.h"
 
 namespace {
 
@@ -125,21 +126,47 @@ void ExpectTurnMatchesDefinition(int w, int h, double angle, bool weighted, unsi
   }
 }
 
-TEST(RotateProcess, MatchesTheDefinitionPixelForPixel) {
+// Runs a check with each kind of loop the processor has: 512-bit and
+// 256-bit vectors, and the portable one-pixel loop.
+class EveryLoop : public testing::TestWithParam<imaging::VectorLoops> {
+ protected:
+  void SetUp() override {
+    if (imaging::UsableVectorLoops() < GetParam()) GTEST_SKIP() << "the processor lacks these vectors";
+    imaging::LimitVectorLoops(GetParam());
+  }
+  void TearDown() override { imaging::LimitVectorLoops(imaging::VectorLoops::Wide512); }
+};
+
+TEST_P(EveryLoop, TurnMatchesTheDefinitionPixelForPixel) {
   unsigned seed = 100;
   for (bool weighted : {false, true}) {
     for (double angle : {0.5, -0.5, 3.0, 45.0, 90.0, 137.25, 180.0, 271.0, 359.9}) {
-      for (auto [w, h] : {std::pair{1, 1}, {2, 2}, {5, 3}, {17, 9}, {64, 48}}) {
+      // Sources 2 or 3 pixels across or down have a window ending at offset
+      // 0; turned by 90 or 180 degrees their running offsets meet -1 exactly.
+      for (auto [w, h] : {std::pair{1, 1}, {2, 2}, {5, 3}, {3, 17}, {17, 3}, {2, 12}, {12, 2}, {17, 9}, {64, 48}}) {
         ExpectTurnMatchesDefinition(w, h, angle, weighted, ++seed);
       }
     }
   }
 }
 
-TEST(RotateProcess, LargePicturesSplitOverCoresMatchTheDefinition) {
+TEST_P(EveryLoop, LargeTurnsSplitOverCoresMatchTheDefinition) {
   ExpectTurnMatchesDefinition(1100, 700, 0.5, false, 7);
   ExpectTurnMatchesDefinition(1100, 700, -2.25, true, 8);
 }
+
+std::string LoopName(const testing::TestParamInfo<imaging::VectorLoops>& info) {
+  switch (info.param) {
+    case imaging::VectorLoops::Wide512: return "Wide512";
+    case imaging::VectorLoops::Wide256: return "Wide256";
+    default: return "Portable";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RotateProcess, EveryLoop,
+                         testing::Values(imaging::VectorLoops::Wide512, imaging::VectorLoops::Wide256,
+                                         imaging::VectorLoops::Portable),
+                         LoopName);
 
 TEST(RotateProcess, AngleZeroCopiesUnchanged) {
   for (double angle : {0.0, 360.0, 720.0}) {

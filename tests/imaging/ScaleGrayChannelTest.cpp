@@ -155,15 +155,16 @@ TEST(Shrink, LastColumnUnwrittenAtWidthsFromTheFactor) {
 }
 
 TEST(Shrink, MatchesTheDefinitionPixelForPixel) {
-  // Sizes and factors that give cells small enough for packed sums and one
-  // too large for them (300 x 200 by 0.005: 102 x 102 pixels), work done in
-  // one piece and split over cores, and last columns or rows left unwritten.
+  // Sizes and factors that give narrow and wide column sums (cells up to 257
+  // rows tall, and 1000 x 700 by 0.0015: 335 x 335 pixels, which also
+  // divides instead of multiplying by a reciprocal), work done in one piece
+  // and split over cores, and last columns or rows left unwritten.
   struct Case {
     int w, h;
     double f;
   };
   unsigned seed = 300;
-  for (const Case c : {Case{37, 23, 0.5}, Case{37, 23, 0.77}, Case{64, 64, 0.1}, Case{300, 200, 0.009}, Case{300, 200, 0.005},
+  for (const Case c : {Case{37, 23, 0.5}, Case{37, 23, 0.77}, Case{64, 64, 0.1}, Case{300, 200, 0.009}, Case{300, 200, 0.005}, Case{1000, 700, 0.0015},
                        Case{1600, 1200, 0.25}, Case{1500, 1100, 0.8}, Case{501, 333, 0.3333}}) {
     Picture p(fixtures::RandomBitmap(c.w, c.h, ++seed));
     const std::vector<Pixel32> src = fixtures::PixelsOf(p);

@@ -1,0 +1,88 @@
+#include "imaging/TurnRows.h"
+
+#include <algorithm>
+
+namespace imaging {
+
+TurnGeometry::TurnGeometry(const Pixel32* source_, int sourceWidth_, int sourceHeight_, Pixel32* dest_,
+                           int destWidth_, int destHeight_, double cosine_, double sine_, Pixel32 background_)
+    : source(source_),
+      sourceWidth(sourceWidth_),
+      sourceHeight(sourceHeight_),
+      dest(dest_),
+      destWidth(destWidth_),
+      destHeight(destHeight_),
+      cosine(cosine_),
+      sine(sine_),
+      background(background_),
+      cxD(destWidth_ / 2 + destWidth_ % 2),
+      cyD(destHeight_ / 2 + destHeight_ % 2),
+      cxS(sourceWidth_ / 2 + sourceWidth_ % 2),
+      cyS(sourceHeight_ / 2 + sourceHeight_ % 2) {
+  const bool anyInside = sourceWidth_ >= 2 && sourceHeight_ >= 2;
+  insideWidth = anyInside ? static_cast<unsigned>(sourceWidth_ - 1) : 0u;
+  insideHeight = anyInside ? static_cast<unsigned>(sourceHeight_ - 1) : 0u;
+}
+
+Pixel32 BlendNeighbours(const Pixel32* source, int sourceWidth, int sourceHeight, double fx, double fy) {
+  const int ix = static_cast<int>(fx);
+  const int iy = static_cast<int>(fy);
+  const std::size_t stride = static_cast<std::size_t>(sourceWidth);
+  if (fx < 0 || fy < 0) {
+    return source[static_cast<std::size_t>(std::max(iy, 0)) * stride + static_cast<std::size_t>(std::max(ix, 0))];
+  }
+  const double ax = fx - ix;
+  const double ay = fy - iy;
+  const int x1 = std::min(ix + 1, sourceWidth - 1);
+  const int y1 = std::min(iy + 1, sourceHeight - 1);
+  const Pixel32 p00 = source[static_cast<std::size_t>(iy) * stride + ix];
+  const Pixel32 p10 = source[static_cast<std::size_t>(iy) * stride + x1];
+  const Pixel32 p01 = source[static_cast<std::size_t>(y1) * stride + ix];
+  const double w00 = (1 - ay) + (1 - ax);
+  auto mix = [&](std::uint8_t c00, std::uint8_t c01, std::uint8_t c10) {
+    return static_cast<std::uint8_t>(static_cast<int>(0.5 * (c00 * w00 + c01 * ay + c10 * ax)));
+  };
+  return Pixel32{mix(p00.blue, p01.blue, p10.blue), mix(p00.green, p01.green, p10.green),
+                 mix(p00.red, p01.red, p10.red), 0};
+}
+
+namespace {
+
+template <bool Weighted>
+void Rows(const TurnGeometry& t, std::size_t firstRow, std::size_t endRow) {
+  const double C = t.cosine;
+  const double S = t.sine;
+  for (std::size_t j = firstRow; j < endRow; ++j) {
+    const int y = static_cast<int>(j) - t.cyD;
+    double U = y * S - t.cxD * C;
+    double V = y * C + t.cxD * S;
+    Pixel32* out = t.dest + j * static_cast<std::size_t>(t.destWidth);
+    for (int i = 0; i < t.destWidth; ++i) {
+      U = U + C;
+      V = V - S;
+      const int sx = static_cast<int>(U) + t.cxS;
+      const int sy = static_cast<int>(V) + t.cyS;
+      if (static_cast<unsigned>(sx) < t.insideWidth && static_cast<unsigned>(sy) < t.insideHeight) {
+        if constexpr (Weighted) {
+          out[i] = BlendNeighbours(t.source, t.sourceWidth, t.sourceHeight, t.cxS + U, t.cyS + V);
+        } else {
+          out[i] = t.source[static_cast<std::size_t>(sy) * static_cast<std::size_t>(t.sourceWidth) + sx];
+        }
+      } else {
+        out[i] = t.background;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void TurnRows(const TurnGeometry& turn, bool weighted, std::size_t firstRow, std::size_t endRow) {
+  if (weighted) {
+    Rows<true>(turn, firstRow, endRow);
+  } else {
+    Rows<false>(turn, firstRow, endRow);
+  }
+}
+
+}  // namespace imaging

@@ -1,0 +1,343 @@
+// The composer's real window on Qt's offscreen platform: its controls where
+// the layout put them, commands from buttons, menu items and keys, pointer
+// events over the panes, and the pane pixels on screen.
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "ModalDriver.h"
+#include "app/ComposerDlg.h"
+#include "app/HeadlessServices.h"
+#include "draw/Color.h"
+#include "draw/Paint.h"
+#include "qthost/ComposerWindow.h"
+#include "qthost/QtWindowServices.h"
+#include "res/ResourceIds.h"
+#include "res/Templates.h"
+
+using qthost::ComposerWindow;
+
+namespace {
+
+constexpr int kClientWidth = 1000;
+constexpr int kClientHeight = 700;
+
+// The window shown (not maximised) with a 1000 x 700 client area, laid out.
+struct ShownWindow {
+  ShownWindow() {
+    app::CComposerDlg::ResetProgramRecords();
+    window.resize(kClientWidth, kClientHeight + window.findChild<QMenuBar*>()->sizeHint().height());
+    window.show();
+    // The first size notification is only counted; the first paint lays out.
+    QTRY_VERIFY(window.Control(res::IDC_OPEN_FIRST)->width() > 0);
+  }
+  QAbstractButton* Button(int id) { return qobject_cast<QAbstractButton*>(window.Control(id)); }
+  QImage Screen() { return window.Client().grab().toImage(); }
+
+  ComposerWindow window;
+};
+
+QList<QWidget*> TabOrder(QWidget& window) {
+  QList<QWidget*> order;
+  for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain())
+    if (w->focusPolicy() & Qt::TabFocus) order.append(w);
+  return order;
+}
+
+// Whether the composer itself (headless, no window) already asks for a file
+// when opening, and follows the pointer while marking: those handlers land
+// with the picture files; until then the window's checks of them skip.
+bool ComposerOpensPictures() {
+  app::HeadlessServices services;
+  app::CComposerDlg composer(services);
+  composer.OnOpenFirst();
+  return services.CountCalls(app::HeadlessServices::CallKind::FileDialog) > 0;
+}
+bool ComposerFollowsThePointer() {
+  app::HeadlessServices services;
+  app::CComposerDlg composer(services);
+  composer.m_markMode = 1;
+  composer.OnMouseMove(0, 7, 7);
+  const bool follows = composer.m_mouseX != 0;
+  app::CComposerDlg::ResetProgramRecords();
+  return follows;
+}
+
+// Pointer events that reach a widget, in its coordinates.
+struct PointerLog : QObject {
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove)
+      moves.append(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (event->type() == QEvent::MouseButtonPress)
+      presses.append(static_cast<QMouseEvent*>(event)->position().toPoint());
+    return false;
+  }
+  QList<QPoint> moves;
+  QList<QPoint> presses;
+};
+
+QRect QRectOf(const draw::Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+}  // namespace
+
+class ComposerWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void ControlsStandWhereTheLayoutPutThem() {
+    ShownWindow shown;
+    ComposerWindow& w = shown.window;
+    QCOMPARE(w.windowTitle(), QString("Tavrin"));
+    QCOMPARE(w.Client().size(), QSize(kClientWidth, kClientHeight));
+    // Client coordinates begin under the menu bar.
+    QCOMPARE(w.Client().mapTo(&w, QPoint(0, 0)).y(), w.findChild<QMenuBar*>()->geometry().bottom() + 1);
+
+    // The figures of a 1000 x 700 client area.
+    QCOMPARE(QRectOf(w.Services().GetControlRect(res::IDC_COMPOSITE_PANE)), QRect(1, 1, 750, 699));
+    QCOMPARE(QRectOf(w.Services().GetControlRect(res::IDC_FIRST_PANE)), QRect(754, 1, 244, 175));
+    QCOMPARE(QRectOf(w.Services().GetControlRect(res::IDC_SECOND_PANE)), QRect(754, 199, 244, 175));
+    QCOMPARE(w.Control(res::IDC_OPEN_FIRST)->geometry(), QRect(754, 178, 244, 18));
+    QCOMPARE(w.Control(res::IDC_OPEN_SECOND)->geometry(), QRect(754, 377, 244, 18));
+    QCOMPARE(w.Control(res::IDC_CREATE_3D)->geometry(), QRect(754, 401, 244, 18));
+    QCOMPARE(w.Control(res::IDC_ROTATE_CCW_LARGE)->geometry(), QRect(754, 425, 20, 20));
+    QCOMPARE(w.Control(res::IDC_SHIFT_UP_SMALL)->geometry(), QRect(798, 449, 20, 20));
+    QCOMPARE(w.Control(res::IDC_SHIFT_RIGHT_LARGE)->geometry(), QRect(842, 473, 20, 20));
+    QCOMPARE(w.Control(res::IDC_SHIFT_DOWN_SMALL)->geometry(), QRect(798, 497, 20, 20));
+    QCOMPARE(w.Control(res::IDC_SHIFT_DOWN_LARGE)->geometry(), QRect(798, 521, 20, 20));
+    QCOMPARE(w.Control(res::IDC_SWAP)->geometry(), QRect(754, 545, 244, 20));
+    QCOMPARE(w.Control(res::IDC_BLACK_WHITE)->geometry(), QRect(754, 569, 244, 20));
+    QCOMPARE(w.Control(res::IDC_SAVE_3D)->geometry(), QRect(754, 593, 244, 20));
+
+    // Every control: its kind, its text, where it was placed, in template
+    // order, which is also the tab order.
+    QList<QWidget*> expectedTabOrder;
+    for (const res::ControlTemplate& c : res::ComposerTemplate().controls) {
+      QWidget* control = w.Control(c.id);
+      if (c.kind == res::ControlKind::BlackFrame) {
+        QVERIFY2(control == nullptr, "panes take no input, so they are no widgets");
+        continue;
+      }
+      QVERIFY(control != nullptr);
+      QCOMPARE(control->geometry(), QRectOf(w.Services().GetControlRect(c.id)));
+      QVERIFY(control->isVisible());
+      auto* button = qobject_cast<QAbstractButton*>(control);
+      QCOMPARE(button->text(), QString::fromStdString(c.text));
+      QCOMPARE(qobject_cast<QCheckBox*>(control) != nullptr, c.kind == res::ControlKind::AutoCheckBox);
+      QVERIFY(!button->isChecked());
+      QCOMPARE(control->font().bold(), true);
+      QCOMPARE(control->font().pointSize(), 11);
+      expectedTabOrder.append(control);
+    }
+    QCOMPARE(TabOrder(w), expectedTabOrder);
+    QCOMPARE(w.Client().palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
+  }
+
+  void MenuHoldsItsItemsWithTheirMnemonics() {
+    ComposerWindow w;
+    QStringList menus;
+    for (QAction* top : w.findChild<QMenuBar*>()->actions()) {
+      menus.append(top->text());
+      QStringList items;
+      for (QAction* item : top->menu()->actions()) items.append(item->text());
+      if (top->text() == "&Ma'lumot")
+        QCOMPARE(items, (QStringList{"Ochish Birinchi rasmni", "Ochish Ikkinchi rasmni", "Yaratish 3D suratni",
+                                     "Saqlash 3D suratni", "C&hiqish"}));
+      else
+        QCOMPARE(items, (QStringList{"Ochish Yor&dam", "&Haqida..."}));
+    }
+    QCOMPARE(menus, (QStringList{"&Ma'lumot", "&Yordam"}));
+  }
+
+  // A menu item and the button with its id reach one handler: the open
+  // commands ask for an open dialog; with no pictures, create and save
+  // explain with "How to do it".
+  void MenuItemsAndButtonsIssueTheSameCommands() {
+    ShownWindow shown;
+    ComposerWindow& w = shown.window;
+    QList<bool> openDialogs;
+    w.Services().SetFileDialogHandler([&](const app::FileDialogRequest& request, std::string&) {
+      openDialogs.append(request.save);
+      return false;
+    });
+    for (int id : {res::IDC_OPEN_FIRST, res::IDC_OPEN_SECOND}) {
+      if (!ComposerOpensPictures()) break;
+      openDialogs.clear();
+      shown.Button(id)->click();
+      w.MenuAction(id)->trigger();
+      QCOMPARE(openDialogs, (QList<bool>{false, false}));
+    }
+    for (int id : {res::IDC_CREATE_3D, res::IDC_SAVE_3D}) {
+      if (id == res::IDC_SAVE_3D && !ComposerOpensPictures()) break;  // lands with the files
+      QStringList captions;
+      for (int round = 0; round < 2; ++round) {
+        WhenModalOpens([&](QWidget& dialog) {
+          captions.append(dialog.windowTitle());
+          dialog.close();
+        });
+        if (round == 0) shown.Button(id)->click();
+        else w.MenuAction(id)->trigger();
+      }
+      QCOMPARE(captions, (QStringList{"How to do it", "How to do it"}));
+    }
+  }
+
+  void HelpAndAboutComeFromTheHelpMenu() {
+    ComposerWindow w;
+    QString opened;
+    w.Services().SetHelpOpener([&](const QString& page) { opened = page; });
+    w.MenuAction(res::ID_HELP)->trigger();
+    QVERIFY(QFileInfo(opened).isFile());
+    QVERIFY(QFile(opened).open(QIODevice::ReadOnly));
+
+    QString caption;
+    WhenModalOpens([&](QWidget& about) {
+      caption = about.windowTitle();
+      about.close();
+    });
+    w.MenuAction(res::IDM_ABOUTBOX)->trigger();
+    QCOMPARE(caption, QString("Tavrin haqida"));
+  }
+
+  void CheckBoxesToggleThemselvesAndTheirField() {
+    ShownWindow shown;
+    app::CComposerDlg& composer = shown.window.Composer();
+    QAbstractButton* swap = shown.Button(res::IDC_SWAP);
+    QAbstractButton* blackWhite = shown.Button(res::IDC_BLACK_WHITE);
+    swap->click();
+    QVERIFY(swap->isChecked());
+    QCOMPARE(composer.m_swap, 1);
+    blackWhite->click();
+    swap->click();
+    QVERIFY(!swap->isChecked());
+    QCOMPARE(composer.m_swap, 0);
+    QVERIFY(blackWhite->isChecked());
+    QCOMPARE(composer.m_blackWhite, 1);
+  }
+
+  // Escape, the close box, "C&hiqish" and Enter (on a control that is no
+  // push button) end the modal run at once; Enter on a focused push button
+  // presses that button instead.
+  void KeysCloseBoxAndMenuEndTheProgram_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Escape") << "Escape" << res::IDCANCEL;
+    QTest::newRow("close box") << "close" << res::IDCANCEL;
+    QTest::newRow("C&hiqish") << "menu" << res::IDCANCEL;
+    QTest::newRow("Enter on a check box") << "Enter" << res::IDOK;
+  }
+  void KeysCloseBoxAndMenuEndTheProgram() {
+    QFETCH(QString, how);
+    app::CComposerDlg::ResetProgramRecords();
+    ComposerWindow w;
+    QWidget* firstFocus = nullptr;
+    int shiftAfterEnter = 0;
+    bool openAfterEnter = false;
+    QTimer::singleShot(0, [&] {
+      firstFocus = w.focusWidget();
+      QWidget* right = w.Control(res::IDC_SHIFT_RIGHT_SMALL);
+      right->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(right, Qt::Key_Return);  // a push button takes Enter
+      shiftAfterEnter = w.Composer().m_shiftX;
+      openAfterEnter = w.isVisible();
+      if (how == "Escape") QTest::keyClick(right, Qt::Key_Escape);
+      if (how == "close") w.close();
+      if (how == "menu") w.MenuAction(res::IDCANCEL)->trigger();
+      if (how == "Enter") QTest::keyClick(w.Control(res::IDC_SWAP), Qt::Key_Return);
+      if (w.isVisible()) w.done(-1);  // never leave the test hanging
+    });
+    QTEST(w.Run(), "result");
+    QCOMPARE(firstFocus, w.Control(res::IDC_OPEN_FIRST));  // the first tab stop
+    QCOMPARE(shiftAfterEnter, 1);
+    QVERIFY(openAfterEnter);
+    QVERIFY(!w.isVisible());
+    QVERIFY(w.isMaximized());
+    QVERIFY(!w.windowIcon().isNull());
+  }
+
+  // Pointer events over a pane reach the composer's client area, and the
+  // composer, in client coordinates (pane 1000 starts at (1, 1)); over a
+  // button they stay the button's.
+  void PointerOverPanesReachesTheComposer() {
+    ShownWindow shown;
+    app::CComposerDlg& composer = shown.window.Composer();
+    QWidget& client = shown.window.Client();
+    PointerLog log;
+    client.installEventFilter(&log);
+    composer.m_markMode = 1;
+    QTest::mouseMove(&client, QPoint(51, 61));
+    QTRY_COMPARE(log.moves, (QList<QPoint>{QPoint(51, 61)}));
+    QTest::mouseClick(&client, Qt::LeftButton, Qt::NoModifier, QPoint(51, 61));
+    QCOMPARE(log.presses, (QList<QPoint>{QPoint(51, 61)}));
+    QWidget* button = shown.window.Control(res::IDC_OPEN_FIRST);
+    QTest::mouseMove(button, QPoint(9, 9));
+    // The check box's blank end, right of its text: the box ignores the
+    // press, which still must not reach the composer.
+    QWidget* box = shown.window.Control(res::IDC_BLACK_WHITE);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() - 3, box->height() / 2));
+    QCoreApplication::processEvents();
+    QCOMPARE(log.moves.size(), 1);
+    QCOMPARE(log.presses.size(), 1);
+
+    if (!ComposerFollowsThePointer()) QSKIP("the composer does not mark regions yet");
+    QCOMPARE(composer.m_corner1X, 50);
+    QCOMPARE(composer.m_corner1Y, 60);
+    QCOMPARE(composer.m_markMode, 2);
+    QTest::mouseMove(&client, QPoint(31, 21));
+    QTRY_COMPARE(composer.m_mouseX, 30);
+    QCOMPARE(composer.m_mouseY, 20);
+  }
+
+  // What the panes hold is what the screen shows; an invalidated area is
+  // erased to the face colour by the next paint, and a pane drawn outside a
+  // paint shows once presented.
+  void ScreenShowsThePanePixels() {
+    ShownWindow shown;
+    qthost::QtWindowServices& services = shown.window.Services();
+    QTRY_VERIFY(!services.Screen().HasInvalidArea());
+    draw::Bitmap* composite = services.GetPaneSurface(res::IDC_COMPOSITE_PANE);
+    QVERIFY(composite != nullptr);
+    draw::FillSolidRect(*composite, draw::Rect{10, 10, 200, 100}, draw::MakeColor(200, 30, 40));
+    draw::SetPixel(*composite, 300, 400, draw::MakeColor(1, 2, 3));
+    services.PresentPane(res::IDC_COMPOSITE_PANE);
+    QImage screen = shown.Screen();
+    // Pane pixel (x, y) is client pixel (x + 1, y + 1).
+    QCOMPARE(screen.pixelColor(11, 11), QColor(200, 30, 40));
+    QCOMPARE(screen.pixelColor(200, 100), QColor(200, 30, 40));
+    QCOMPARE(screen.pixelColor(301, 401), QColor(1, 2, 3));
+    QCOMPARE(screen.pixelColor(1, 1), QColor(0, 0, 0));  // the pane's frame
+    QCOMPARE(screen.pixelColor(1, 699), QColor(0, 0, 0));
+
+    // The composer's own paint: the invalidated area is erased inside the
+    // pane (no 3D picture exists, so the composer leaves the pane alone).
+    services.InvalidateRect(draw::Rect{50, 50, 150, 80});
+    QTRY_VERIFY(!services.Screen().HasInvalidArea());
+    screen = shown.Screen();
+    QCOMPARE(screen.pixelColor(60, 60), QColor(0xF0, 0xF0, 0xF0));
+    QCOMPARE(draw::GetPixel(*composite, 59, 59), draw::kDialogFaceColor);
+    QCOMPARE(screen.pixelColor(30, 30), QColor(200, 30, 40));  // outside the invalid area
+    QCOMPARE(screen.pixelColor(301, 401), QColor(1, 2, 3));
+  }
+
+  // Minimising is a size change the composer only counts; restoring marks
+  // both previews for repainting and moves nothing.
+  void MinimiseAndRestoreAreSizeChanges() {
+    ShownWindow shown;
+    app::CComposerDlg& composer = shown.window.Composer();
+    const int counted = app::CComposerDlg::s_sizeCount;
+    const QRect before = shown.window.Control(res::IDC_SAVE_3D)->geometry();
+    composer.m_firstPaneDirty = 0;
+    composer.m_secondPaneDirty = 0;
+    shown.window.showMinimized();
+    QCOMPARE(app::CComposerDlg::s_sizeCount, counted + 1);
+    QCOMPARE(composer.m_firstPaneDirty, 0);
+    shown.window.showNormal();
+    QCOMPARE(composer.m_firstPaneDirty, 1);
+    QCOMPARE(composer.m_secondPaneDirty, 1);
+    QCOMPARE(shown.window.Control(res::IDC_SAVE_3D)->geometry(), before);
+  }
+};
+
+QTEST_MAIN(ComposerWindowTest)
+#include "ComposerWindowTest.moc"
