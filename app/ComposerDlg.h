@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/WindowServices.h"
+#include "compose/LayerStageCache.h"
 #include "draw/Paint.h"
 #include "draw/Rect.h"
 #include "imaging/PixelBitmap.h"
@@ -82,6 +83,8 @@ class CComposerDlg {
   void DrawDottedLine(draw::Bitmap& surface, int x1, int y1, int x2, int y2);
 
   WindowServices& services() { return services_; }
+  // Stages of the screen's layer pipelines, kept between paints.
+  compose::LayerStageCache& layerStages() { return layerStages_; }
 
   // ---- The state record, in order. ----
   res::HICON m_hIcon;
@@ -140,6 +143,7 @@ class CComposerDlg {
 
  private:
   WindowServices& services_;
+  compose::LayerStageCache layerStages_;
   // Whether this composer opened the help viewer, so that it closes only
   // what it opened.
   bool helpOpened_ = false;

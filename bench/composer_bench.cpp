@@ -105,10 +105,16 @@ std::vector<Row> MeasurePaints(int width, int height, int repetitions) {
   const double loadPaint = Milliseconds(Clock::now() - loadStart);
 
   // Times the paint after the command; undo, when given, runs unmeasured
-  // after each paint (with a paint of its own).
-  auto paintAfter = [&](const std::function<void()>& command, const std::function<void()>& undo = {}) {
+  // after each paint (with a paint of its own), and so does prepare before
+  // the command.
+  auto paintAfter = [&](const std::function<void()>& command, const std::function<void()>& undo = {},
+                        const std::function<void()>& prepare = {}) {
     std::vector<double> times;
     for (int i = 0; i < repetitions; ++i) {
+      if (prepare) {
+        prepare();
+        dlg.OnPaint();
+      }
       command();
       const Clock::time_point start = Clock::now();
       dlg.OnPaint();
@@ -121,13 +127,22 @@ std::vector<Row> MeasurePaints(int width, int height, int repetitions) {
     return Median(times);
   };
   auto tickBlackWhite = [&] { dlg.OnCommand(res::IDC_BLACK_WHITE); };
+  auto tickSwap = [&] { dlg.OnCommand(res::IDC_SWAP); };
+  // As just after loading: no stage of these pictures kept yet.
+  auto forgetStages = [&] { dlg.layerStages().Clear(); };
+  auto create = [&] {
+    forgetStages();
+    dlg.OnCommand(res::IDC_CREATE_3D);
+  };
 
   std::vector<Row> rows;
   rows.push_back({"paint after loading both (previews fitted)", loadPaint});
-  rows.push_back({"paint after \"Yaratish 3D suratni\"", paintAfter([&] { dlg.OnCommand(res::IDC_CREATE_3D); })});
+  rows.push_back({"paint after \"Yaratish 3D suratni\" (first)", paintAfter(create)});
   rows.push_back({"paint after \">\"", paintAfter([&] { dlg.OnCommand(res::IDC_SHIFT_RIGHT_SMALL); })});
   rows.push_back({"paint after \"R\"", paintAfter([&] { dlg.OnCommand(res::IDC_ROTATE_CW_SMALL); })});
-  rows.push_back({"paint after ticking \"Oq va Qora\"", paintAfter(tickBlackWhite, tickBlackWhite)});
+  rows.push_back({"paint after ticking \"Rasmlar o'rnini ...\" (first)", paintAfter(tickSwap, tickSwap, create)});
+  rows.push_back({"paint after ticking \"Oq va Qora\" (first)", paintAfter(tickBlackWhite, tickBlackWhite, forgetStages)});
+  rows.push_back({"paint after unticking \"Oq va Qora\"", paintAfter(tickBlackWhite, {}, tickBlackWhite)});
   rows.push_back({"plain repaint (whole window uncovered)", paintAfter([&] { services.InvalidateClient(); })});
   rows.push_back(
       {"plain repaint (composite pane only)", paintAfter([&] { dlg.InvalidatePane(res::IDC_COMPOSITE_PANE); })});
@@ -149,7 +164,7 @@ int main(int argc, char** argv) {
     std::printf("two %d x %d pictures (%.1f megapixels), median of %d paints:\n", s.w, s.h,
                 s.w * static_cast<double>(s.h) / 1e6, repetitions);
     for (const Row& row : MeasurePaints(s.w, s.h, repetitions)) {
-      std::printf("  %-46s %9.2f ms  %6.2f memcpy\n", row.what, row.ms, row.ms / memcpy24);
+      std::printf("  %-50s %9.2f ms  %6.2f memcpy\n", row.what, row.ms, row.ms / memcpy24);
     }
     std::printf("\n");
   }

@@ -4,6 +4,7 @@
 #include "app/ComposerDlg.h"
 #include "compose/ComposerGlobals.h"
 #include "compose/FitFactor.h"
+#include "compose/PipelinePass.h"
 #include "compose/Truncate.h"
 #include "res/ResourceIds.h"
 
@@ -11,6 +12,20 @@ namespace app {
 namespace {
 
 bool HoldsPicture(const CPixelBitmap& bitmap) { return bitmap.m_hObject != nullptr; }
+
+// RunPipeline for a layer. On screen the kept stages spare every pass whose
+// inputs did not change; the save pass, which runs once at full size, runs
+// them all and keeps nothing.
+void RunLayerPipeline(CComposerDlg& dlg, compose::LayerStageCache::Slot slot, bool screenPass) {
+  const bool first = slot == compose::LayerStageCache::kFirstLayer;
+  CPixelBitmap& layer = first ? dlg.m_firstLayer : dlg.m_secondLayer;
+  const CPixelBitmap* original = first ? &dlg.m_firstOriginal : &dlg.m_secondOriginal;
+  if (screenPass) {
+    dlg.layerStages().Run(slot, layer, original, compose::PassesOf(dlg));
+  } else {
+    dlg.RunPipeline(layer, original);
+  }
+}
 
 draw::Size SizeOf(const CPixelBitmap& bitmap) {
   draw::Size size;
@@ -40,7 +55,7 @@ void BuildFirstLayer(CComposerDlg& dlg, bool screenPass, int paneW, int paneH) {
   dlg.m_rotateAngle = dlg.m_angle;
   // Weighted sampling costs more; only the saved picture is worth it.
   dlg.m_rotateSmooth = screenPass ? 0 : 1;
-  dlg.RunPipeline(dlg.m_firstLayer, &dlg.m_firstOriginal);
+  RunLayerPipeline(dlg, compose::LayerStageCache::kFirstLayer, screenPass);
   // Previews are refitted through the same switches and must never turn.
   dlg.m_applyRotate = 0;
 
@@ -51,10 +66,10 @@ void BuildFirstLayer(CComposerDlg& dlg, bool screenPass, int paneW, int paneH) {
 
 // The second layer: the other colour, the same grey switch, and the first
 // picture's scale whatever its own size; it never turns.
-void BuildSecondLayer(CComposerDlg& dlg) {
+void BuildSecondLayer(CComposerDlg& dlg, bool screenPass) {
   dlg.m_channelCyan = dlg.m_swap != 0 ? 0 : 1;
   dlg.m_applyGray = dlg.m_blackWhite != 0 ? 1 : 0;
-  dlg.RunPipeline(dlg.m_secondLayer, &dlg.m_secondOriginal);
+  RunLayerPipeline(dlg, compose::LayerStageCache::kSecondLayer, screenPass);
 }
 
 // Where the first layer lies over the second: the user's shift at the
@@ -148,7 +163,7 @@ void CComposerDlg::ComposeAnaglyph(bool screenPass) {
       if (HoldsPicture(m_firstLayer)) {
         BuildFirstLayer(*this, screenPass, pane ? pane->Width() : 0, pane ? pane->Height() : 0);
       }
-      if (HoldsPicture(m_secondLayer)) BuildSecondLayer(*this);
+      if (HoldsPicture(m_secondLayer)) BuildSecondLayer(*this, screenPass);
     } catch (...) {
       // Out of memory half way: the flags stay set so that a later paint
       // tries again, and the previews must still never turn.

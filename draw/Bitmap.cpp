@@ -36,6 +36,11 @@ std::shared_ptr<PixelStore> NewStore(std::size_t count, Fill fill) {
   }
 }
 
+std::uint64_t NewVersion() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 HBITMAP Register(Bitmap* bitmap) {
   try {
     LiveBitmaps().insert(bitmap);
@@ -49,13 +54,14 @@ HBITMAP Register(Bitmap* bitmap) {
 }  // namespace
 
 Bitmap::Bitmap(int width, int height, std::shared_ptr<PixelStore> store)
-    : width_(width), height_(height), store_(std::move(store)) {}
+    : width_(width), height_(height), store_(std::move(store)), version_(NewVersion()) {}
 
 Bitmap::~Bitmap() = default;
 
 const std::uint32_t* Bitmap::Pixels() const { return store_->data(); }
 
 std::uint32_t* Bitmap::MutablePixels() {
+  version_ = NewVersion();
   if (store_.use_count() > 1) {
     std::shared_ptr<PixelStore> own = NewStore(PixelCount(), Fill::Undefined);
     if (!own) return nullptr;

@@ -35,11 +35,17 @@ class Bitmap {
 
   bool SharesPixelsWith(const Bitmap& other) const { return store_ == other.store_; }
 
+  // A number no other bitmap and no earlier state of this one ever had: it
+  // is new with the bitmap and renewed whenever its pixels are handed out
+  // for writing. Whatever is derived from a picture can be kept under it.
+  std::uint64_t Version() const { return version_; }
+
  private:
   friend Bitmap* CloneBitmap(Bitmap* source);
   int width_;
   int height_;
   std::shared_ptr<PixelStore> store_;
+  std::uint64_t version_;
 };
 
 using HBITMAP = Bitmap*;

@@ -46,17 +46,21 @@ void ResetProcessRecords() {
   compose::ResetComposerGlobals();
 }
 
-void ComposerTest::OpenWindow(int width, int height) {
+void OpenWindow(app::HeadlessServices& services, app::CComposerDlg& dlg, int width, int height) {
   services.SetClientSize(width, height);
   dlg.OnInitDialog();
   dlg.OnSize(app::kSizeRestored, width, height);
   dlg.OnSize(app::kSizeMaximized, width, height);
 }
 
-void ComposerTest::Resize(int width, int height) {
+void ResizeWindow(app::HeadlessServices& services, app::CComposerDlg& dlg, int width, int height) {
   services.SetClientSize(width, height);
   dlg.OnSize(app::kSizeRestored, width, height);
 }
+
+void ComposerTest::OpenWindow(int width, int height) { testsupport::OpenWindow(services, dlg, width, height); }
+
+void ComposerTest::Resize(int width, int height) { ResizeWindow(services, dlg, width, height); }
 
 draw::Bitmap& ComposerTest::Pane(int id) {
   draw::Bitmap* pane = services.GetPaneSurface(id);

@@ -31,6 +31,12 @@ void PutPicture(app::CComposerDlg& dlg, Slot slot, draw::HBITMAP picture);
 // The records that live as long as the process, back to their start.
 void ResetProcessRecords();
 
+// Start-up of a composer's window as a host does it: the first size
+// notification is only counted, the maximised one places the controls.
+void OpenWindow(app::HeadlessServices& services, app::CComposerDlg& dlg, int width, int height);
+// A size change of the running window.
+void ResizeWindow(app::HeadlessServices& services, app::CComposerDlg& dlg, int width, int height);
+
 // A composer on headless services, with the process records reset.
 class ComposerTest : public ::testing::Test {
  protected:
