@@ -41,6 +41,9 @@ class LayerStageCache {
 
   // Lets every kept stage go.
   void Clear();
+  // Off, a run is RunPipeline's: every pass run on its own, nothing kept
+  // (tests compare the two).
+  void SetEnabled(bool enabled);
   // Number of kept stages (for tests).
   std::size_t StageCount() const;
 
@@ -57,6 +60,7 @@ class LayerStageCache {
 
   std::vector<Stage> slots_[2];
   std::uint64_t clock_ = 0;
+  bool enabled_ = true;
 };
 
 }  // namespace compose

@@ -13,6 +13,8 @@ class PixelStore {
   PixelStore(const PixelStore&) = delete;
   PixelStore& operator=(const PixelStore&) = delete;
   std::uint32_t* data() const { return block_.data; }
+  // Gives the block back without releasing it.
+  void Disown() { block_ = {}; }
 
  private:
   PixelBlock block_;
@@ -80,6 +82,29 @@ HBITMAP CreateBitmap(int width, int height, Fill fill) {
   Bitmap* bitmap = new (std::nothrow) Bitmap(width, height, std::move(store));
   if (bitmap == nullptr) return nullptr;
   return Register(bitmap);
+}
+
+HBITMAP CreateBitmapOver(int width, int height, PixelBlock block) {
+  if (width <= 0 || height <= 0 || block.data == nullptr) return nullptr;
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (count > kMaxBitmapPixels || block.capacity < count) return nullptr;
+  std::shared_ptr<PixelStore> store;
+  try {
+    store = std::make_shared<PixelStore>(block);
+  } catch (...) {
+    return nullptr;
+  }
+  Bitmap* bitmap = new (std::nothrow) Bitmap(width, height, store);
+  if (bitmap != nullptr) {
+    try {
+      LiveBitmaps().insert(bitmap);
+      return bitmap;
+    } catch (...) {
+      delete bitmap;
+    }
+  }
+  store->Disown();
+  return nullptr;
 }
 
 HBITMAP CloneBitmap(HBITMAP source) {

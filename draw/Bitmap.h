@@ -57,6 +57,10 @@ constexpr std::size_t kMaxBitmapPixels = std::size_t{1} << 29;
 // A new bitmap; nullptr for a side of 0 or less, a picture over
 // kMaxBitmapPixels, or memory that cannot be had.
 HBITMAP CreateBitmap(int width, int height, Fill fill = Fill::Zeroed);
+// A new bitmap whose pixels are the first width*height of a block it takes
+// over (the block's capacity at least that); nullptr, the block still the
+// caller's, for an invalid size or when memory cannot be had.
+HBITMAP CreateBitmapOver(int width, int height, PixelBlock block);
 // A bitmap with the same size and pixels, sharing them until either is
 // written; nullptr for an invalid source or no memory.
 HBITMAP CloneBitmap(HBITMAP source);

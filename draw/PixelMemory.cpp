@@ -47,13 +47,32 @@ PixelBlock MapBlock(std::size_t count) {
   return {static_cast<std::uint32_t*>(p), count};
 }
 
-// A pooled block serves a request no smaller than it and at most a quarter
-// larger, so that recycling never holds much more memory than asked for.
-bool Fits(const PixelBlock& b, std::size_t count) {
-  return b.capacity >= count && b.capacity - count <= b.capacity / 4;
+// Takes the first pooled block that fits; none when there is none.
+PixelBlock TakeFromPool(std::size_t count) {
+  Pool& pool = ThePool();
+  for (std::size_t i = 0; i < pool.blocks.size(); ++i) {
+    if (BlockFits(pool.blocks[i], count)) {
+      PixelBlock b = pool.blocks[i];
+      pool.blocks.erase(pool.blocks.begin() + static_cast<std::ptrdiff_t>(i));
+      pool.bytes -= b.capacity * 4;
+      return b;
+    }
+  }
+  return {};
 }
 
 }  // namespace
+
+// A pooled block serves a request no smaller than it and at most a quarter
+// larger, so that recycling never holds much more memory than asked for.
+bool BlockFits(const PixelBlock& b, std::size_t count) {
+  return b.capacity >= count && b.capacity - count <= b.capacity / 4;
+}
+
+PixelBlock TakePooledPixels(std::size_t count) {
+  if (count == 0 || !IsMapped(count)) return {};
+  return TakeFromPool(count);
+}
 
 PixelBlock AcquirePixels(std::size_t count, Fill fill) {
   if (count == 0) count = 1;
@@ -63,15 +82,10 @@ PixelBlock AcquirePixels(std::size_t count, Fill fill) {
     if (p == nullptr) return {};
     return {static_cast<std::uint32_t*>(p), count};
   }
-  Pool& pool = ThePool();
-  for (std::size_t i = 0; i < pool.blocks.size(); ++i) {
-    if (Fits(pool.blocks[i], count)) {
-      PixelBlock b = pool.blocks[i];
-      pool.blocks.erase(pool.blocks.begin() + static_cast<std::ptrdiff_t>(i));
-      pool.bytes -= b.capacity * 4;
-      if (fill == Fill::Zeroed) std::memset(b.data, 0, count * 4);
-      return b;
-    }
+  PixelBlock b = TakeFromPool(count);
+  if (b.data != nullptr) {
+    if (fill == Fill::Zeroed) std::memset(b.data, 0, count * 4);
+    return b;
   }
   return MapBlock(count);  // fresh anonymous mappings are zeroed
 }

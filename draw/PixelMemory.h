@@ -19,6 +19,12 @@ enum class Fill { Zeroed, Undefined };
 
 PixelBlock AcquirePixels(std::size_t count, Fill fill);
 void ReleasePixels(PixelBlock block);
+// A pooled block for count pixels (contents undefined), or none when the
+// pool holds none that fits: never maps new memory.
+PixelBlock TakePooledPixels(std::size_t count);
+// Whether a block serves count pixels without holding much more: no
+// smaller, and at most a quarter of it unused.
+bool BlockFits(const PixelBlock& block, std::size_t count);
 
 // Drops every pooled block (for tools that want their memory back).
 void TrimPixelPool();

@@ -47,8 +47,12 @@ bool CPixelBitmap::ApplyFilters(const FilterList& filters) {
     maxH = std::max(maxH, h);
   }
 
-  ReadPixels();
+  // The first filter reads the picture's own pixels, which no filter
+  // writes: copying them into the source array first would give it the same
+  // input. The array still grows exactly as that copy would grow it.
+  ReserveSourceForPicture();
   if (s_sourcePixels == nullptr) return false;
+  const Pixel32* const pictureInput = reinterpret_cast<const Pixel32*>(m_hObject->Pixels());
   // maxW and maxH are at least the picture's own sides, so at least 1. An
   // area the drawing layer could never hold as a bitmap fails here, before
   // the array would be grown to it.
@@ -58,7 +62,12 @@ bool CPixelBitmap::ApplyFilters(const FilterList& filters) {
     GrowSharedDestPixels(area, draw::Fill::Undefined);  // all filled just below
   }
   if (s_destPixels == nullptr) return false;
-  PreFill(*filters.GetAt(0), area, PixelCountOf(firstOutput.first, firstOutput.second), m_fillColor);
+  // A shrink run alone needs only its small output filled, not the whole
+  // area its full-size input spans.
+  const std::size_t firstOutputCount = PixelCountOf(firstOutput.first, firstOutput.second);
+  const bool outputOnly = filterCount == 1 && filters.GetAt(0)->KeepsToItsOutput();
+  PreFill(*filters.GetAt(0), outputOnly ? std::min<std::size_t>(area, firstOutputCount) : area, firstOutputCount,
+          m_fillColor);
 
   w = picture.width;
   h = picture.height;
@@ -75,7 +84,8 @@ bool CPixelBitmap::ApplyFilters(const FilterList& filters) {
       CopyPixelRange(s_sourcePixels, s_destPixels, count);
       PreFill(*filter, count, PixelCountOf(outW, outH), m_fillColor);
     }
-    const bool processed = filter->Process(s_sourcePixels, w, h, s_destPixels, outW, outH);
+    const Pixel32* input = i == 0 ? pictureInput : s_sourcePixels;
+    const bool processed = filter->Process(input, w, h, s_destPixels, outW, outH);
     w = outW;
     h = outH;
     if (!processed) return false;
@@ -84,12 +94,17 @@ bool CPixelBitmap::ApplyFilters(const FilterList& filters) {
   // The result: a new bitmap of the last output size holding the first w*h
   // destination pixels. The drawing layer refuses a side of 0 or less, so an
   // empty output fails here and the picture stays.
-  HBITMAP result = draw::CreateBitmap(w, h, draw::Fill::Undefined);
-  if (result == nullptr) return false;
-  draw::BITMAPINFOHEADER header;
-  if (MakeDibHeader(header, result) == 0 || !WriteBitmapPixels(result, s_destPixels)) {
-    draw::DeleteBitmap(result);
-    return false;
+  // A picture about as large as the destination array takes the array's
+  // memory over instead of a copy of it.
+  HBITMAP result = TakeDestPixelsAsBitmap(w, h);
+  if (result == nullptr) {
+    result = draw::CreateBitmap(w, h, draw::Fill::Undefined);
+    if (result == nullptr) return false;
+    draw::BITMAPINFOHEADER header;
+    if (MakeDibHeader(header, result) == 0 || !WriteBitmapPixels(result, s_destPixels)) {
+      draw::DeleteBitmap(result);
+      return false;
+    }
   }
   DeleteObject();
   return Attach(result);

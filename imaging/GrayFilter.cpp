@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "imaging/GreyLevel.h"
 #include "imaging/ParallelBands.h"
 #include "imaging/PixelRange.h"
 #include "imaging/PixelWords.h"
@@ -12,19 +13,8 @@ namespace {
 
 constexpr std::size_t kPixelsPerBand = std::size_t{1} << 20;
 
-// (3R + 6G + B) / 10 for sums up to 2550, as a multiply and a shift: the
-// quotient is exact over that whole range (checked by the tests).
-inline std::uint32_t DivideByTen(std::uint32_t sum) { return (sum * 6554u) >> 16; }
-
 TAVRIN_ALSO_FOR_AVX2 void GrayBand(const Pixel32* source, Pixel32* dest, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t p = LoadWord(source + i);
-    const std::uint32_t blue = p & 0xFFu;
-    const std::uint32_t green = (p >> 8) & 0xFFu;
-    const std::uint32_t red = (p >> 16) & 0xFFu;
-    const std::uint32_t g = DivideByTen(3 * red + 6 * green + blue);
-    StoreWord(dest + i, g * 0x010101u);
-  }
+  for (std::size_t i = 0; i < count; ++i) StoreWord(dest + i, GreyLevel(LoadWord(source + i)) * 0x010101u);
 }
 
 }  // namespace

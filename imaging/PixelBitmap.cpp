@@ -68,15 +68,19 @@ bool CPixelBitmap::CopyFrom(const CPixelBitmap* source) {
 }
 
 void CPixelBitmap::ReadPixels() {
+  if (ReserveSourceForPicture()) ReadBitmapPixels(m_hObject, s_sourcePixels);
+}
+
+bool CPixelBitmap::ReserveSourceForPicture() {
   draw::BITMAPINFOHEADER header;
   const int height = MakeDibHeader(header);
-  if (height == 0) return;
+  if (height == 0) return false;
   const std::size_t count = header.biSizeImage / 4;
   if (static_cast<std::uint64_t>(static_cast<unsigned>(s_sourceCapacity)) * 4 < header.biSizeImage) {
-    // Every pixel is overwritten just below.
+    // Contents left undefined: a read overwrites every pixel.
     GrowSharedSourcePixels(count, draw::Fill::Undefined);
   }
-  ReadBitmapPixels(m_hObject, s_sourcePixels);
+  return true;
 }
 
 bool FillPixels(Pixel32* buffer, int width, int height, COLORREF color) {

@@ -33,6 +33,9 @@ class CPixelBitmap : public draw::BitmapObject {
 
   // Copies the own picture into s_sourcePixels, growing it when needed.
   void ReadPixels();
+  // Grows s_sourcePixels as ReadPixels does, without the copy; FALSE when
+  // the own picture cannot be described (nothing changed).
+  bool ReserveSourceForPicture();
 
   // The filter chain: runs the filters in order and replaces the picture by
   // the last one's output. FALSE, picture unchanged, on any failure.

@@ -24,6 +24,11 @@ class CPixelFilter {
   // array ends up the same either way. The base answers no, as a subclass
   // may leave pixels to the fill.
   virtual bool WritesEveryPixel() const { return false; }
+  // Whether Process neither reads the destination nor writes beyond its
+  // destWidth*destHeight pixels. Run alone, such a filter cannot tell
+  // whether the pixels beyond its output were pre-filled, so the chain
+  // leaves them be (the arrays' contents are of no use after a run).
+  virtual bool KeepsToItsOutput() const { return false; }
 
   int m_option;
 };

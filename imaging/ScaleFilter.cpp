@@ -1,9 +1,12 @@
 #include "imaging/ScaleFilter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "imaging/GreyLevel.h"
 #include "imaging/ParallelBands.h"
 #include "imaging/PixelRange.h"
 #include "imaging/Truncate.h"
@@ -90,17 +93,29 @@ inline void StoreAverage(Pixel32* dest, std::uint64_t blue, std::uint64_t green,
   dest->red = static_cast<std::uint8_t>(n.Divide(red));
 }
 
+// What the shrink averages: the pixels' own blue, green and red, or the
+// grey level of each pixel, which is what the grey picture holds in all
+// three and so is summed once.
+enum class Sampling { kColour, kGrey };
+
 class Shrinker {
  public:
   Shrinker(const Pixel32* source, int sourceWidth, Pixel32* dest, int destWidth, const std::vector<Cell>& columns,
-           const std::vector<Cell>& rows)
+           const std::vector<Cell>& rows, Sampling sampling)
       : source_(source), sourceWidth_(sourceWidth), dest_(dest), destWidth_(destWidth), columns_(columns),
-        rows_(rows) {
+        rows_(rows), sampling_(sampling) {
     // Columns past the last non-empty cell are never read.
+    int widest = 0;
     for (const Cell& c : columns_) {
-      if (!c.Empty()) usedColumns_ = c.last + 1;
+      if (c.Empty()) continue;
+      usedColumns_ = c.last + 1;
+      widest = std::max(widest, c.Length());
     }
     for (const Cell& r : rows_) tallest_ = std::max(tallest_, r.Empty() ? 0 : r.Length());
+    // A whole cell's sum of one byte then fits 16 bits, so the four byte
+    // sums of a column can be added side by side in one 64-bit word.
+    cellFitsSixteenBits_ =
+        std::endian::native == std::endian::little && std::int64_t{255} * widest * tallest_ <= 0xFFFF;
   }
 
   // Destination rows [firstRow, endRow). Each source row is read once, left
@@ -119,20 +134,31 @@ class Shrinker {
  private:
   template <class ColumnSum>
   void SummedRows(std::size_t firstRow, std::size_t endRow) const {
-    const std::size_t sumCount = static_cast<std::size_t>(usedColumns_) * 4;
+    const bool grey = sampling_ == Sampling::kGrey;
+    // Colour: four byte sums per column (blue, green, red, fourth); grey:
+    // one, of the levels.
+    const std::size_t sumCount = static_cast<std::size_t>(usedColumns_) * (grey ? 1 : 4);
     std::vector<ColumnSum> sums(sumCount);
+    // Grey: the levels of the (up to four) rows being added.
+    std::vector<std::uint8_t> levels(grey ? sumCount * 4 : 0);
     std::vector<Divisor> divisors;
     int divisorsHeight = -1;
     for (std::size_t j = firstRow; j < endRow; ++j) {
       const Cell rowCell = rows_[j];
       if (rowCell.Empty()) continue;
       std::fill(sums.begin(), sums.end(), 0);
-      auto row = [&](int y) {
-        return reinterpret_cast<const std::uint8_t*>(source_ + static_cast<std::size_t>(y) * sourceWidth_);
+      auto row = [&](int y, int slot) {
+        const Pixel32* pixels = source_ + static_cast<std::size_t>(y) * sourceWidth_;
+        if (!grey) return reinterpret_cast<const std::uint8_t*>(pixels);
+        std::uint8_t* out = levels.data() + static_cast<std::size_t>(slot) * sumCount;
+        GreyLevels(pixels, out, sumCount);
+        return static_cast<const std::uint8_t*>(out);
       };
       int y = rowCell.first;
-      for (; rowCell.last - y >= 3; y += 4) AddFourRows(sums.data(), row(y), row(y + 1), row(y + 2), row(y + 3), sumCount);
-      for (; y <= rowCell.last; ++y) AddRow(sums.data(), row(y), sumCount);
+      for (; rowCell.last - y >= 3; y += 4) {
+        AddFourRows(sums.data(), row(y, 0), row(y + 1, 1), row(y + 2, 2), row(y + 3, 3), sumCount);
+      }
+      for (; y <= rowCell.last; ++y) AddRow(sums.data(), row(y, 0), sumCount);
       // Cell sizes depend on the row cell's height, which changes only at
       // the first and last rows.
       if (rowCell.Length() != divisorsHeight) {
@@ -143,18 +169,51 @@ class Shrinker {
         }
       }
       Pixel32* out = dest_ + j * destWidth_;
-      for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const Cell col = columns_[i];
-        if (col.Empty()) continue;
-        std::uint64_t blue = 0, green = 0, red = 0;
-        for (int x = col.first; x <= col.last; ++x) {
-          const ColumnSum* c = sums.data() + static_cast<std::size_t>(x) * 4;
-          blue += c[0];
-          green += c[1];
-          red += c[2];
-        }
-        StoreAverage(out + i, blue, green, red, divisors[i]);
+      if (grey) {
+        AverageGreyCells(sums.data(), divisors, out);
+      } else {
+        AverageColourCells(sums.data(), divisors, out);
       }
+    }
+  }
+
+  template <class ColumnSum>
+  void AverageColourCells(const ColumnSum* sums, const std::vector<Divisor>& divisors, Pixel32* out) const {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      const Cell col = columns_[i];
+      if (col.Empty()) continue;
+      std::uint64_t blue = 0, green = 0, red = 0;
+      if constexpr (sizeof(ColumnSum) == 2) {
+        if (cellFitsSixteenBits_) {
+          // No byte's sum carries into the next one's 16 bits.
+          std::uint64_t lanes = 0;
+          for (int x = col.first; x <= col.last; ++x) {
+            std::uint64_t word;
+            std::memcpy(&word, sums + static_cast<std::size_t>(x) * 4, sizeof word);
+            lanes += word;
+          }
+          StoreAverage(out + i, lanes & 0xFFFF, (lanes >> 16) & 0xFFFF, (lanes >> 32) & 0xFFFF, divisors[i]);
+          continue;
+        }
+      }
+      for (int x = col.first; x <= col.last; ++x) {
+        const ColumnSum* c = sums + static_cast<std::size_t>(x) * 4;
+        blue += c[0];
+        green += c[1];
+        red += c[2];
+      }
+      StoreAverage(out + i, blue, green, red, divisors[i]);
+    }
+  }
+
+  template <class ColumnSum>
+  void AverageGreyCells(const ColumnSum* sums, const std::vector<Divisor>& divisors, Pixel32* out) const {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      const Cell col = columns_[i];
+      if (col.Empty()) continue;
+      std::uint64_t level = 0;
+      for (int x = col.first; x <= col.last; ++x) level += sums[x];
+      StoreAverage(out + i, level, level, level, divisors[i]);
     }
   }
 
@@ -164,8 +223,10 @@ class Shrinker {
   std::size_t destWidth_;
   const std::vector<Cell>& columns_;
   const std::vector<Cell>& rows_;
+  Sampling sampling_;
   int usedColumns_ = 0;
   int tallest_ = 0;
+  bool cellFitsSixteenBits_ = false;
 };
 
 constexpr std::size_t kSourcePixelsPerBand = std::size_t{1} << 20;
@@ -192,6 +253,16 @@ bool CScaleFilter::Process(const Pixel32* source, int sourceWidth, int sourceHei
 
 bool CScaleFilter::Shrink(const Pixel32* source, int sourceWidth, int sourceHeight, Pixel32* dest, int destWidth,
                           int destHeight) {
+  return ShrinkSampling(source, sourceWidth, sourceHeight, dest, destWidth, destHeight, false);
+}
+
+bool CScaleFilter::ShrinkGrey(const Pixel32* source, int sourceWidth, int sourceHeight, Pixel32* dest,
+                              int destWidth, int destHeight) {
+  return ShrinkSampling(source, sourceWidth, sourceHeight, dest, destWidth, destHeight, true);
+}
+
+bool CScaleFilter::ShrinkSampling(const Pixel32* source, int sourceWidth, int sourceHeight, Pixel32* dest,
+                                  int destWidth, int destHeight, bool grey) {
   if (!(m_factor > 0 && m_factor < 1)) return false;
   if (PixelCountOf(destWidth, destHeight) == 0 || PixelCountOf(sourceWidth, sourceHeight) == 0) return true;
   if (source == nullptr || dest == nullptr) return false;
@@ -199,7 +270,8 @@ bool CScaleFilter::Shrink(const Pixel32* source, int sourceWidth, int sourceHeig
   // so they are found once; each is the value the repeated addition gives.
   const std::vector<Cell> columns = CellsAlong(sourceWidth, destWidth, m_factor);
   const std::vector<Cell> rows = CellsAlong(sourceHeight, destHeight, m_factor);
-  const Shrinker shrinker(source, sourceWidth, dest, destWidth, columns, rows);
+  const Shrinker shrinker(source, sourceWidth, dest, destWidth, columns, rows,
+                          grey ? Sampling::kGrey : Sampling::kColour);
   const std::size_t sourcePixels = PixelCountOf(sourceWidth, sourceHeight);
   const std::size_t minRows = std::max<std::size_t>(
       1, static_cast<std::size_t>(destHeight) * kSourcePixelsPerBand / sourcePixels);

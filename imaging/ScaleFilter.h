@@ -14,10 +14,20 @@ class CScaleFilter : public CPixelFilter {
   // Only the exact copy of factor 1 does; a shrink leaves the fourth bytes
   // (and maybe a last column or row) to the fill.
   bool WritesEveryPixel() const override { return m_factor == 1.0; }
+  bool KeepsToItsOutput() const override { return true; }
   bool Shrink(const Pixel32* source, int sourceWidth, int sourceHeight, Pixel32* dest, int destWidth,
               int destHeight);
+  // The shrink of the grey picture of source (what the grey filter and then
+  // Shrink give), without making the grey picture: each source row's grey
+  // levels are summed as they are found.
+  bool ShrinkGrey(const Pixel32* source, int sourceWidth, int sourceHeight, Pixel32* dest, int destWidth,
+                  int destHeight);
 
   double m_factor;
+
+ private:
+  bool ShrinkSampling(const Pixel32* source, int sourceWidth, int sourceHeight, Pixel32* dest, int destWidth,
+                      int destHeight, bool grey);
 };
 
 }  // namespace imaging

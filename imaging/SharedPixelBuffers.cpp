@@ -65,4 +65,21 @@ void GrowSharedDestPixels(std::size_t pixels, draw::Fill fill) {
   Replace(g_destBlock, CPixelBitmap::s_destPixels, CPixelBitmap::s_destCapacity, pixels, fill);
 }
 
+draw::HBITMAP TakeDestPixelsAsBitmap(int width, int height) {
+  if (width <= 0 || height <= 0 || g_destBlock.data == nullptr) return nullptr;
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (!draw::BlockFits(g_destBlock, count)) return nullptr;
+  const draw::PixelBlock replacement =
+      draw::TakePooledPixels(static_cast<std::size_t>(CPixelBitmap::s_destCapacity));
+  if (replacement.data == nullptr) return nullptr;
+  draw::HBITMAP result = draw::CreateBitmapOver(width, height, g_destBlock);
+  if (result == nullptr) {
+    draw::ReleasePixels(replacement);
+    return nullptr;
+  }
+  g_destBlock = replacement;
+  CPixelBitmap::s_destPixels = reinterpret_cast<Pixel32*>(replacement.data);
+  return result;
+}
+
 }  // namespace imaging

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 
+#include "draw/Bitmap.h"
 #include "draw/PixelMemory.h"
 
 namespace imaging {
@@ -21,5 +22,13 @@ void FreeSharedPixelBuffers();
 // when memory cannot be had.
 void GrowSharedSourcePixels(std::size_t pixels, draw::Fill fill);
 void GrowSharedDestPixels(std::size_t pixels, draw::Fill fill);
+
+// A run's result without copying it: a bitmap over the destination array's
+// memory, holding its first width*height pixels, while the array takes a
+// pooled block of its own capacity in place (contents undefined; they are
+// of no further use after a run). nullptr, nothing changed, when the array
+// is much larger than the picture (the bitmap would hold memory for
+// nothing) or the pool has no block for the array.
+draw::HBITMAP TakeDestPixelsAsBitmap(int width, int height);
 
 }  // namespace imaging

@@ -82,13 +82,15 @@ void ExpectSameLayers(const Composer& kept, const Composer& rebuilt, const std::
   ExpectSamePicture(kept.dlg.m_secondLayer, rebuilt.dlg.m_secondLayer, "second layer " + when);
 }
 
-// One composer keeps its layer stages from paint to paint, the other starts
-// every paint without any: after every command both must show and save
-// exactly the same, however the commands mix turns, check boxes, window
-// sizes, saves and new or rewritten pictures.
+// One composer keeps its layer stages from paint to paint (and greys and
+// shrinks in one run), the other runs every pass of the pipeline on its own:
+// after every command both must show and save exactly the same, however the
+// commands mix turns, check boxes, window sizes, saves and new or rewritten
+// pictures.
 TEST(LayerStages, KeptStagesGiveWhatAFullRebuildGives) {
   testsupport::ResetProcessRecords();
   Composer kept, rebuilt;
+  rebuilt.dlg.layerStages().SetEnabled(false);
   // A 300 x 299 composite pane: the first pictures are reduced to 2/3.
   for (Composer* c : {&kept, &rebuilt}) {
     c->Do([](Composer& self) { testsupport::OpenWindow(self.services, self.dlg, 400, 300); });
@@ -161,10 +163,7 @@ TEST(LayerStages, KeptStagesGiveWhatAFullRebuildGives) {
 
     kept.Do([](Composer& c) { c.dlg.OnPaint(); });
     const std::array<double, 8> keptValues = ComposerValues();
-    rebuilt.Do([](Composer& c) {
-      c.dlg.layerStages().Clear();
-      c.dlg.OnPaint();
-    });
+    rebuilt.Do([](Composer& c) { c.dlg.OnPaint(); });
     ExpectSameLayers(kept, rebuilt, std::string("painted after ") + step.name);
     EXPECT_EQ(keptValues, ComposerValues());
     const draw::Bitmap* a = kept.services.GetPaneSurface(res::IDC_COMPOSITE_PANE);

@@ -221,6 +221,28 @@ TEST(FilterChain, GrowsTheDestinationOnceToTheLargestArea) {
   EXPECT_EQ(fixtures::SizeOf(p), (draw::Size{10, 900}));
 }
 
+TEST(FilterChain, AResultThatTakesOverTheDestinationMemoryIsNotWrittenByTheNextRun) {
+  // A released block of the destination array's size lets the result of a
+  // run of that size take the array's memory, the array the released block.
+  Picture first(fixtures::RandomBitmap(1000, 1000, 13));
+  Picture second(fixtures::RandomBitmap(1000, 1000, 14));
+  draw::DeleteBitmap(draw::CreateBitmap(1000, 1000));
+  const std::vector<Pixel32> firstPixels = fixtures::PixelsOf(first);
+  const Pixel32* const arrayBefore = CPixelBitmap::s_destPixels;
+  ASSERT_TRUE(first.Gray());
+  EXPECT_NE(CPixelBitmap::s_destPixels, arrayBefore);
+  EXPECT_EQ(CPixelBitmap::s_destCapacity, 1000000);
+  const std::vector<Pixel32> grey = fixtures::PixelsOf(first);
+  for (std::size_t i = 0; i < grey.size(); i += 997) {
+    const Pixel32 s = firstPixels[i];
+    ASSERT_EQ(grey[i], Grey((3 * s.red + 6 * s.green + s.blue) / 10)) << i;
+  }
+  // The next runs write the array, never the picture made of its memory.
+  ASSERT_TRUE(second.Channel(true));
+  ASSERT_TRUE(second.Gray());
+  EXPECT_EQ(fixtures::PixelsOf(first), grey);
+}
+
 TEST(FilterChain, SkippedPreFillLeavesTheArraysAsAFullFillWould) {
   // Grey writes every pixel, so the chain does not pre-fill them; a shrink
   // does not, so it gets the full fill. Either way the arrays must hold what

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "ImagingFixtures.h"
 #include "imaging/ChannelFilter.h"
 #include "imaging/GrayFilter.h"
+#include "imaging/GrayThenScaleFilter.h"
+#include "imaging/GreyLevel.h"
 #include "imaging/PixelBitmap.h"
 #include "imaging/ScaleFilter.h"
+#include "imaging/VectorPaths.h"
 
 namespace {
 
@@ -177,6 +181,66 @@ TEST(Shrink, MatchesTheDefinitionPixelForPixel) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
       ASSERT_EQ(actual[i], expected[i]) << c.w << " x " << c.h << " by " << c.f << ", pixel " << i;
     }
+  }
+}
+
+// Every kind of loop the processor has, one after the other.
+void ForEveryLoop(const std::function<void()>& check) {
+  for (imaging::VectorLoops loops :
+       {imaging::VectorLoops::Wide512, imaging::VectorLoops::Wide256, imaging::VectorLoops::Portable}) {
+    if (imaging::UsableVectorLoops() < loops) continue;
+    imaging::LimitVectorLoops(loops);
+    SCOPED_TRACE(static_cast<int>(loops));
+    check();
+  }
+  imaging::LimitVectorLoops(imaging::VectorLoops::Wide512);
+}
+
+TEST(GreyLevels, EveryColourGivesTheIntegerQuotient) {
+  // All 2^24 colours, with a count that leaves a tail to the one-pixel loop.
+  const std::size_t count = (std::size_t{1} << 24) + 7;
+  std::vector<Pixel32> src(count);
+  for (std::size_t i = 0; i < count; ++i) src[i] = Px(i & 0xFF, (i >> 8) & 0xFF, (i >> 16) & 0xFF, 77);
+  ForEveryLoop([&] {
+    std::vector<std::uint8_t> levels(count);
+    imaging::GreyLevels(src.data(), levels.data(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      ASSERT_EQ(levels[i], (3 * src[i].red + 6 * src[i].green + src[i].blue) / 10) << i;
+    }
+  });
+}
+
+TEST(GrayThenScale, GivesWhatTheGreyRunAndThenTheShrinkGive) {
+  // Cells whose sums fit 16 bits side by side and cells too large for that,
+  // 16-, 32- and 64-bit column sums, a divide, one band and several, and a
+  // fill colour of its own.
+  struct Case {
+    int w, h;
+    double f;
+  };
+  const Case cases[] = {{37, 23, 0.5},          {37, 23, 0.77},    {64, 64, 0.1},
+                        {300, 200, 0.009},      {300, 200, 0.005}, {1000, 700, 0.0015},
+                        {1600, 1200, 0.2333},   {1500, 1100, 0.8}};
+  ForEveryLoop([&] {
+    unsigned seed = 700;
+    for (const Case c : cases) {
+      const draw::HBITMAP bitmap = fixtures::RandomBitmap(c.w, c.h, ++seed);
+      Picture twoRuns(draw::CloneBitmap(bitmap), 0x00336699);
+      Picture oneRun(bitmap, 0x00336699);
+      ASSERT_TRUE(twoRuns.Gray());
+      ASSERT_TRUE(twoRuns.Scale(c.f));
+      imaging::CGrayThenScaleFilter greyShrink(c.f);
+      ASSERT_TRUE(oneRun.ApplyFilter(&greyShrink));
+      ASSERT_EQ(fixtures::SizeOf(oneRun), fixtures::SizeOf(twoRuns));
+      ASSERT_TRUE(fixtures::PixelsOf(oneRun) == fixtures::PixelsOf(twoRuns))
+          << c.w << " x " << c.h << " by " << c.f;
+    }
+  });
+  // Only shrinks are made in one run.
+  Picture p(fixtures::RandomBitmap(6, 4, 1));
+  for (double f : {1.0, 2.0, 0.0}) {
+    imaging::CGrayThenScaleFilter other(f);
+    EXPECT_FALSE(p.ApplyFilter(&other)) << f;
   }
 }
 
