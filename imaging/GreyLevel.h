@@ -19,7 +19,7 @@ inline std::uint32_t GreyLevel(std::uint32_t word) {
 }
 
 // The grey level of each of count pixels, one byte each: GreyLevel of every
-// pixel, 32 at a time where the processor has 256-bit vectors.
+// pixel, 32 or 64 at a time where the processor has 256- or 512-bit vectors.
 void GreyLevels(const Pixel32* source, std::uint8_t* levels, std::size_t count);
 
 }  // namespace imaging

@@ -5,6 +5,10 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define TAVRIN_GREY_WIDE 1
+// GCC 12's own AVX-512 headers trip its maybe-uninitialized warning.
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #endif
 
 namespace imaging {
@@ -39,6 +43,32 @@ __attribute__((target("avx2"))) std::size_t GreyLevelsWide256(const Pixel32* sou
   }
   return i;
 }
+
+// The same with 512-bit vectors, 64 pixels a round; the pairs are added by
+// multiplying with ones into 32 bits, packed back to 16.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i WeightedSums(const Pixel32* pixels, __m512i weights) {
+  const __m512i pairs = _mm512_maddubs_epi16(_mm512_loadu_si512(pixels), weights);
+  return _mm512_madd_epi16(pairs, _mm512_set1_epi16(1));
+}
+
+__attribute__((target("avx512f,avx512bw"))) std::size_t GreyLevelsWide512(const Pixel32* source,
+                                                                          std::uint8_t* levels, std::size_t count) {
+  const __m512i weights = _mm512_set1_epi32(0x00030601);
+  const __m512i tenth = _mm512_set1_epi16(6554);
+  // After the packs, 128-bit part p holds four levels of each of the four
+  // loads in turn.
+  const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  std::size_t i = 0;
+  for (; i + 64 <= count; i += 64) {
+    const Pixel32* p = source + i;
+    const __m512i sums01 = _mm512_packus_epi32(WeightedSums(p, weights), WeightedSums(p + 16, weights));
+    const __m512i sums23 = _mm512_packus_epi32(WeightedSums(p + 32, weights), WeightedSums(p + 48, weights));
+    const __m512i bytes =
+        _mm512_packus_epi16(_mm512_mulhi_epu16(sums01, tenth), _mm512_mulhi_epu16(sums23, tenth));
+    _mm512_storeu_si512(levels + i, _mm512_permutexvar_epi32(order, bytes));
+  }
+  return i;
+}
 #endif
 
 }  // namespace
@@ -46,7 +76,9 @@ __attribute__((target("avx2"))) std::size_t GreyLevelsWide256(const Pixel32* sou
 void GreyLevels(const Pixel32* source, std::uint8_t* levels, std::size_t count) {
   std::size_t done = 0;
 #ifdef TAVRIN_GREY_WIDE
-  if (UsableVectorLoops() >= VectorLoops::Wide256) done = GreyLevelsWide256(source, levels, count);
+  const VectorLoops loops = UsableVectorLoops();
+  if (loops >= VectorLoops::Wide512) done = GreyLevelsWide512(source, levels, count);
+  if (loops >= VectorLoops::Wide256) done += GreyLevelsWide256(source + done, levels + done, count - done);
 #endif
   for (std::size_t i = done; i < count; ++i) levels[i] = static_cast<std::uint8_t>(GreyLevel(LoadWord(source + i)));
 }

@@ -141,8 +141,22 @@ class Shrinker {
     std::vector<ColumnSum> sums(sumCount);
     // Grey: the levels of the (up to four) rows being added.
     std::vector<std::uint8_t> levels(grey ? sumCount * 4 : 0);
-    std::vector<Divisor> divisors;
-    int divisorsHeight = -1;
+    // One divisor per column for each height a row cell has: where the
+    // step is not a whole number the heights alternate (4, 4, 5, 4, ...),
+    // and the divisors are made once per height, not once per row.
+    std::vector<std::pair<int, std::vector<Divisor>>> divisorsByHeight;
+    auto divisorsFor = [&](int height) -> const std::vector<Divisor>& {
+      for (const auto& [h, divisors] : divisorsByHeight) {
+        if (h == height) return divisors;
+      }
+      std::vector<Divisor> divisors;
+      divisors.reserve(columns_.size());
+      for (const Cell& col : columns_) {
+        divisors.emplace_back(col.Empty() ? 1 : static_cast<std::uint64_t>(col.Length()) * height);
+      }
+      divisorsByHeight.emplace_back(height, std::move(divisors));
+      return divisorsByHeight.back().second;
+    };
     for (std::size_t j = firstRow; j < endRow; ++j) {
       const Cell rowCell = rows_[j];
       if (rowCell.Empty()) continue;
@@ -159,15 +173,7 @@ class Shrinker {
         AddFourRows(sums.data(), row(y, 0), row(y + 1, 1), row(y + 2, 2), row(y + 3, 3), sumCount);
       }
       for (; y <= rowCell.last; ++y) AddRow(sums.data(), row(y, 0), sumCount);
-      // Cell sizes depend on the row cell's height, which changes only at
-      // the first and last rows.
-      if (rowCell.Length() != divisorsHeight) {
-        divisorsHeight = rowCell.Length();
-        divisors.clear();
-        for (const Cell& col : columns_) {
-          divisors.emplace_back(col.Empty() ? 1 : static_cast<std::uint64_t>(col.Length()) * divisorsHeight);
-        }
-      }
+      const std::vector<Divisor>& divisors = divisorsFor(rowCell.Length());
       Pixel32* out = dest_ + j * destWidth_;
       if (grey) {
         AverageGreyCells(sums.data(), divisors, out);
