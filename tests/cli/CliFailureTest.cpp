@@ -107,9 +107,9 @@ TEST_F(CliFailureTest, UnreadablePictureNamesFileAndReason) {
   const std::string output = data_.Write("out.png", kOldOutput);
   const std::vector<ReadCase> cases = {
       {"missing", "missing.bmp", {}, "No such file or directory"},
-      {"garbage", "garbage.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'}, "picture decoder cannot decode"},
+      {"garbage", "garbage.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'}, "the picture decoder cannot decode it"},
       {"jpeg named bmp", "photo.bmp", fixtures::MakeJpeg(8, 8, [](int, int) { return 0x808080u; }),
-       "does not begin like a bitmap file"},
+       "its name asks for the Windows bitmap reader, but the file does not begin like a bitmap file"},
       {"png name", "picture.png", fixtures::MakePng(8, 8, [](int, int) { return 0xFF808080u; }),
        "no reader takes its name"},
       {"empty", "empty.gif", {}, "the file is empty"},

@@ -165,15 +165,16 @@ INSTANTIATE_TEST_SUITE_P(Options, CliOutputCaseTest, ::testing::ValuesIn(kOutput
 
 // The plainest pair checked against the definition, so that the two routes
 // cannot agree on nonsense: red from the first picture, green and blue from
-// the second, at the first picture's size.
+// the second where it lies under the first (it is less tall), at the first
+// picture's size.
 TEST_F(CliOutputTest, PlainSaveTakesRedFromFirstAndGreenBlueFromSecond) {
   const Picture picture = ReadBack(RunBoth({}, {}, "plain.bmp", "plain.bmp"));
   ASSERT_EQ(picture.width, kFirstW);
   ASSERT_EQ(picture.height, kFirstH);
   for (int y = 0; y < kFirstH; ++y) {
     for (int x = 0; x < kFirstW; ++x) {
-      ASSERT_EQ(picture.At(x, y), (FirstColour(x, y) & 0xFF0000u) | (SecondColour(x, y) & 0x00FFFFu))
-          << x << "," << y;
+      const std::uint32_t cyan = y < kSecondH ? SecondColour(x, y) & 0x00FFFFu : 0;
+      ASSERT_EQ(picture.At(x, y), (FirstColour(x, y) & 0xFF0000u) | cyan) << x << "," << y;
     }
   }
 }
