@@ -78,20 +78,27 @@ EOF
 # result's frame, green and blue of the second moved under it (the frame
 # starts at pos in the second picture), combined.
 extent=$(printf '%dx%d%+d%+d' "$out_w" "$out_h" "$pos_x" "$pos_y")
+centre() { awk -v n="$1" 'BEGIN { printf "%g", (n - 1) / 2 }'; }
 cat >job-c.sh <<EOF
 exec convert \\( first.jpg -channel R -separate +channel -virtual-pixel background -background '#F0F0F0' \\
-  -interpolate bilinear -define distort:viewport=${out_w}x${out_h}+0+0 \\
-  -distort SRT '$((width / 2)),$((height / 2)) 1 $angle $((out_w / 2)),$((out_h / 2))' \\) \\
+  -interpolate bilinear -filter point -define distort:viewport=${out_w}x${out_h}+0+0 \\
+  -distort SRT '$(centre "$width"),$(centre "$height") 1 $angle $(centre "$out_w"),$(centre "$out_h")' \\) \\
   \\( second.jpg -channel GB -separate +channel -background black -extent $extent \\) \\
   -channel RGB -combine +channel -type TrueColor -sampling-factor 1x1 -quality 95 out-c.jpg
 EOF
 
-# libvips turns anticlockwise for positive angles.
+# libvips makes the turned picture's frame itself, slightly smaller than
+# ours: it is centred in the result's.
+vips extract_band first.jpg "$scratch/r.v" 0
+vips rotate "$scratch/r.v" "$scratch/rr.v" -- "$angle"
+turned_w=$(vipsheader -f width "$scratch/rr.v")
+turned_h=$(vipsheader -f height "$scratch/rr.v")
+rm -f "$scratch"/*.v
 cat >job-d.sh <<EOF
 s=$scratch
 vips extract_band first.jpg \$s/r.v 0
-vips rotate \$s/r.v \$s/rr.v --interpolate bilinear --background 240 -- -$angle
-vips embed \$s/rr.v \$s/rc.v 0 0 $out_w $out_h
+vips rotate \$s/r.v \$s/rr.v --interpolate bilinear --background 240 -- $angle
+vips embed \$s/rr.v \$s/rc.v $(((out_w - turned_w) / 2)) $(((out_h - turned_h) / 2)) $out_w $out_h
 vips extract_band second.jpg \$s/gb.v 1 --n 2
 vips embed \$s/gb.v \$s/gbe.v $((-pos_x)) $((-pos_y)) $out_w $out_h
 vips bandjoin "\$s/rc.v \$s/gbe.v" \$s/j.v
@@ -100,24 +107,34 @@ rm -f \$s/*.v
 EOF
 
 # ---- Timing ----
-# Wall time of the whole process (bash's clock) and its peak resident set
-# (the largest process of the job, from /usr/bin/time, in KiB).
+# Wall time of the whole job (bash's clock), its processor time (user and
+# system, all threads) and its peak resident set (of its largest process,
+# in KiB), the last two from /usr/bin/time.
 measure() {
   local job=$1 start end
   start=$EPOCHREALTIME
-  if ! /usr/bin/time -f %M -o "mem-$job" bash "job-$job.sh" >/dev/null 2>"err-$job"; then
+  if ! /usr/bin/time -f '%M %U %S' -o "usage-$job" bash "job-$job.sh" >/dev/null 2>"err-$job"; then
     echo "job $job failed:" >&2
     cat "err-$job" >&2
     exit 1
   fi
   end=$EPOCHREALTIME
   awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }' >>"times-$job"
-  tail -n 1 "mem-$job" >>"peaks-$job"
+  tail -n 1 "usage-$job" | awk '{ print $1 >> "peaks-'"$job"'"; print $2 + $3 >> "cpu-'"$job"'" }'
 }
 
 jobs=(a b c d)
 echo "Warming up, then $runs runs of each job, alternating..." >&2
 for job in "${jobs[@]}"; do bash "job-$job.sh" >/dev/null 2>&1; done
+# The same job: the others' results against ours, away from the edges
+# (where the corners a turn adds are filled differently), in dB.
+agreement() {
+  convert out-a.jpg -gravity center -crop 80%x80%+0+0 +repage middle-a.ppm
+  convert "$1" -gravity center -crop 80%x80%+0+0 +repage middle-x.ppm
+  compare -metric PSNR middle-a.ppm middle-x.ppm null: 2>&1 || true
+  rm -f middle-a.ppm middle-x.ppm
+}
+psnr_c=$(agreement out-c.jpg) psnr_d=$(agreement out-d.jpg)
 for ((i = 0; i < runs; i++)); do
   for job in "${jobs[@]}"; do measure "$job"; done
 done
@@ -131,9 +148,10 @@ declare -A label=(
   [c]="(c) ImageMagick $(convert -version | awk 'NR == 1 { print $3 }')"
   [d]="(d) libvips $(vips --version | sed 's/vips-//')"
 )
-declare -A med peak
+declare -A med cpu peak
 for job in "${jobs[@]}"; do
   med[$job]=$(median "times-$job")
+  cpu[$job]=$(median "cpu-$job")
   peak[$job]=$(peak_mb "peaks-$job")
 done
 pixels=$((2 * width * height))
@@ -146,10 +164,10 @@ echo
 echo "Two ${width} x ${height} JPEG pictures (quality 92, 4:2:0) to a ${out_w} x ${out_h} JPEG (quality 95, 4:4:4);"
 echo "$runs runs of each job, alternating; $(nproc) cores ($cpu), load average $(cut -d' ' -f1-3 /proc/loadavg) at the end."
 echo
-echo "| job | median time (s) | peak memory (MB) |"
-echo "|---|---:|---:|"
+echo "| job | median time (s) | median processor time (s) | peak memory (MB) |"
+echo "|---|---:|---:|---:|"
 for job in "${jobs[@]}"; do
-  echo "| ${label[$job]} | ${med[$job]} | ${peak[$job]} |"
+  echo "| ${label[$job]} | ${med[$job]} | ${cpu[$job]} | ${peak[$job]} |"
 done
 echo
 a_b=$(ratio "${med[a]}" "${med[b]}") c_a=$(ratio "${med[c]}" "${med[a]}") d_a=$(ratio "${med[d]}" "${med[a]}")
@@ -159,3 +177,5 @@ echo "| (a) / (b) | $a_b | <= 1.5 | $(verdict "$a_b" 1.5 "<=") |"
 echo "| (c) / (a) | $c_a | >= 5 | $(verdict "$c_a" 5 ">=") |"
 echo "| (d) / (a) | $d_a | >= 2 | $(verdict "$d_a" 2 ">=") |"
 echo "| (a) peak memory per pixel of the pair (bytes) | $bytes_per_pixel | <= 12 | $(verdict "$bytes_per_pixel" 12 "<=") |"
+echo
+echo "Agreement with (a) over the middle 80 %: ImageMagick $psnr_c dB, libvips $psnr_d dB (PSNR)."

@@ -5,6 +5,7 @@
 #include "app/ComposerDlg.h"
 #include "app/HeadlessServices.h"
 #include "cli/FailureReasons.h"
+#include "cli/WorkingArrays.h"
 #include "draw/Color.h"
 #include "files/PictureEncoders.h"
 #include "files/PictureWriter.h"
@@ -107,6 +108,7 @@ class ComposerSession {
   // the two corners clicked on the composite pane; then the save dialog
   // answered by OUTPUT.
   std::string Save(const std::string& target) {
+    ReserveWorkingArrays(dlg_);
     services_.QueueDialogPress(o_.region ? res::IDC_SAVEWHOLE_MARK : res::IDC_SAVEWHOLE_SAVE);
     services_.QueueFileAnswer(true, o_.output);
     dlg_.OnCommand(res::IDC_SAVE_3D);
