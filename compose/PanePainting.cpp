@@ -88,6 +88,8 @@ void CComposerDlg::OnPaint() {
   LayoutControls();
   // Read before the default painting validates the window.
   const draw::Rect update = services_.GetUpdateRect();
+  // The composite pane is repainted: no cross-hair is left on it to erase.
+  if (PaneInUpdateRect(res::IDC_COMPOSITE_PANE, update)) s_crossMode = 0;
   services_.DefaultPaint();
 
   GuardedPaneWork([&] {

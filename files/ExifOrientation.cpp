@@ -48,30 +48,49 @@ int ExifOrientation(ByteSpan app1) {
 
 DecodedPicturePtr ApplyOrientation(DecodedPicturePtr picture, int orientation) {
   if (!picture || orientation < 2 || orientation > 8) return picture;
-  const int w = picture->Width();
-  const int h = picture->Height();
+  const std::int64_t w = picture->Width();
+  const std::int64_t h = picture->Height();
   const bool turned = orientation >= 5;  // the sides swap
-  DecodedPicturePtr out = DecodedPicture::Create(turned ? h : w, turned ? w : h, false);
+  DecodedPicturePtr out = DecodedPicture::Create(static_cast<int>(turned ? h : w), static_cast<int>(turned ? w : h), false);
   if (!out) return nullptr;
+
+  // The stored pixel (sx, sy) that the shown pixel (x, y) comes from, as
+  // sx = ax*x + bx*y + cx and sy = ay*x + by*y + cy.
+  struct Map {
+    int ax, bx, ay, by;
+    bool flipX, flipY;  // cx = w - 1, cy = h - 1
+  };
+  static const Map kMaps[9] = {
+      {}, {},
+      {-1, 0, 0, 1, true, false},   // 2: mirrored left to right
+      {-1, 0, 0, -1, true, true},   // 3: half a turn
+      {1, 0, 0, -1, false, true},   // 4: mirrored top to bottom
+      {0, 1, 1, 0, false, false},   // 5: transposed
+      {0, 1, -1, 0, false, true},   // 6: stored a quarter turn left
+      {0, -1, -1, 0, true, true},   // 7: transversed
+      {0, -1, 1, 0, true, false},   // 8: stored a quarter turn right
+  };
+  const Map& m = kMaps[orientation];
+  const std::int64_t stepX = m.ax + m.ay * w;
+  const std::int64_t stepY = m.bx + m.by * w;
+  const std::int64_t origin = (m.flipX ? w - 1 : 0) + (m.flipY ? h - 1 : 0) * w;
+
   const std::uint32_t* src = reinterpret_cast<const std::uint32_t*>(picture->Pixels());
   std::uint32_t* dst = reinterpret_cast<std::uint32_t*>(out->Pixels());
   const int ow = out->Width();
   const int oh = out->Height();
-  // For each shown pixel (x, y), the stored pixel it comes from.
-  for (int y = 0; y < oh; ++y) {
-    std::uint32_t* row = dst + static_cast<std::size_t>(y) * ow;
-    for (int x = 0; x < ow; ++x) {
-      int sx = x, sy = y;
-      switch (orientation) {
-        case 2: sx = w - 1 - x; break;                   // mirrored left to right
-        case 3: sx = w - 1 - x; sy = h - 1 - y; break;   // half a turn
-        case 4: sy = h - 1 - y; break;                   // mirrored top to bottom
-        case 5: sx = y; sy = x; break;                   // transposed
-        case 6: sx = y; sy = h - 1 - x; break;           // stored a quarter turn left
-        case 7: sx = w - 1 - y; sy = h - 1 - x; break;   // transversed
-        case 8: sx = w - 1 - y; sy = x; break;           // stored a quarter turn right
+  // In tiles, so that a quarter turn reads the source a cache line at a
+  // time instead of one pixel per line.
+  constexpr int kTile = 64;
+  for (int ty = 0; ty < oh; ty += kTile) {
+    for (int tx = 0; tx < ow; tx += kTile) {
+      const int yEnd = ty + kTile < oh ? ty + kTile : oh;
+      const int xEnd = tx + kTile < ow ? tx + kTile : ow;
+      for (int y = ty; y < yEnd; ++y) {
+        std::uint32_t* row = dst + static_cast<std::size_t>(y) * ow;
+        std::int64_t at = origin + y * stepY + tx * stepX;
+        for (int x = tx; x < xEnd; ++x, at += stepX) row[x] = src[at];
       }
-      row[x] = src[static_cast<std::size_t>(sy) * w + sx];
     }
   }
   return out;

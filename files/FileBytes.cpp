@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
 
 namespace files {
 namespace {
@@ -37,9 +36,16 @@ bool ReadFully(int fd, std::uint8_t* buffer, std::size_t size) {
 
 }  // namespace
 
-bool FileBytes::Read(const std::string& path) {
-  data_.reset();
+FileBytes::~FileBytes() { Release(); }
+
+void FileBytes::Release() {
+  draw::ReleasePixels(block_);
+  block_ = {};
   size_ = 0;
+}
+
+bool FileBytes::Read(const std::string& path) {
+  Release();
   struct stat byName {};
   if (path.empty() || stat(path.c_str(), &byName) != 0 || !S_ISREG(byName.st_mode)) return false;
   // Non-blocking, so that a FIFO swapped in after the check cannot stall
@@ -53,9 +59,13 @@ bool FileBytes::Read(const std::string& path) {
   }
   if (opened.st_size <= 0 || static_cast<std::uint64_t>(opened.st_size) > kMaxFileBytes) return false;
   const std::size_t size = static_cast<std::size_t>(opened.st_size);
-  std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[size]);
-  if (!buffer || !ReadFully(fd.get(), buffer.get(), size)) return false;
-  data_ = std::move(buffer);
+  const draw::PixelBlock block = draw::AcquirePixels((size + 3) / 4, draw::Fill::Undefined);
+  if (block.data == nullptr) return false;
+  if (!ReadFully(fd.get(), reinterpret_cast<std::uint8_t*>(block.data), size)) {
+    draw::ReleasePixels(block);
+    return false;
+  }
+  block_ = block;
   size_ = size;
   return true;
 }

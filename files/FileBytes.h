@@ -1,9 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
+#include "draw/PixelMemory.h"
 #include "files/ByteSpan.h"
 
 namespace files {
@@ -15,6 +15,7 @@ namespace files {
 class FileBytes {
  public:
   FileBytes() = default;
+  ~FileBytes();
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
 
@@ -24,14 +25,18 @@ class FileBytes {
   // read error or no memory; the content is then empty.
   bool Read(const std::string& path);
 
-  ByteSpan Span() const { return ByteSpan(data_.get(), size_); }
+  ByteSpan Span() const { return ByteSpan(reinterpret_cast<const std::uint8_t*>(block_.data), size_); }
 
   // Files larger than this are no picture the program can hold: a 32-bit
   // bitmap of the largest accepted size fits with room to spare.
   static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
 
  private:
-  std::unique_ptr<std::uint8_t[]> data_;
+  void Release();
+
+  // Held in the pixel arrays' memory: large files get the same cheap,
+  // huge-page backed mappings as the pictures made from them.
+  draw::PixelBlock block_;
   std::size_t size_ = 0;
 };
 

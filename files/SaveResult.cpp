@@ -7,7 +7,7 @@ const char* SaveErrorText(SaveError error) {
     case SaveError::kNone:
       return "";
     case SaveError::kNoPicture:
-      return "Surat saqlanmadi: saqlanadigan surat yo'q.";
+      return "Surat saqlanmadi: saqlanadigan joy bo'sh.";
     case SaveError::kNoEncoder:
       return "Surat saqlanmadi: bu kengaytmali faylni yozib bo'lmaydi. "
              "Nomni .jpg, .bmp, .gif, .png yoki .tif bilan tugating.";

@@ -2,10 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ReadEveryPixel.h"
+#include "CheckAndDelete.h"
 #include "files/BitmapFileReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ReadEveryPixelAndDelete(files::ReadBitmapFile(files::ByteSpan(data, size)));
+  CheckAndDelete(files::ReadBitmapFile(files::ByteSpan(data, size)));
   return 0;
 }

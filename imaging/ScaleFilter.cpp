@@ -40,16 +40,31 @@ std::vector<Cell> CellsAlong(int sourceLength, int destLength, double factor) {
   return cells;
 }
 
-// Adds one source row's bytes to per-byte column sums (blue, green, red and
-// the unused fourth byte of each column side by side): one widening
-// addition per byte, which the compiler vectorises.
-TAVRIN_ALSO_FOR_AVX2 void AddRowBytes(std::uint16_t* sums, const std::uint8_t* bytes, std::size_t count) {
+// Adds source rows' bytes to per-byte column sums (blue, green, red and the
+// unused fourth byte of each column side by side), four rows at a time so
+// that each sum is loaded and stored once for them: widening additions the
+// compiler vectorises.
+TAVRIN_ALSO_FOR_AVX2 void AddFourRows(std::uint16_t* sums, const std::uint8_t* a, const std::uint8_t* b,
+                                      const std::uint8_t* c, const std::uint8_t* d, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    sums[k] = static_cast<std::uint16_t>(sums[k] + ((a[k] + b[k]) + (c[k] + d[k])));
+  }
+}
+TAVRIN_ALSO_FOR_AVX2 void AddFourRows(std::uint32_t* sums, const std::uint8_t* a, const std::uint8_t* b,
+                                      const std::uint8_t* c, const std::uint8_t* d, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) sums[k] += (a[k] + b[k]) + (c[k] + d[k]);
+}
+void AddFourRows(std::uint64_t* sums, const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c,
+                 const std::uint8_t* d, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) sums[k] += (a[k] + b[k]) + (c[k] + d[k]);
+}
+TAVRIN_ALSO_FOR_AVX2 void AddRow(std::uint16_t* sums, const std::uint8_t* bytes, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) sums[k] = static_cast<std::uint16_t>(sums[k] + bytes[k]);
 }
-TAVRIN_ALSO_FOR_AVX2 void AddRowBytes(std::uint32_t* sums, const std::uint8_t* bytes, std::size_t count) {
+TAVRIN_ALSO_FOR_AVX2 void AddRow(std::uint32_t* sums, const std::uint8_t* bytes, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) sums[k] += bytes[k];
 }
-void AddRowBytes(std::uint64_t* sums, const std::uint8_t* bytes, std::size_t count) {
+void AddRow(std::uint64_t* sums, const std::uint8_t* bytes, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) sums[k] += bytes[k];
 }
 
@@ -112,10 +127,12 @@ class Shrinker {
       const Cell rowCell = rows_[j];
       if (rowCell.Empty()) continue;
       std::fill(sums.begin(), sums.end(), 0);
-      for (int y = rowCell.first; y <= rowCell.last; ++y) {
-        const auto* row = reinterpret_cast<const std::uint8_t*>(source_ + static_cast<std::size_t>(y) * sourceWidth_);
-        AddRowBytes(sums.data(), row, sumCount);
-      }
+      auto row = [&](int y) {
+        return reinterpret_cast<const std::uint8_t*>(source_ + static_cast<std::size_t>(y) * sourceWidth_);
+      };
+      int y = rowCell.first;
+      for (; rowCell.last - y >= 3; y += 4) AddFourRows(sums.data(), row(y), row(y + 1), row(y + 2), row(y + 3), sumCount);
+      for (; y <= rowCell.last; ++y) AddRow(sums.data(), row(y), sumCount);
       // Cell sizes depend on the row cell's height, which changes only at
       // the first and last rows.
       if (rowCell.Length() != divisorsHeight) {

@@ -40,7 +40,7 @@ void TurnRows(const TurnGeometry& turn, bool weighted, std::size_t firstRow, std
 // all of them where such vectors are not usable).
 std::size_t TurnRowsWide(const TurnGeometry& turn, bool weighted, std::size_t firstRow, std::size_t endRow);
 
-// Weighted rows eight at a time with 512-bit vectors, likewise.
+// The same rows eight at a time with 512-bit vectors (AVX-512), likewise.
 std::size_t TurnRowsEight(const TurnGeometry& turn, bool weighted, std::size_t firstRow, std::size_t endRow);
 
 // SampleWeighted for a position whose truncated coordinates lie inside the

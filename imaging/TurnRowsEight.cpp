@@ -8,7 +8,9 @@
 #include <cstring>
 
 // GCC 12's own AVX-512 headers trip its maybe-uninitialized warning.
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #define TAVRIN_AVX512 __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw")))
 
@@ -17,13 +19,15 @@ namespace {
 
 // Eight destination rows at a time, row j + k in lane k, with 512-bit
 // vectors: as the four-row loop, every lane performs the operations of the
-// one-pixel loop for its own row, rounding exactly as they do.
+// one-pixel loop for its own row, rounding exactly as they do. Source
+// pixels are read with plain loads, which beat the gather instructions on
+// the processors measured.
 struct EightRows {
   const TurnGeometry& t;
 
   struct Constants {
     __m512d C, S, cxSd, cySd, one, lowX, highX, lowY, highY;
-    __m256i stride, lastColumn, lastRow, step, background, blue, green, red;
+    __m256i cxS, cyS, stride, lastColumn, lastRow, step, background, blue, green, red;
     const int* source;
   };
 
@@ -52,6 +56,8 @@ struct EightRows {
                      _mm512_set1_pd(HighBound(t.sourceWidth - 1 - t.cxS)),
                      _mm512_set1_pd(-t.cyS - 1.0),
                      _mm512_set1_pd(HighBound(t.sourceHeight - 1 - t.cyS)),
+                     _mm256_set1_epi32(t.cxS),
+                     _mm256_set1_epi32(t.cyS),
                      _mm256_set1_epi32(t.sourceWidth),
                      _mm256_set1_epi32(t.sourceWidth - 1),
                      _mm256_set1_epi32(t.sourceHeight - 1),
@@ -64,21 +70,32 @@ struct EightRows {
   }
 
   TAVRIN_AVX512 std::size_t Run(bool weighted, std::size_t firstRow, std::size_t endRow) const {
-    if (!weighted || t.insideWidth == 0 || t.insideHeight == 0) return firstRow;
+    // Without an inside every pixel is the background: left to the plain loop.
+    if (t.insideWidth == 0 || t.insideHeight == 0) return firstRow;
     const Constants k = MakeConstants();
     std::size_t j = firstRow;
-    for (; j + 8 <= endRow; j += 8) Rows(k, j);
+    for (; j + 8 <= endRow; j += 8) {
+      if (weighted) {
+        Rows<true>(k, j);
+      } else {
+        Rows<false>(k, j);
+      }
+    }
     return j;
   }
 
+  template <bool Weighted>
   TAVRIN_AVX512 void Rows(const Constants& k, std::size_t j) const {
     const int row0 = static_cast<int>(j) - t.cyD;
     const __m512d y = _mm512_cvtepi32_pd(_mm256_add_epi32(_mm256_set1_epi32(row0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
     const __m512d cxD = _mm512_set1_pd(t.cxD);
+    // U = y*S - cxD*C and V = y*C + cxD*S, each row afresh.
     __m512d U = _mm512_sub_pd(_mm512_mul_pd(y, k.S), _mm512_mul_pd(cxD, k.C));
     __m512d V = _mm512_add_pd(_mm512_mul_pd(y, k.C), _mm512_mul_pd(cxD, k.S));
     const std::size_t width = static_cast<std::size_t>(t.destWidth);
     Pixel32* out = t.dest + j * width;
+    std::uint32_t background;
+    std::memcpy(&background, &t.background, 4);
     alignas(32) std::uint32_t words[8];
     for (std::size_t i = 0; i < width; ++i) {
       U = _mm512_add_pd(U, k.C);
@@ -87,8 +104,20 @@ struct EightRows {
       inside = _mm512_mask_cmp_pd_mask(inside, U, k.highX, _CMP_LT_OQ);
       inside = _mm512_mask_cmp_pd_mask(inside, V, k.lowY, _CMP_GT_OQ);
       inside = _mm512_mask_cmp_pd_mask(inside, V, k.highY, _CMP_LT_OQ);
-      const __m256i pixels = inside == 0 ? k.background : Blend(k, U, V, inside);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(words), pixels);
+      if constexpr (Weighted) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(words), inside == 0 ? k.background : Blend(k, U, V, inside));
+      } else {
+        // The source index of each lane inside (0 outside); each lane's
+        // pixel then goes straight from the source to its row.
+        const __m256i sx = _mm256_add_epi32(_mm512_cvttpd_epi32(U), k.cxS);
+        const __m256i sy = _mm256_add_epi32(_mm512_cvttpd_epi32(V), k.cyS);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(words),
+                           _mm256_maskz_mov_epi32(inside, _mm256_add_epi32(_mm256_mullo_epi32(sy, k.stride), sx)));
+        for (int lane = 0; lane < 8; ++lane) {
+          const std::uint32_t pixel = static_cast<std::uint32_t>(k.source[words[lane]]);
+          words[lane] = (inside >> lane) & 1 ? pixel : background;
+        }
+      }
       for (std::size_t lane = 0; lane < 8; ++lane) std::memcpy(static_cast<void*>(out + lane * width + i), &words[lane], 4);
     }
   }

@@ -7,6 +7,7 @@
 
 #include "compose/ComposerGlobals.h"
 #include "res/ResourceIds.h"
+#include "support/AddressSpace.h"
 #include "support/ComposerFixture.h"
 
 namespace {
@@ -45,23 +46,8 @@ TEST(OutOfMemory, PaintGoesOnWithTheOtherPanesAndEndsTheBusyCursor) {
   testsupport::ResetProcessRecords();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVRIN_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVRIN_UNDER_ASAN 1
-#endif
-#endif
-
 #ifndef TAVRIN_UNDER_ASAN
-std::size_t MappedBytes() {
-  long pages = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-    std::fclose(f);
-  }
-  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
+using testsupport::MappedBytes;
 
 // A real shortage inside the pipeline, in a child process whose address space
 // is capped just above what it holds: the layers of two 9-megapixel pictures

@@ -39,11 +39,12 @@ bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
 
 // ------------------------------------------------------------------ JPEG
 
-// Six flat 8x8 blocks, two rows of three:  A B C / D E F.
+// Six flat 8x8 blocks, two rows of three:  A B C / D E F (repeated on
+// larger pictures).
 constexpr std::uint32_t A = 0xE02020, B = 0x20E020, C = 0x2020E0, D = 0xE0E020, E = 0x20E0E0, F = 0xE020E0;
 std::uint32_t Blocks(int x, int y) {
   static const std::uint32_t blocks[2][3] = {{A, B, C}, {D, E, F}};
-  return blocks[y / 8][x / 8];
+  return blocks[y / 8 % 2][x / 8 % 3];
 }
 
 TEST(PictureDecoder, JpegIsTurnedAsItsExifOrientationSays) {

@@ -1,0 +1,99 @@
+// Marking a rectangle of the 3D picture with two clicks, after "Belgilash":
+// a dotted cross-hair follows the pointer over the composite pane, drawn by
+// inverting pixels so that drawing it again erases it.
+#include <cstdint>
+
+#include "app/ComposerDlg.h"
+#include "dialogs/Dialogs.h"
+#include "draw/Paint.h"
+#include "res/ResourceIds.h"
+
+namespace app {
+namespace {
+
+void InvertPixel(draw::Bitmap& surface, int x, int y) {
+  const draw::COLORREF colour = draw::GetPixel(surface, x, y);
+  if (colour == draw::kNoColor) return;  // outside the pane
+  draw::SetPixel(surface, x, y, colour ^ 0xFFFFFFu);
+}
+
+// Shape 1 marks a top-left corner: arms run right and down to the pane's
+// edges. Shape 2 marks a bottom-right corner: arms come from the left and
+// top edges and stop short of the point.
+void DrawCrossHair(CComposerDlg& dlg, draw::Bitmap& pane, int shape, int x, int y) {
+  if (shape == 1) {
+    dlg.DrawDottedLine(pane, x, y, pane.Width(), y);
+    dlg.DrawDottedLine(pane, x, y, x, pane.Height());
+  } else {
+    dlg.DrawDottedLine(pane, 0, y, x, y);
+    dlg.DrawDottedLine(pane, x, 0, x, y);
+  }
+}
+
+}  // namespace
+
+void CComposerDlg::DrawDottedLine(draw::Bitmap& surface, int x1, int y1, int x2, int y2) {
+  if (x1 == x2) {
+    for (std::int64_t y = y1; y < y2; y += 5) InvertPixel(surface, x1, static_cast<int>(y));
+  } else {
+    for (std::int64_t x = x1; x < x2; x += 5) InvertPixel(surface, static_cast<int>(x), y1);
+  }
+}
+
+void CComposerDlg::OnMouseMove(unsigned /*flags*/, int x, int y) {
+  if (m_markMode == 0) return;
+  const draw::Rect paneRect = services_.GetControlRect(res::IDC_COMPOSITE_PANE);
+  m_mouseX = x - paneRect.left;
+  m_mouseY = y - paneRect.top;
+  const int mode = m_markMode;
+  if (mode != 1 && mode != 2) return;
+  draw::Bitmap* pane = services_.GetPaneSurface(res::IDC_COMPOSITE_PANE);
+  if (pane == nullptr) return;
+
+  bool drawn = false;
+  bool erased = false;
+  // Only a cross-hair of this mode follows the pointer; the first corner's
+  // stays as a marker while the second is sought.
+  if (s_crossMode == mode) {
+    DrawCrossHair(*this, *pane, mode, s_crossX, s_crossY);
+    erased = drawn = true;
+  }
+  if (m_mouseX > 0 && m_mouseX < pane->Width() && m_mouseY > 0 && m_mouseY < pane->Height()) {
+    DrawCrossHair(*this, *pane, mode, m_mouseX, m_mouseY);
+    s_crossMode = mode;
+    s_crossX = m_mouseX;
+    s_crossY = m_mouseY;
+    drawn = true;
+  } else if (erased) {
+    s_crossMode = 0;
+  }
+  // At once, not at the next paint.
+  if (drawn) services_.PresentPane(res::IDC_COMPOSITE_PANE);
+}
+
+void CComposerDlg::OnLButtonDown(unsigned /*flags*/, int /*x*/, int /*y*/) {
+  if (m_markMode == 1) {
+    m_corner1X = m_mouseX;
+    m_corner1Y = m_mouseY;
+    m_markMode = 2;
+    return;
+  }
+  if (m_markMode != 2) return;
+  m_corner2X = m_mouseX;
+  m_corner2Y = m_mouseY;
+  m_markMode = 0;
+  if (m_created != 0) {
+    SaveComposite(1);
+  } else {
+    // A new picture was loaded while marking: there is no 3D picture to cut
+    // the rectangle from.
+    dialogs::CErrSav howTo;
+    howTo.DoModal(services_);
+  }
+  // The pane shows the composite again, without any cross-hair.
+  m_placementDirty = 1;
+  m_layersDirty = 1;
+  InvalidatePane(res::IDC_COMPOSITE_PANE);
+}
+
+}  // namespace app

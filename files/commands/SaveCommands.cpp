@@ -1,0 +1,81 @@
+// "Saqlash 3Dsuratni": the whole 3D picture or a marked rectangle of it,
+// composed afresh at full size and written by the encoder its name's
+// extension chooses.
+#include <new>
+#include <string>
+
+#include "app/ComposerDlg.h"
+#include "dialogs/Dialogs.h"
+#include "files/PictureWriter.h"
+#include "files/commands/PictureDialogs.h"
+#include "res/ResourceIds.h"
+
+namespace app {
+namespace {
+
+constexpr char kNoticeCaption[] = "Tavrin";
+
+// The busy cursor for the composition only, however it ends.
+class WaitCursor {
+ public:
+  explicit WaitCursor(WindowServices& services) : services_(services) { services_.BeginWaitCursor(); }
+  ~WaitCursor() { services_.EndWaitCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  WindowServices& services_;
+};
+
+// Runs the save pass; FALSE when memory ran out on the way.
+bool ComposeForSave(CComposerDlg& dlg, WindowServices& services, int region) {
+  WaitCursor busy(services);
+  dlg.m_placementDirty = 1;
+  dlg.m_layersDirty = 1;
+  dlg.m_saveRegion = region;
+  try {
+    dlg.ComposeAnaglyph(false);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CComposerDlg::OnSave3D() {
+  if (m_created == 0) {
+    dialogs::CErrSav howTo;
+    howTo.DoModal(services_);
+    return;
+  }
+  dialogs::CSaveWhole howToSave;
+  howToSave.DoModal(services_);
+  if (howToSave.m_choice == 0) return;
+  if (howToSave.m_choice == 2) {
+    m_markMode = 1;  // the next two clicks on the composer mark the rectangle
+    return;
+  }
+  SaveComposite(0);
+}
+
+void CComposerDlg::SaveComposite(int region) {
+  const bool composed = ComposeForSave(*this, services_, region);
+  // Borrowed from the layer for the write; the layer keeps owning it.
+  draw::HBITMAP image = region != 0 ? m_secondLayer.m_hObject : m_firstLayer.m_hObject;
+
+  std::string path;
+  if (services_.RunFileDialog(SavePictureRequest(), path)) {
+    // A confirmed name that gets no file is never passed over in silence.
+    const files::SaveError error =
+        composed ? files::WritePictureFile(image, path).error : files::SaveError::kNoMemory;
+    if (error != files::SaveError::kNone) services_.ShowNotice(kNoticeCaption, files::SaveErrorText(error));
+  }
+
+  // The layers hold the full-size pictures now: the screen needs its own.
+  m_placementDirty = 1;
+  m_layersDirty = 1;
+  InvalidatePane(res::IDC_COMPOSITE_PANE);
+}
+
+}  // namespace app
