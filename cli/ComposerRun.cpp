@@ -54,7 +54,14 @@ class ComposerSession {
     dlg_.OnCommand(res::IDC_CREATE_3D);
     if (dlg_.m_created != 1) return "the 3D picture was not created";
     Align();
-    if (o_.pane) dlg_.OnPaint();
+    if (o_.pane) {
+      dlg_.OnPaint();
+      // A paint that runs out of memory leaves the pane as it was and keeps
+      // the flags for a later paint; the window would just try again.
+      if (dlg_.m_compositeDirty != 0 || dlg_.m_layersDirty != 0) {
+        return "cannot paint the composite pane: out of memory";
+      }
+    }
     if (o_.pane && !o_.region) return WritePane(target);
     return Save(target);
   }

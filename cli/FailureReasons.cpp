@@ -88,7 +88,7 @@ std::string WhyNotSaved(files::SaveError error) {
     case files::SaveError::kTooLarge:
       return "the picture is too large for this file type";
     case files::SaveError::kNoMemory:
-      return "out of memory while encoding";
+      return "out of memory";
     case files::SaveError::kWriteFailed:
       return "it could not be written (no such folder, no permission to write there, or the disk is full)";
   }
