@@ -45,7 +45,10 @@ cd "$work"
 
 # ---- The pair ----
 echo "Making the ${width} x ${height} pair..." >&2
-(cd "$work" && apt-get download -qq mate-backgrounds 2>/dev/null)
+if ! apt-get download -qq mate-backgrounds 2>/dev/null; then
+  $sudo apt-get update -qq
+  apt-get download -qq mate-backgrounds
+fi
 dpkg-deb --fsys-tarfile mate-backgrounds_*.deb | tar -x --wildcards '*/Elephants_5640x3172.jpg'
 photo=$(find "$work/usr" -name 'Elephants_5640x3172.jpg')
 # A 3:2 window as tall as the photograph, and the same window 30 pixels on.
