@@ -47,7 +47,7 @@ void PaneScreen::PlaceControl(int id, const draw::Rect& rect) {
   pixels.DeleteObject();
   // A resized pane starts as the window's background with its frame.
   if (draw::HBITMAP b = draw::CreateBitmap(rect.Width(), rect.Height(), draw::Fill::Undefined)) {
-    draw::FillSolidRect(*b, draw::Rect{0, 0, b->Width(), b->Height()}, draw::kDialogFaceColor);
+    draw::FillSolidRect(*b, draw::Rect{0, 0, b->Width(), b->Height()}, draw::DialogFaceColor());
     DrawBlackFrame(*b);
     pixels.Attach(b);
   }
@@ -85,7 +85,7 @@ void PaneScreen::DefaultPaint() {
       met = true;
       draw::Rect local = draw::IntersectRect(r, pane);
       draw::OffsetRect(local, -pane.left, -pane.top);
-      draw::FillSolidRect(*surface, local, draw::kDialogFaceColor);
+      draw::FillSolidRect(*surface, local, draw::DialogFaceColor());
     }
     if (met) DrawBlackFrame(*surface);
   }

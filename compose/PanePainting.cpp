@@ -1,23 +1,12 @@
 #include <new>
 
 #include "app/ComposerDlg.h"
+#include "app/WaitCursor.h"
 #include "compose/FitFactor.h"
 #include "res/ResourceIds.h"
 
 namespace app {
 namespace {
-
-// The busy cursor for the whole of a paint, however it ends.
-class WaitCursorScope {
- public:
-  explicit WaitCursorScope(WindowServices& services) : services_(services) { services_.BeginWaitCursor(); }
-  ~WaitCursorScope() { services_.EndWaitCursor(); }
-  WaitCursorScope(const WaitCursorScope&) = delete;
-  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-
- private:
-  WindowServices& services_;
-};
 
 // One preview pane and the state that belongs to it.
 struct PreviewSlot {
@@ -84,7 +73,7 @@ void CComposerDlg::OnPaint() {
     return;
   }
   // A paint can rebuild pictures and layers.
-  WaitCursorScope busy(services_);
+  WaitCursor busy(services_);
   LayoutControls();
   // Read before the default painting validates the window.
   const draw::Rect update = services_.GetUpdateRect();

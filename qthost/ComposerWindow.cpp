@@ -24,8 +24,8 @@ namespace {
 constexpr const char* kCommandProperty = "tavrinCommand";
 
 QColor FaceColor() {
-  return QColor(draw::RedOf(draw::kDialogFaceColor), draw::GreenOf(draw::kDialogFaceColor),
-                draw::BlueOf(draw::kDialogFaceColor));
+  const draw::COLORREF face = draw::DialogFaceColor();
+  return QColor(draw::RedOf(face), draw::GreenOf(face), draw::BlueOf(face));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ComposerDlg.h"
+#include "app/WaitCursor.h"
 #include "dialogs/Dialogs.h"
 #include "files/PictureWriter.h"
 #include "files/commands/PictureDialogs.h"
@@ -14,18 +15,6 @@ namespace app {
 namespace {
 
 constexpr char kNoticeCaption[] = "Tavrin";
-
-// The busy cursor for the composition only, however it ends.
-class WaitCursor {
- public:
-  explicit WaitCursor(WindowServices& services) : services_(services) { services_.BeginWaitCursor(); }
-  ~WaitCursor() { services_.EndWaitCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  WindowServices& services_;
-};
 
 // Runs the save pass; FALSE when memory ran out on the way.
 bool ComposeForSave(CComposerDlg& dlg, WindowServices& services, int region) {

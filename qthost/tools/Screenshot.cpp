@@ -4,12 +4,11 @@
 //
 //   tavrin-screenshot OUT.png
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMenuBar>
 #include <QPainter>
@@ -49,28 +48,6 @@ QImage DrawView(bool left) {
   return image;
 }
 
-// While the composer cannot open picture files yet, the pictures go
-// straight into a slot the way a load leaves them.
-void PutPicture(app::CComposerDlg& composer, bool first, const QImage& image) {
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-  draw::HBITMAP picture = draw::CreateBitmap(rgb.width(), rgb.height(), draw::Fill::Undefined);
-  if (picture == nullptr) return;
-  std::uint32_t* pixels = picture->MutablePixels();
-  for (int y = 0; y < rgb.height(); ++y)
-    std::memcpy(pixels + static_cast<std::size_t>(y) * rgb.width(), rgb.constScanLine(y),
-                static_cast<std::size_t>(rgb.width()) * 4);
-  imaging::CPixelBitmap& original = first ? composer.m_firstOriginal : composer.m_secondOriginal;
-  original.DeleteObject();
-  original.Attach(picture);
-  (first ? composer.m_firstPreview : composer.m_secondPreview).CopyFrom(&original);
-  (first ? composer.m_firstLayer : composer.m_secondLayer).CopyFrom(&original);
-  (first ? composer.m_firstLoaded : composer.m_secondLoaded) = 1;
-  (first ? composer.m_firstPaneDirty : composer.m_secondPaneDirty) = 1;
-  (first ? composer.m_firstRescale : composer.m_secondRescale) = 1;
-  composer.m_created = 0;
-  composer.InvalidatePane(first ? res::IDC_FIRST_PANE : res::IDC_SECOND_PANE);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,7 +68,7 @@ int main(int argc, char** argv) {
   QStringList answers{firstPath, secondPath};
   window.Services().SetFileDialogHandler([&](const app::FileDialogRequest&, std::string& path) {
     if (answers.isEmpty()) return false;
-    path = answers.takeFirst().toStdString();
+    path = QFile::encodeName(answers.takeFirst()).toStdString();
     return true;
   });
   window.resize(1000, 700 + window.findChild<QMenuBar*>()->sizeHint().height());
@@ -105,10 +82,8 @@ int main(int argc, char** argv) {
   press(res::IDC_OPEN_FIRST);
   press(res::IDC_OPEN_SECOND);
   if (composer.m_firstLoaded == 0 || composer.m_secondLoaded == 0) {
-    std::fprintf(stderr, "the open command is not there yet: pictures put straight in\n");
-    PutPicture(composer, true, DrawView(true));
-    PutPicture(composer, false, DrawView(false));
-    QApplication::processEvents();
+    std::fprintf(stderr, "tavrin-screenshot: the window did not open the generated pictures\n");
+    return 1;
   }
   press(res::IDC_CREATE_3D);
   press(res::IDC_SHIFT_LEFT_SMALL);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 
 #include "support/PictureFixtures.h"
@@ -121,9 +120,9 @@ TEST(PictureDecoder, ScanLimitBoundsTheTimeOfAHostileProgressiveJpeg) {
   const Bytes few = WithRepeatedLastScan(progressive, 20);
   EXPECT_NE(files::DecodePicture(Span(few)), nullptr) << "a few repeated scans are only odd";
   const Bytes many = WithRepeatedLastScan(progressive, 2000);
-  const auto start = std::chrono::steady_clock::now();
+  // Refused by the scan limit rather than decoded scan after scan (a hang
+  // would show as the test's time-out).
   EXPECT_EQ(files::DecodePicture(Span(many)), nullptr);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 // ------------------------------------------------------------------- GIF

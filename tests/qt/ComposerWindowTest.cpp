@@ -10,7 +10,6 @@
 
 #include "ModalDriver.h"
 #include "app/ComposerDlg.h"
-#include "app/HeadlessServices.h"
 #include "draw/Color.h"
 #include "draw/Paint.h"
 #include "qthost/ComposerWindow.h"
@@ -45,25 +44,6 @@ QList<QWidget*> TabOrder(QWidget& window) {
   for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain())
     if (w->focusPolicy() & Qt::TabFocus) order.append(w);
   return order;
-}
-
-// Whether the composer itself (headless, no window) already asks for a file
-// when opening, and follows the pointer while marking: those handlers land
-// with the picture files; until then the window's checks of them skip.
-bool ComposerOpensPictures() {
-  app::HeadlessServices services;
-  app::CComposerDlg composer(services);
-  composer.OnOpenFirst();
-  return services.CountCalls(app::HeadlessServices::CallKind::FileDialog) > 0;
-}
-bool ComposerFollowsThePointer() {
-  app::HeadlessServices services;
-  app::CComposerDlg composer(services);
-  composer.m_markMode = 1;
-  composer.OnMouseMove(0, 7, 7);
-  const bool follows = composer.m_mouseX != 0;
-  app::CComposerDlg::ResetProgramRecords();
-  return follows;
 }
 
 // Pointer events that reach a widget, in its coordinates.
@@ -162,14 +142,12 @@ class ComposerWindowTest : public QObject {
       return false;
     });
     for (int id : {res::IDC_OPEN_FIRST, res::IDC_OPEN_SECOND}) {
-      if (!ComposerOpensPictures()) break;
       openDialogs.clear();
       shown.Button(id)->click();
       w.MenuAction(id)->trigger();
       QCOMPARE(openDialogs, (QList<bool>{false, false}));
     }
     for (int id : {res::IDC_CREATE_3D, res::IDC_SAVE_3D}) {
-      if (id == res::IDC_SAVE_3D && !ComposerOpensPictures()) break;  // lands with the files
       QStringList captions;
       for (int round = 0; round < 2; ++round) {
         WhenModalOpens([&](QWidget& dialog) {
@@ -280,7 +258,6 @@ class ComposerWindowTest : public QObject {
     QCOMPARE(log.moves.size(), 1);
     QCOMPARE(log.presses.size(), 1);
 
-    if (!ComposerFollowsThePointer()) QSKIP("the composer does not mark regions yet");
     QCOMPARE(composer.m_corner1X, 50);
     QCOMPARE(composer.m_corner1Y, 60);
     QCOMPARE(composer.m_markMode, 2);

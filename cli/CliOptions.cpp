@@ -1,0 +1,221 @@
+#include "cli/CliOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "draw/Bitmap.h"
+
+namespace cli {
+namespace {
+
+// A whole number, optionally signed, with nothing around it.
+bool ParseInt(std::string_view text, long long& value) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return false;
+  }
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool ParseIntIn(std::string_view text, long long low, long long high, int& value) {
+  long long v = 0;
+  if (!ParseInt(text, v) || v < low || v > high) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+// Splits at `separator`; each piece must be a whole number within the range.
+bool ParseIntList(std::string_view text, char separator, long long low, long long high, std::vector<int>& out) {
+  out.clear();
+  while (true) {
+    const std::size_t at = text.find(separator);
+    int v = 0;
+    if (!ParseIntIn(text.substr(0, at), low, high, v)) return false;
+    out.push_back(v);
+    if (at == std::string_view::npos) return true;
+    text.remove_prefix(at + 1);
+  }
+}
+
+bool ParseAngle(std::string_view text, double& value) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return false;
+  }
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+  return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ParseColor(std::string_view text, draw::COLORREF& color) {
+  if (text.size() != 6) return false;
+  unsigned rgb = 0;
+  for (char c : text) {
+    const int d = HexDigit(c);
+    if (d < 0) return false;
+    rgb = rgb << 4 | static_cast<unsigned>(d);
+  }
+  color = draw::MakeColor(rgb >> 16, rgb >> 8, rgb);
+  return true;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted.append(text);
+  quoted += '\'';
+  return quoted;
+}
+
+// Reads one option's value into the options; returns the reason when the
+// value is not one the option takes.
+std::string ApplyValue(const std::string& name, std::string_view value, CliOptions& o) {
+  std::vector<int> numbers;
+  if (name == "--shift") {
+    if (!ParseIntList(value, ',', INT32_MIN, INT32_MAX, numbers) || numbers.size() != 2) {
+      return "--shift: " + Quoted(value) + " is not X,Y (two whole numbers of pixels)";
+    }
+    o.shiftX = numbers[0];
+    o.shiftY = numbers[1];
+  } else if (name == "--angle") {
+    if (!ParseAngle(value, o.angle)) return "--angle: " + Quoted(value) + " is not a number of degrees";
+  } else if (name == "--background") {
+    draw::COLORREF color = 0;
+    if (!ParseColor(value, color)) {
+      return "--background: " + Quoted(value) + " is not a colour RRGGBB (six hexadecimal digits)";
+    }
+    o.background = color;
+  } else if (name == "--pane") {
+    const std::size_t x = value.find_first_of("xX");
+    draw::Size size;
+    if (x == std::string_view::npos || !ParseIntIn(value.substr(0, x), 1, kMaxPaneSide, size.width) ||
+        !ParseIntIn(value.substr(x + 1), 1, kMaxPaneSide, size.height)) {
+      return "--pane: " + Quoted(value) + " is not WxH (two whole numbers from 1 to " +
+             std::to_string(kMaxPaneSide) + ")";
+    }
+    if (static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height) >
+        draw::kMaxBitmapPixels) {
+      return "--pane: " + Quoted(value) + " has more pixels than a pane can hold (" +
+             std::to_string(draw::kMaxBitmapPixels) + ")";
+    }
+    o.pane = size;
+  } else if (name == "--region") {
+    if (!ParseIntList(value, ',', -kMaxRegionCoordinate, kMaxRegionCoordinate, numbers) || numbers.size() != 4) {
+      return "--region: " + Quoted(value) + " is not X1,Y1,X2,Y2 (four whole numbers, at most " +
+             std::to_string(kMaxRegionCoordinate) + " in size)";
+    }
+    const MarkedRegion r{numbers[0], numbers[1], numbers[2], numbers[3]};
+    if (r.x1 == r.x2 || r.y1 == r.y2) {
+      return "--region: " + Quoted(value) + " is empty (the corners share a column or a row)";
+    }
+    o.region = r;
+  }
+  return {};
+}
+
+bool TakesValue(const std::string& name) {
+  return name == "--shift" || name == "--angle" || name == "--background" || name == "--pane" ||
+         name == "--region";
+}
+
+}  // namespace
+
+ParseResult ParseArguments(const std::vector<std::string>& args) {
+  ParseResult result;
+  CliOptions& o = result.options;
+  // The first mistake is the one reported, but asking for help or the
+  // version anywhere wins over any mistake.
+  std::string error;
+  const auto fail = [&error](std::string reason) {
+    if (error.empty()) error = std::move(reason);
+  };
+  std::vector<std::string> names;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      names.push_back(arg);  // "-" alone is a name too
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "-h" || arg == "--help") {
+      o.action = CliOptions::Action::Help;
+      return result;
+    } else if (arg == "--version") {
+      o.action = CliOptions::Action::Version;
+      return result;
+    } else {
+      const std::size_t eq = arg.find('=');
+      const std::string name = arg.substr(0, eq);
+      if (name == "--swap" || name == "--gray") {
+        if (eq != std::string::npos) fail(name + " takes no value");
+        (name == "--swap" ? o.swap : o.gray) = true;
+      } else if (!TakesValue(name)) {
+        fail("unknown option " + Quoted(arg) + " (see --help)");
+      } else if (eq != std::string::npos) {
+        fail(ApplyValue(name, std::string_view(arg).substr(eq + 1), o));
+      } else if (i + 1 < args.size()) {
+        fail(ApplyValue(name, args[++i], o));
+      } else {
+        fail(name + " needs a value (see --help)");
+      }
+    }
+  }
+  if (error.empty() && names.size() != 3) {
+    fail("expected FIRST SECOND OUTPUT, got " + std::to_string(names.size()) +
+         (names.size() == 1 ? " name" : " names") + " (see --help)");
+  }
+  for (const std::string& n : names) {
+    if (n.empty()) fail("a file name is empty");
+  }
+  result.error = error;
+  if (!result.ok()) return result;
+  o.first = names[0];
+  o.second = names[1];
+  o.output = names[2];
+  return result;
+}
+
+std::string UsageText() {
+  return R"(Usage: tavrin-cli [options] FIRST SECOND OUTPUT
+Makes the red/cyan 3D picture of a stereo pair exactly as the Tavrin window
+saves it: FIRST coloured red, SECOND cyan. The readers follow from the names
+(.bmp, .ico, .jpg, .jpeg, .gif); OUTPUT's extension chooses the encoder, and a
+name without one gets .jpg, as in the window's save dialog.
+
+  --shift X,Y            move the first picture's layer by X, Y pixels of the
+                         source, as the keypad's steps add up (default 0,0)
+  --angle DEG            turn the first picture's layer by DEG degrees,
+                         positive clockwise (default 0)
+  --swap                 the first picture cyan and the second red
+                         ("Rasmlar o'rnini o'zgartirish")
+  --gray                 both pictures grey before colouring ("Oq va Qora")
+  --background RRGGBB    the colour of the corners a turn adds and of an empty
+                         pane (default F0F0F0, the window's dialog face)
+  --pane WxH             write what a composite pane of W x H pixels shows
+                         after one paint of the new 3D picture, instead of the
+                         saved picture
+  --region X1,Y1,X2,Y2   save only the rectangle between two corners marked on
+                         the composite pane (at screen scale 1.0, or at the
+                         scale of the --pane pass)
+  -h, --help             this text
+  --version              the version
+
+Exit status: 0 written, 1 failed (nothing written, an existing OUTPUT kept),
+2 usage error.
+)";
+}
+
+}  // namespace cli

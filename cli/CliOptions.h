@@ -1,0 +1,68 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "draw/Color.h"
+#include "draw/Rect.h"
+
+namespace cli {
+
+// Two corners marked on the composite pane, in its client coordinates, in
+// the order they are clicked.
+struct MarkedRegion {
+  int x1 = 0;
+  int y1 = 0;
+  int x2 = 0;
+  int y2 = 0;
+};
+
+// What one run of tavrin-cli is asked to do.
+struct CliOptions {
+  enum class Action { Compose, Help, Version };
+  Action action = Action::Compose;
+
+  std::string first;
+  std::string second;
+  std::string output;
+
+  // The state the keypad reaches after "Yaratish 3D suratni".
+  int shiftX = 0;
+  int shiftY = 0;
+  double angle = 0.0;
+  // The two check boxes.
+  bool swap = false;
+  bool gray = false;
+
+  std::optional<draw::COLORREF> background;
+  std::optional<draw::Size> pane;
+  std::optional<MarkedRegion> region;
+};
+
+// Either options or the one-line reason they could not be had (a usage
+// error).
+struct ParseResult {
+  CliOptions options;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+// Reads the arguments after the program's name. Options may stand before,
+// between or after the three names; "--" ends the options; "--opt=value"
+// and "--opt value" are the same; a later value of an option replaces an
+// earlier one. The first mistake is reported, unless help or the version
+// is asked for anywhere.
+ParseResult ParseArguments(const std::vector<std::string>& args);
+
+// The help text, ending in a newline.
+std::string UsageText();
+
+constexpr const char* kVersionText = "tavrin-cli 1.1";
+
+// Largest side accepted for --pane; the composer's layout arithmetic and the
+// pane's pixels stay far inside their limits below it.
+constexpr int kMaxPaneSide = 1000000;
+// Region corners beyond this magnitude could not be pointer positions.
+constexpr int kMaxRegionCoordinate = 1 << 30;
+
+}  // namespace cli

@@ -1,0 +1,48 @@
+// tavrin-cli: the composer's 3D picture of a stereo pair, from the command
+// line. See UsageText() for the interface.
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "cli/CliOptions.h"
+#include "cli/ComposerRun.h"
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+void Complain(const std::string& message) { std::fprintf(stderr, "tavrin-cli: %s\n", message.c_str()); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const cli::ParseResult parsed = cli::ParseArguments(args);
+  if (!parsed.ok()) {
+    Complain(parsed.error);
+    return kExitUsage;
+  }
+  switch (parsed.options.action) {
+    case cli::CliOptions::Action::Help:
+      std::fputs(cli::UsageText().c_str(), stdout);
+      return 0;
+    case cli::CliOptions::Action::Version:
+      std::puts(cli::kVersionText);
+      return 0;
+    case cli::CliOptions::Action::Compose:
+      break;
+  }
+  try {
+    const std::string failure = cli::RunComposer(parsed.options);
+    if (!failure.empty()) {
+      Complain(failure);
+      return kExitFailed;
+    }
+  } catch (const std::bad_alloc&) {
+    Complain("out of memory; nothing was written");
+    return kExitFailed;
+  }
+  return 0;
+}

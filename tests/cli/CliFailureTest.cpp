@@ -1,0 +1,161 @@
+// Every failure of tavrin-cli is one line on standard error naming the file
+// and the reason, exit status 2 for usage errors and 1 for the rest, and
+// nothing written: an existing OUTPUT keeps its bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CliProcess.h"
+#include "support/ComposerFixture.h"
+#include "support/PictureFixtures.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using clitest::ListFolder;
+using clitest::RunCli;
+using fixtures::TempFolder;
+
+const fixtures::Bytes kOldOutput{'o', 'l', 'd'};
+
+class CliFailureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto colour = [](int x, int y) { return testsupport::PatternWord(x, y); };
+    first_ = data_.Write("first.bmp", fixtures::MakeBmp24(12, 10, colour));
+    second_ = data_.Write("second.jpg", fixtures::MakeJpeg(12, 10, colour));
+  }
+
+  // Runs the program and checks what every failure must show: the status,
+  // one line on standard error that holds `reason`, nothing on standard
+  // output, and the folder as it was.
+  void ExpectFailure(const std::vector<std::string>& args, int status, const std::string& reason) {
+    const std::vector<std::string> before = ListFolder(data_.path());
+    const clitest::CliRun run = RunCli(args);
+    EXPECT_EQ(run.status, status) << run.err;
+    EXPECT_TRUE(run.err.starts_with("tavrin-cli: ")) << run.err;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ListFolder(data_.path()), before);
+  }
+
+  TempFolder data_;
+  std::string first_;
+  std::string second_;
+};
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* reason;
+};
+
+const UsageCase kUsageCases[] = {
+    {"ShiftOneNumber", {"--shift", "7"}, "--shift: '7' is not X,Y"},
+    {"ShiftNotANumber", {"--shift=7,x"}, "--shift: '7,x' is not X,Y"},
+    {"ShiftBeyondInt", {"--shift", "2147483648,0"}, "--shift: '2147483648,0'"},
+    {"AngleNotFinite", {"--angle", "inf"}, "--angle: 'inf' is not a number of degrees"},
+    {"AngleTrailing", {"--angle", "0.5deg"}, "--angle: '0.5deg'"},
+    {"BackgroundShort", {"--background", "F0F0F"}, "--background: 'F0F0F' is not a colour RRGGBB"},
+    {"BackgroundNotHex", {"--background", "G0F0F0"}, "--background: 'G0F0F0'"},
+    {"PaneNoSeparator", {"--pane", "300"}, "--pane: '300' is not WxH"},
+    {"PaneZero", {"--pane", "0x20"}, "--pane: '0x20'"},
+    {"PaneTooManyPixels", {"--pane", "1000000x1000"}, "more pixels than a pane can hold"},
+    {"RegionThreeNumbers", {"--region", "1,2,3"}, "--region: '1,2,3' is not X1,Y1,X2,Y2"},
+    {"RegionEmpty", {"--region", "4,2,4,9"}, "--region: '4,2,4,9' is empty"},
+    {"FlagWithValue", {"--swap=1"}, "--swap takes no value"},
+    {"UnknownOption", {"--shfit", "1,1"}, "unknown option '--shfit'"},
+    {"MissingValue", {"--angle"}, "--angle needs a value"},
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class CliUsageTest : public CliFailureTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CliUsageTest, BadOptionIsAUsageError) {
+  std::vector<std::string> args{first_, second_, data_ / "out.png"};
+  // Options may follow the names; a missing value is only missing at the end.
+  args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+  ExpectFailure(args, 2, GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, CliUsageTest, ::testing::ValuesIn(kUsageCases),
+                         [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+TEST_F(CliFailureTest, WrongNumberOfNamesIsAUsageError) {
+  ExpectFailure({}, 2, "expected FIRST SECOND OUTPUT, got 0 names");
+  ExpectFailure({first_, second_}, 2, "expected FIRST SECOND OUTPUT, got 2 names");
+  ExpectFailure({first_, second_, data_ / "a.png", data_ / "b.png"}, 2, "got 4 names");
+}
+
+TEST_F(CliFailureTest, DoubleDashEndsTheOptions) {
+  // "-x.png" is then a name, and a fourth one.
+  ExpectFailure({"--", first_, second_, "-x.png", "--swap"}, 2, "got 4 names");
+}
+
+struct ReadCase {
+  const char* name;
+  const char* file;  // written into the folder unless empty content
+  fixtures::Bytes content;
+  const char* reason;
+};
+
+TEST_F(CliFailureTest, UnreadablePictureNamesFileAndReason) {
+  const std::string output = data_.Write("out.png", kOldOutput);
+  const std::vector<ReadCase> cases = {
+      {"missing", "missing.bmp", {}, "No such file or directory"},
+      {"garbage", "garbage.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'}, "the picture decoder cannot decode it"},
+      {"jpeg named bmp", "photo.bmp", fixtures::MakeJpeg(8, 8, [](int, int) { return 0x808080u; }),
+       "its name asks for the Windows bitmap reader, but the file does not begin like a bitmap file"},
+      {"png name", "picture.png", fixtures::MakePng(8, 8, [](int, int) { return 0xFF808080u; }),
+       "no reader takes its name"},
+      {"empty", "empty.gif", {}, "the file is empty"},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = data_ / c.file;
+    if (std::string(c.name) != "missing") path = data_.Write(c.file, c.content);
+    ExpectFailure({path, second_, output}, 1, "cannot read the first picture '" + path + "': " + c.reason);
+    ExpectFailure({first_, path, output}, 1, "cannot read the second picture '" + path + "': ");
+    EXPECT_EQ(fixtures::ReadAll(output), kOldOutput);
+  }
+  ExpectFailure({data_.path(), second_, output}, 1, "is a folder");
+}
+
+TEST_F(CliFailureTest, UnwritableOutputNamesFileAndReason) {
+  const std::string kept = data_.Write("kept.xyz", kOldOutput);
+  ExpectFailure({first_, second_, kept}, 1, "cannot write '" + kept + "': no encoder takes its extension (use .bmp");
+  EXPECT_EQ(fixtures::ReadAll(kept), kOldOutput);
+
+  const std::string noFolder = data_ / "no-such-folder/out.png";
+  ExpectFailure({first_, second_, noFolder}, 1, "cannot write '" + noFolder + "': it could not be written");
+
+  std::filesystem::create_directory(data_ / "folder.png");
+  ExpectFailure({first_, second_, data_ / "folder.png"}, 1, "it exists and is not a regular file");
+  ExpectFailure({"--pane", "30x20", first_, second_, data_ / "folder.png"}, 1, "it exists and is not a regular file");
+}
+
+TEST_F(CliFailureTest, RegionTooLargeToCutWritesNothing) {
+  const std::string output = data_.Write("out.bmp", kOldOutput);
+  ExpectFailure({"--region", "0,0,1000000000,1000000000", first_, second_, output}, 1,
+                "the marked region could not be cut out");
+  EXPECT_EQ(fixtures::ReadAll(output), kOldOutput);
+}
+
+TEST(CliInformationTest, HelpAndVersionGoToStandardOutput) {
+  for (const char* option : {"-h", "--help"}) {
+    const clitest::CliRun help = RunCli({"--shift", "bad", option});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: tavrin-cli [options] FIRST SECOND OUTPUT\n")) << help.out;
+    EXPECT_EQ(help.err, "");
+  }
+  const clitest::CliRun version = RunCli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tavrin-cli 1.1\n");
+  EXPECT_EQ(version.err, "");
+}
+
+}  // namespace
