@@ -13,18 +13,14 @@ namespace {
 
 bool HoldsPicture(const CPixelBitmap& bitmap) { return bitmap.m_hObject != nullptr; }
 
-// RunPipeline for a layer. On screen the kept stages spare every pass whose
-// inputs did not change; the save pass, which runs once at full size, runs
-// them all and keeps nothing.
+// RunPipeline for a layer, through the kept stages: on screen they spare
+// every pass whose inputs did not change; the save pass, which runs once at
+// full size, adds none of its pictures to them.
 void RunLayerPipeline(CComposerDlg& dlg, compose::LayerStageCache::Slot slot, bool screenPass) {
   const bool first = slot == compose::LayerStageCache::kFirstLayer;
   CPixelBitmap& layer = first ? dlg.m_firstLayer : dlg.m_secondLayer;
   const CPixelBitmap* original = first ? &dlg.m_firstOriginal : &dlg.m_secondOriginal;
-  if (screenPass) {
-    dlg.layerStages().Run(slot, layer, original, compose::PassesOf(dlg));
-  } else {
-    dlg.RunPipeline(layer, original);
-  }
+  dlg.layerStages().Run(slot, layer, original, compose::PassesOf(dlg), screenPass);
 }
 
 draw::Size SizeOf(const CPixelBitmap& bitmap) {

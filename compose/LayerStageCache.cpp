@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "imaging/GrayThenScaleFilter.h"
 #include "imaging/PixelBitmap.h"
 
 namespace compose {
@@ -26,29 +25,6 @@ std::size_t FullSizeStages(const PipelinePasses& passes) {
   return count;
 }
 
-// Whether shrinking the picture by the factor leaves a picture to make.
-bool ShrinksToSomething(const imaging::CPixelBitmap& picture, double factor) {
-  draw::Size size;
-  if (!(factor > 0 && factor < 1) || !draw::DescribeBitmap(picture.m_hObject, size)) return false;
-  const auto [w, h] = imaging::CScaleFilter(factor).GetOutputSize(size.width, size.height);
-  return w > 0 && h > 0;
-}
-
-// Runs the pass at `next`, or a grey pass and the shrink after it as one
-// run, which gives the same pixels without making the full-size grey
-// picture in between; returns how many passes were run, and in `ok`
-// whether all succeeded.
-std::size_t RunNextPasses(imaging::CPixelBitmap& target, const PipelinePasses& passes, std::size_t next, bool& ok) {
-  if (passes[next].kind == PipelinePass::kGray && next + 1 < passes.size() &&
-      passes[next + 1].kind == PipelinePass::kScale && ShrinksToSomething(target, passes[next + 1].value)) {
-    imaging::CGrayThenScaleFilter greyShrink(passes[next + 1].value);
-    ok = target.ApplyFilter(&greyShrink);
-    return 2;
-  }
-  ok = RunPass(target, passes[next]);
-  return 1;
-}
-
 }  // namespace
 
 LayerStageCache::~LayerStageCache() { Clear(); }
@@ -68,7 +44,7 @@ void LayerStageCache::SetEnabled(bool enabled) {
 }
 
 void LayerStageCache::Run(Slot slot, imaging::CPixelBitmap& target, const imaging::CPixelBitmap* source,
-                          const PipelinePasses& passes) {
+                          const PipelinePasses& passes, bool keepStages) {
   if (source == nullptr || source->m_hObject == nullptr) return;
   if (!enabled_) {
     target.CopyFrom(source);
@@ -108,7 +84,7 @@ void LayerStageCache::Run(Slot slot, imaging::CPixelBitmap& target, const imagin
     bool ok = false;
     i += RunNextPasses(target, passes, i, ok);
     if (!ok) exact = false;
-    if (!exact || i <= fullSize) continue;
+    if (!keepStages || !exact || i <= fullSize) continue;
     Stage stage{version, fill, PipelinePasses(passes.begin(), passes.begin() + static_cast<std::ptrdiff_t>(i)),
                 nullptr, ++clock_};
     stage.picture = draw::CloneBitmap(target.m_hObject);

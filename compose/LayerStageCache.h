@@ -23,7 +23,8 @@ namespace compose {
 //
 // Stages before a shrink are full-size pictures and are not kept; nor is
 // anything after a pass that failed (memory ran short), as its result is
-// not the pipeline's.
+// not the pipeline's. A grey pass is run together with the pass after it
+// (see RunNextPasses).
 class LayerStageCache {
  public:
   enum Slot { kFirstLayer = 0, kSecondLayer = 1 };
@@ -35,9 +36,10 @@ class LayerStageCache {
 
   // Gives the target what RunPipeline gives it: a copy of the source made
   // over by the passes in order (nothing at all for a source without a
-  // picture).
+  // picture). keepStages FALSE (the save pass at full size) keeps nothing
+  // new.
   void Run(Slot slot, imaging::CPixelBitmap& target, const imaging::CPixelBitmap* source,
-           const PipelinePasses& passes);
+           const PipelinePasses& passes, bool keepStages);
 
   // Lets every kept stage go.
   void Clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 namespace app {
@@ -30,5 +31,12 @@ PipelinePasses PassesOf(const app::CComposerDlg& dlg);
 // Runs one pass over the picture; FALSE when it failed and left the picture
 // as it was.
 bool RunPass(imaging::CPixelBitmap& picture, const PipelinePass& pass);
+
+// Runs the pass at `next`, or a grey pass and the shrink or the channel pass
+// after it as one filter run, which gives the same pixels without making the
+// full-size grey picture in between. Returns how many passes it ran, and in
+// `ok` whether all succeeded (memory running out is the only difference a
+// joined run shows: then neither pass is made).
+std::size_t RunNextPasses(imaging::CPixelBitmap& picture, const PipelinePasses& passes, std::size_t next, bool& ok);
 
 }  // namespace compose

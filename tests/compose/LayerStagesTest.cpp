@@ -82,8 +82,9 @@ void ExpectSameLayers(const Composer& kept, const Composer& rebuilt, const std::
   ExpectSamePicture(kept.dlg.m_secondLayer, rebuilt.dlg.m_secondLayer, "second layer " + when);
 }
 
-// One composer keeps its layer stages from paint to paint (and greys and
-// shrinks in one run), the other runs every pass of the pipeline on its own:
+// One composer keeps its layer stages from paint to paint (and runs a grey
+// pass together with the next), the other runs every pass of the pipeline on
+// its own:
 // after every command both must show and save exactly the same, however the
 // commands mix turns, check boxes, window sizes, saves and new or rewritten
 // pictures.
@@ -107,6 +108,7 @@ TEST(LayerStages, KeptStagesGiveWhatAFullRebuildGives) {
       {"large turn", [](Composer& c) { Command(c, res::IDC_ROTATE_CW_LARGE); }},
       {"swap", [](Composer& c) { Command(c, res::IDC_SWAP); }},
       {"black and white", [](Composer& c) { Command(c, res::IDC_BLACK_WHITE); }},
+      {"save in black and white", [](Composer& c) { c.dlg.SaveComposite(0); }},
       {"turn back", [](Composer& c) { Command(c, res::IDC_ROTATE_CCW_SMALL); }},
       {"colour again", [](Composer& c) { Command(c, res::IDC_BLACK_WHITE); }},
       {"swap back", [](Composer& c) { Command(c, res::IDC_SWAP); }},
@@ -146,6 +148,7 @@ TEST(LayerStages, KeptStagesGiveWhatAFullRebuildGives) {
        }},
       {"black and white without a shrink", [](Composer& c) { Command(c, res::IDC_BLACK_WHITE); }},
       {"swap without a shrink", [](Composer& c) { Command(c, res::IDC_SWAP); }},
+      {"save in black and white, swapped", [](Composer& c) { c.dlg.SaveComposite(0); }},
       {"first picture too narrow to reduce",
        [](Composer& c) {
          Load(c, Slot::First, 1, 400, PatternWord);

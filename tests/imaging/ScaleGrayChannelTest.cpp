@@ -6,6 +6,7 @@
 #include "ImagingFixtures.h"
 #include "imaging/ChannelFilter.h"
 #include "imaging/GrayFilter.h"
+#include "imaging/GrayThenChannelFilter.h"
 #include "imaging/GrayThenScaleFilter.h"
 #include "imaging/GreyLevel.h"
 #include "imaging/PixelBitmap.h"
@@ -61,6 +62,20 @@ TEST(Channel, KeepsRedOrCyanAndTheFourthByte) {
   Picture cyan(2, 2, [](int, int) { return Px(10, 20, 30, 40); });
   ASSERT_TRUE(cyan.Channel(true));
   EXPECT_EQ(fixtures::PixelsOf(cyan), std::vector<Pixel32>(4, Px(10, 20, 0, 40)));
+}
+
+TEST(GrayThenChannel, GivesWhatTheGreyRunAndThenTheChannelRunGive) {
+  for (int cyan : {0, 1}) {
+    const draw::HBITMAP bitmap = fixtures::RandomBitmap(1500, 1001, 40 + cyan);
+    Picture twoRuns(draw::CloneBitmap(bitmap));
+    Picture oneRun(bitmap);
+    ASSERT_TRUE(twoRuns.Gray());
+    ASSERT_TRUE(twoRuns.Channel(cyan != 0));
+    imaging::CGrayThenChannelFilter greyChannel(cyan);
+    ASSERT_TRUE(oneRun.ApplyFilter(&greyChannel));
+    ASSERT_EQ(fixtures::SizeOf(oneRun), fixtures::SizeOf(twoRuns));
+    ASSERT_TRUE(fixtures::PixelsOf(oneRun) == fixtures::PixelsOf(twoRuns)) << "cyan " << cyan;
+  }
 }
 
 TEST(Channel, LargePicturesKeepEveryPixelsChannels) {
