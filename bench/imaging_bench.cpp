@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "draw/Bitmap.h"
+#include "imaging/GrayThenChannelFilter.h"
+#include "imaging/GrayThenScaleFilter.h"
 #include "imaging/PixelBitmap.h"
 
 namespace {
@@ -122,15 +124,30 @@ int main(int argc, char** argv) {
       {"Channel", TimeOnCopy(original, runs, [](CPixelBitmap& p) { return p.Channel(false); }, "Channel"), 4});
   rows.push_back(
       {"Scale 0.25", TimeOnCopy(original, runs, [](CPixelBitmap& p) { return p.Scale(0.25); }, "Scale"), 4});
+  // What the composer runs in place of a grey pass and the pass after it.
+  rows.push_back({"Gray+Scale 0.25, one run", TimeOnCopy(original, runs,
+                                                         [](CPixelBitmap& p) {
+                                                           imaging::CGrayThenScaleFilter f(0.25);
+                                                           return p.ApplyFilter(&f);
+                                                         },
+                                                         "Gray+Scale"),
+                  4});
+  rows.push_back({"Gray+Channel, one run", TimeOnCopy(original, runs,
+                                                      [](CPixelBitmap& p) {
+                                                        imaging::CGrayThenChannelFilter f(0);
+                                                        return p.ApplyFilter(&f);
+                                                      },
+                                                      "Gray+Channel"),
+                  4});
   rows.push_back({"Rotate 0.5 nearest",
                   TimeOnCopy(original, runs, [](CPixelBitmap& p) { return p.Rotate(0.5, false); }, "Rotate"), 6});
   rows.push_back({"Rotate 0.5 weighted",
                   TimeOnCopy(original, runs, [](CPixelBitmap& p) { return p.Rotate(0.5, true); }, "Rotate"), 10});
 
   std::printf("%d x %d picture, median of %d runs\n", kWidth, kHeight, runs);
-  std::printf("%-22s %10s %8s %8s\n", "operation", "ms", "ratio", "target");
+  std::printf("%-26s %10s %8s %8s\n", "operation", "ms", "ratio", "target");
   for (const Row& r : rows) {
-    std::printf("%-22s %10.2f %8.2f %8.0f%s\n", r.name.c_str(), r.ms, r.ms / copy, r.target,
+    std::printf("%-26s %10.2f %8.2f %8.0f%s\n", r.name.c_str(), r.ms, r.ms / copy, r.target,
                 r.ms / copy > r.target ? "  over" : "");
   }
   return 0;

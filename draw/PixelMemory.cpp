@@ -39,12 +39,17 @@ void FreeBlock(PixelBlock block) {
   }
 }
 
+// A fresh block is mapped an eighth larger than asked: pages never touched
+// cost nothing, and once the block is released it can serve a slightly
+// larger picture (a layer turned a little further) instead of a fresh
+// mapping, whose first touch costs far more than a copy.
 PixelBlock MapBlock(std::size_t count) {
-  const std::size_t bytes = count * 4;
+  const std::size_t capacity = count + count / 8;
+  const std::size_t bytes = capacity * 4;
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return {};
   madvise(p, bytes, MADV_HUGEPAGE);
-  return {static_cast<std::uint32_t*>(p), count};
+  return {static_cast<std::uint32_t*>(p), capacity};
 }
 
 // Takes the first pooled block that fits; none when there is none.
