@@ -46,13 +46,14 @@ int ExifOrientation(ByteSpan app1) {
   return 1;
 }
 
-DecodedPicturePtr ApplyOrientation(DecodedPicturePtr picture, int orientation) {
-  if (!picture || orientation < 2 || orientation > 8) return picture;
-  const std::int64_t w = picture->Width();
-  const std::int64_t h = picture->Height();
+void OrientPixels(const std::uint32_t* src, int width, int height, int orientation, std::uint32_t* dst) {
+  const std::int64_t w = width;
+  const std::int64_t h = height;
+  if (orientation < 2 || orientation > 8) {
+    std::memcpy(dst, src, static_cast<std::size_t>(w * h) * 4);
+    return;
+  }
   const bool turned = orientation >= 5;  // the sides swap
-  DecodedPicturePtr out = DecodedPicture::Create(static_cast<int>(turned ? h : w), static_cast<int>(turned ? w : h), false);
-  if (!out) return nullptr;
 
   // The stored pixel (sx, sy) that the shown pixel (x, y) comes from, as
   // sx = ax*x + bx*y + cx and sy = ay*x + by*y + cy.
@@ -75,10 +76,8 @@ DecodedPicturePtr ApplyOrientation(DecodedPicturePtr picture, int orientation) {
   const std::int64_t stepY = m.bx + m.by * w;
   const std::int64_t origin = (m.flipX ? w - 1 : 0) + (m.flipY ? h - 1 : 0) * w;
 
-  const std::uint32_t* src = reinterpret_cast<const std::uint32_t*>(picture->Pixels());
-  std::uint32_t* dst = reinterpret_cast<std::uint32_t*>(out->Pixels());
-  const int ow = out->Width();
-  const int oh = out->Height();
+  const int ow = static_cast<int>(turned ? h : w);
+  const int oh = static_cast<int>(turned ? w : h);
   // In tiles, so that a quarter turn reads the source a cache line at a
   // time instead of one pixel per line.
   constexpr int kTile = 64;
@@ -93,6 +92,17 @@ DecodedPicturePtr ApplyOrientation(DecodedPicturePtr picture, int orientation) {
       }
     }
   }
+}
+
+DecodedPicturePtr ApplyOrientation(DecodedPicturePtr picture, int orientation) {
+  if (!picture || orientation < 2 || orientation > 8) return picture;
+  const int w = picture->Width();
+  const int h = picture->Height();
+  const bool turned = orientation >= 5;  // the sides swap
+  DecodedPicturePtr out = DecodedPicture::Create(turned ? h : w, turned ? w : h, false);
+  if (!out) return nullptr;
+  OrientPixels(reinterpret_cast<const std::uint32_t*>(picture->Pixels()), w, h, orientation,
+               reinterpret_cast<std::uint32_t*>(out->Pixels()));
   return out;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "files/ByteSpan.h"
 #include "files/DecodedPicture.h"
 
@@ -13,5 +15,10 @@ int ExifOrientation(ByteSpan app1);
 // quarter turns as the orientation says. Returns the picture itself for
 // orientation 1 or an unknown value; nullptr when memory runs out.
 DecodedPicturePtr ApplyOrientation(DecodedPicturePtr picture, int orientation);
+
+// The same for a stored width x height array of 32-bit pixels, written to
+// dst, which holds as many (height x width when the sides swap). The pixels
+// are moved whole, whatever their byte order.
+void OrientPixels(const std::uint32_t* src, int width, int height, int orientation, std::uint32_t* dst);
 
 }  // namespace files

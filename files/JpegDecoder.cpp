@@ -44,17 +44,25 @@ void OnProgress(j_common_ptr cinfo) {
   }
 }
 
+// Where the decoded rows go: an RGBA picture (every kind of file), or the
+// drawing layer's own 32-bit pixels (files without inks), which saves the
+// intermediate picture and the pass that draws it.
+enum class Target { kRgba, kBitmap };
+
 struct JpegSession {
   jpeg_decompress_struct cinfo{};
   ErrorManager err{};
   jpeg_progress_mgr progress{};
   DecodedPicture* picture = nullptr;
+  draw::HBITMAP bitmap = nullptr;
   std::uint8_t* cmykRow = nullptr;
   int orientation = 1;
+  bool inks = false;  // CMYK or YCCK content
 
   ~JpegSession() {
     jpeg_destroy_decompress(&cinfo);
     delete picture;
+    draw::DeleteBitmap(bitmap);
     std::free(cmykRow);
   }
 };
@@ -76,7 +84,21 @@ void CmykRowToRgba(const std::uint8_t* cmyk, std::uint8_t* rgba, int width, bool
   }
 }
 
-bool RunDecode(JpegSession& s, ByteSpan data) {
+// The library fills the X byte of its BGRX output with 255; the drawing
+// layer's opaque pictures carry 0 there, as drawing one over a background
+// leaves it. Done on rows just decoded, while they are in the cache.
+void ClearFourthBytes(std::uint32_t* pixels, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) pixels[i] &= 0x00FFFFFFu;
+}
+
+// Rows handed to the library per call: a whole row group of a subsampled
+// file decodes into place instead of through the library's spare row.
+constexpr int kRowsPerRead = 16;
+
+// Decodes into s.picture (kRgba) or s.bitmap (kBitmap), stored upright as
+// the file holds it; s.orientation says how it is meant to be seen. For
+// kBitmap a file with inks stops after its header with s.inks set.
+bool RunDecode(JpegSession& s, ByteSpan data, Target target) {
   s.cinfo.err = jpeg_std_error(&s.err.pub);
   s.err.pub.error_exit = OnFatalError;
   s.err.pub.emit_message = OnMessage;
@@ -97,25 +119,47 @@ bool RunDecode(JpegSession& s, ByteSpan data) {
     }
   }
 
-  const bool cmyk = s.cinfo.jpeg_color_space == JCS_CMYK || s.cinfo.jpeg_color_space == JCS_YCCK;
-  s.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+  s.inks = s.cinfo.jpeg_color_space == JCS_CMYK || s.cinfo.jpeg_color_space == JCS_YCCK;
+  if (s.inks && target == Target::kBitmap) return false;
+  const bool toBitmap = target == Target::kBitmap;
+  s.cinfo.out_color_space = s.inks ? JCS_CMYK : (toBitmap ? JCS_EXT_BGRX : JCS_EXT_RGBA);
   s.cinfo.scale_num = 1;
   s.cinfo.scale_denom = 1;
   jpeg_start_decompress(&s.cinfo);
   const int width = static_cast<int>(s.cinfo.output_width);
   const int height = static_cast<int>(s.cinfo.output_height);
   if (!PictureSizeAllowed(width, height) || s.cinfo.output_components != 4) return false;
-  s.picture = DecodedPicture::Create(width, height, false).release();
-  if (s.picture == nullptr) return false;
-  if (cmyk) {
-    s.cmykRow = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(width) * 4));
+  std::uint8_t* first = nullptr;
+  if (toBitmap) {
+    s.bitmap = draw::CreateBitmap(width, height, draw::Fill::Undefined);
+    if (s.bitmap == nullptr) return false;
+    first = reinterpret_cast<std::uint8_t*>(s.bitmap->MutablePixels());
+  } else {
+    s.picture = DecodedPicture::Create(width, height, false).release();
+    if (s.picture != nullptr) first = s.picture->Pixels();
+  }
+  if (first == nullptr) return false;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  if (s.inks) {
+    s.cmykRow = static_cast<std::uint8_t*>(std::malloc(rowBytes));
     if (s.cmykRow == nullptr) return false;
   }
   while (s.cinfo.output_scanline < s.cinfo.output_height) {
     const int y = static_cast<int>(s.cinfo.output_scanline);
-    JSAMPROW row = cmyk ? s.cmykRow : s.picture->Row(y);
-    if (jpeg_read_scanlines(&s.cinfo, &row, 1) != 1) return false;
-    if (cmyk) CmykRowToRgba(s.cmykRow, s.picture->Row(y), width, s.cinfo.saw_Adobe_marker);
+    JSAMPROW rows[kRowsPerRead];
+    int wanted = 1;
+    if (s.inks) {
+      rows[0] = s.cmykRow;
+    } else {
+      wanted = height - y < kRowsPerRead ? height - y : kRowsPerRead;
+      for (int i = 0; i < wanted; ++i) rows[i] = first + static_cast<std::size_t>(y + i) * rowBytes;
+    }
+    const int got = static_cast<int>(jpeg_read_scanlines(&s.cinfo, rows, static_cast<JDIMENSION>(wanted)));
+    if (got < 1) return false;
+    if (s.inks) CmykRowToRgba(s.cmykRow, first + static_cast<std::size_t>(y) * rowBytes, width, s.cinfo.saw_Adobe_marker);
+    if (toBitmap) {
+      ClearFourthBytes(reinterpret_cast<std::uint32_t*>(rows[0]), static_cast<std::size_t>(width) * got);
+    }
     if (s.err.truncated) return false;
   }
   return !s.err.truncated;
@@ -130,10 +174,32 @@ bool LooksLikeJpeg(ByteSpan data) {
 DecodedPicturePtr DecodeJpeg(ByteSpan data) {
   if (!LooksLikeJpeg(data)) return nullptr;
   JpegSession session;
-  if (!RunDecode(session, data)) return nullptr;
+  if (!RunDecode(session, data, Target::kRgba)) return nullptr;
   DecodedPicturePtr picture(session.picture);
   session.picture = nullptr;
   return ApplyOrientation(std::move(picture), session.orientation);
+}
+
+JpegBitmap DecodeJpegBitmap(ByteSpan data) {
+  if (!LooksLikeJpeg(data)) return {nullptr, false};
+  JpegSession session;
+  if (!RunDecode(session, data, Target::kBitmap)) return {nullptr, !session.inks};
+  draw::HBITMAP stored = session.bitmap;
+  session.bitmap = nullptr;
+  const int orientation = session.orientation;
+  if (orientation < 2 || orientation > 8) return {stored, true};
+  const int w = stored->Width();
+  const int h = stored->Height();
+  const bool turned = orientation >= 5;
+  draw::HBITMAP shown = draw::CreateBitmap(turned ? h : w, turned ? w : h, draw::Fill::Undefined);
+  std::uint32_t* out = shown != nullptr ? shown->MutablePixels() : nullptr;
+  if (out != nullptr) OrientPixels(stored->Pixels(), w, h, orientation, out);
+  draw::DeleteBitmap(stored);
+  if (out == nullptr) {
+    draw::DeleteBitmap(shown);
+    return {nullptr, true};
+  }
+  return {shown, true};
 }
 
 }  // namespace files

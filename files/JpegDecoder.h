@@ -1,4 +1,5 @@
 #pragma once
+#include "draw/Bitmap.h"
 #include "files/ByteSpan.h"
 #include "files/DecodedPicture.h"
 
@@ -11,6 +12,20 @@ bool LooksLikeJpeg(ByteSpan data);
 // file, a picture over the program's size limits, a progressive file with
 // more scans than any encoder writes, or no memory.
 DecodedPicturePtr DecodeJpeg(ByteSpan data);
+
+// A colour or grey JPEG file decoded straight into a new 32-bit bitmap of
+// the drawing layer, turned as its Exif orientation says: the very pixels
+// that RasterizePicture gives for DecodeJpeg's picture (such a file is
+// opaque, so the background never shows), without that intermediate
+// picture and the pass that draws it. `taken` is false for the files this
+// leaves to the general way (CMYK and YCCK inks); when it is true, bitmap
+// is the result, owned by the caller, or nullptr for a file that DecodeJpeg
+// refuses too, or no memory.
+struct JpegBitmap {
+  draw::HBITMAP bitmap = nullptr;
+  bool taken = false;
+};
+JpegBitmap DecodeJpegBitmap(ByteSpan data);
 
 // Progressive files are refused past this many scans: each scan is a pass
 // over the whole picture, so a small hostile file could otherwise keep the

@@ -2,6 +2,7 @@
 
 #include "files/BitmapFileReader.h"
 #include "files/FileBytes.h"
+#include "files/JpegDecoder.h"
 #include "files/PictureDecoder.h"
 #include "files/PictureKind.h"
 
@@ -51,6 +52,10 @@ draw::HBITMAP DecodePictureFile(const std::string& path, draw::COLORREF backgrou
     case pkGif: {
       FileBytes bytes;
       if (!bytes.Read(path)) return nullptr;
+      // Opaque JPEG content needs no background: it goes straight into the
+      // bitmap.
+      const JpegBitmap jpeg = DecodeJpegBitmap(bytes.Span());
+      if (jpeg.taken) return jpeg.bitmap;
       const DecodedPicturePtr picture = DecodePicture(bytes.Span());
       return RasterizePicture(picture.get(), background);
     }

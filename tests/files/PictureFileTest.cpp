@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/PictureFixtures.h"
 #include "support/TempFolder.h"
 #include "draw/Bitmap.h"
+#include "files/JpegDecoder.h"
+#include "files/PictureDecoder.h"
 #include "files/PictureFile.h"
 
 namespace {
@@ -82,6 +86,96 @@ TEST_F(PictureFileTest, OnlyTheChosenRegularFileIsRead) {
   }
   EXPECT_EQ(files::DecodePictureFile("", 0xFFFFFF), nullptr);
   EXPECT_EQ(files::DecodePictureFile("/", 0xFFFFFF), nullptr);
+}
+
+// A photograph-like mix: smooth ramps, hard edges and noise, so that every
+// colour conversion and chroma upsampling path meets extremes.
+std::uint32_t Busy(int x, int y) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 2654435761u ^ static_cast<std::uint32_t>(y) * 40503u;
+  h ^= h >> 13;
+  const std::uint32_t r = (x * 255 / 37 + (h & 0x1F)) & 0xFF;
+  const std::uint32_t g = ((x / 5 + y / 3) % 2 ? 250 : 6) ^ (h >> 8 & 0x07);
+  const std::uint32_t b = (y * 7 + (h >> 16 & 0x3F)) & 0xFF;
+  return r << 16 | g << 8 | b;
+}
+
+// JPEG files are decoded straight into the bitmap; they must come out as
+// the general way (decoder, then drawn over the background) gives them,
+// every byte of every pixel, the fourth included.
+TEST_F(PictureFileTest, JpegDecodedStraightIntoTheBitmapEqualsTheGeneralWay) {
+  using Options = fixtures::JpegOptions;
+  Options subsampled;
+  subsampled.fullChroma = false;
+  Options progressive420 = subsampled;
+  progressive420.progressive = true;
+  Options grey;
+  grey.grayscale = true;
+  Options progressiveGrey = grey;
+  progressiveGrey.progressive = true;
+  Options inks;
+  inks.cmyk = true;
+  const struct {
+    const char* name;
+    int width, height;
+    Options options;
+  } cases[] = {
+      {"1x1", 1, 1, {}},
+      {"odd 4:4:4", 37, 23, {}},
+      {"odd 4:2:0", 37, 23, subsampled},
+      {"wide 4:2:0", 1001, 3, subsampled},
+      {"tall odd 4:2:0", 5, 131, subsampled},
+      {"larger 4:2:0", 517, 389, subsampled},
+      {"progressive 4:2:0", 211, 97, progressive420},
+      {"progressive 4:4:4", 63, 65, {90, true, false, 0, true}},
+      {"grey", 41, 19, grey},
+      {"progressive grey", 130, 33, progressiveGrey},
+      {"mirrored 4:2:0", 37, 23, {92, false, false, 2, false}},
+      {"half turn", 37, 23, {92, false, false, 3, true}},
+      {"quarter turn 4:2:0", 37, 23, {92, false, false, 6, false}},
+      {"transversed grey", 29, 11, {92, false, true, 7, true}},
+      {"cmyk", 19, 13, inks},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes jpeg = fixtures::MakeJpeg(c.width, c.height, Busy, c.options);
+    const files::DecodedPicturePtr picture = files::DecodePicture(files::ByteSpan(jpeg.data(), jpeg.size()));
+    ASSERT_NE(picture, nullptr);
+    for (const draw::COLORREF background : {draw::COLORREF{0xFFFFFF}, draw::kNoColor}) {
+      draw::HBITMAP general = files::RasterizePicture(picture.get(), background);
+      draw::HBITMAP straight = files::DecodePictureFile(folder.Write("photo.jpg", jpeg), background);
+      ASSERT_NE(general, nullptr);
+      ASSERT_NE(straight, nullptr);
+      ASSERT_EQ(straight->Width(), general->Width());
+      ASSERT_EQ(straight->Height(), general->Height());
+      EXPECT_EQ(std::memcmp(straight->Pixels(), general->Pixels(), general->PixelCount() * 4), 0);
+      draw::DeleteBitmap(general);
+      draw::DeleteBitmap(straight);
+    }
+    const files::JpegBitmap direct = files::DecodeJpegBitmap(files::ByteSpan(jpeg.data(), jpeg.size()));
+    EXPECT_EQ(direct.taken, !c.options.cmyk) << "inks go the general way";
+    draw::DeleteBitmap(direct.bitmap);
+  }
+}
+
+// Damaged files are refused on the straight way as on the general one.
+TEST_F(PictureFileTest, TruncatedJpegIsRefusedStraightIntoTheBitmap) {
+  fixtures::JpegOptions progressive;
+  progressive.progressive = true;
+  progressive.fullChroma = false;
+  const Bytes baseline = fixtures::MakeJpeg(64, 48, Busy);
+  const Bytes layered = fixtures::MakeJpeg(64, 48, Busy, progressive);
+  const Bytes cases[] = {
+      Bytes(baseline.begin(), baseline.begin() + static_cast<long>(baseline.size() / 2)),
+      Bytes(layered.begin(), layered.begin() + static_cast<long>(layered.size() * 3 / 4)),
+      Bytes(baseline.begin(), baseline.begin() + 40),  // inside the headers
+  };
+  for (const Bytes& bad : cases) {
+    EXPECT_EQ(files::DecodePicture(files::ByteSpan(bad.data(), bad.size())), nullptr);
+    const files::JpegBitmap direct = files::DecodeJpegBitmap(files::ByteSpan(bad.data(), bad.size()));
+    EXPECT_TRUE(direct.taken);
+    EXPECT_EQ(direct.bitmap, nullptr);
+    EXPECT_EQ(files::DecodePictureFile(folder.Write("bad.jpg", bad), 0xFFFFFF), nullptr);
+  }
 }
 
 }  // namespace

@@ -135,8 +135,8 @@ Bytes MakeJpeg(int width, int height, const PixelFn& colour, const JpegOptions& 
   jpeg_mem_dest(&cinfo, &buffer, &size);
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = options.grayscale ? 1 : 3;
-  cinfo.in_color_space = options.grayscale ? JCS_GRAYSCALE : JCS_RGB;
+  cinfo.input_components = options.grayscale ? 1 : options.cmyk ? 4 : 3;
+  cinfo.in_color_space = options.grayscale ? JCS_GRAYSCALE : options.cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, options.quality, TRUE);
   if (options.fullChroma) {
@@ -164,6 +164,13 @@ Bytes MakeJpeg(int width, int height, const PixelFn& colour, const JpegOptions& 
       const std::uint32_t c = colour(x, y);
       if (options.grayscale) {
         row[x] = static_cast<JSAMPLE>(c & 0xFF);
+      } else if (options.cmyk) {
+        // Inverted inks, as Adobe stores them: the colour's complement
+        // under a light black.
+        row[4 * x] = static_cast<JSAMPLE>(c >> 16);
+        row[4 * x + 1] = static_cast<JSAMPLE>(c >> 8);
+        row[4 * x + 2] = static_cast<JSAMPLE>(c);
+        row[4 * x + 3] = static_cast<JSAMPLE>(200 + (x + y) % 56);
       } else {
         row[3 * x] = static_cast<JSAMPLE>(c >> 16);
         row[3 * x + 1] = static_cast<JSAMPLE>(c >> 8);

@@ -44,6 +44,7 @@ struct JpegOptions {
   bool grayscale = false;
   int exifOrientation = 0;  // 0: no Exif block
   bool fullChroma = true;   // 4:4:4
+  bool cmyk = false;        // stored as YCCK inks with an Adobe marker
 };
 Bytes MakeJpeg(int width, int height, const PixelFn& colour, const JpegOptions& options = {});
 
