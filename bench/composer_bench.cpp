@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "bench/BenchTiming.h"
+
 #include "app/ComposerDlg.h"
 #include "app/HeadlessServices.h"
 #include "compose/ComposerGlobals.h"
@@ -20,14 +22,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
+using bench::Milliseconds;
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // A photograph-like picture: smooth gradients with some texture, so that no
 // pass can take a shortcut over uniform pixels.

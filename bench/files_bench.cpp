@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
+
 #include "draw/Bitmap.h"
 #include "files/FileBytes.h"
 #include "files/PictureDecoder.h"
@@ -20,14 +22,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
+using bench::Milliseconds;
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 draw::HBITMAP LoadTheGeneralWay(const std::string& path) {
   files::FileBytes bytes;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
+
 #include "draw/Bitmap.h"
 #include "imaging/GrayThenChannelFilter.h"
 #include "imaging/GrayThenScaleFilter.h"
@@ -20,7 +22,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
+using bench::Milliseconds;
 using imaging::CPixelBitmap;
 
 constexpr int kWidth = 6000;
@@ -45,13 +49,7 @@ draw::HBITMAP MakePicture() {
   return b;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // Times `op` on a fresh copy of the picture, `runs` times after one
 // unmeasured warm-up run (which fills the pixel pool); returns the median.
