@@ -7,21 +7,7 @@
 
 namespace app {
 
-draw::Rect CComposerDlg::s_lastClientRect{0, 0, 0, 1000};
-int CComposerDlg::s_sizeCount = 0;
-int CComposerDlg::s_crossMode = 0;
-int CComposerDlg::s_crossX = 0;
-int CComposerDlg::s_crossY = 0;
-
 CComposerDlg::CComposerDlg(WindowServices& services) : m_hIcon(&res::LoadAppIcon()), services_(services) {}
-
-void CComposerDlg::ResetProgramRecords() {
-  s_lastClientRect = draw::Rect{0, 0, 0, 1000};
-  s_sizeCount = 0;
-  s_crossMode = 0;
-  s_crossX = 0;
-  s_crossY = 0;
-}
 
 namespace {
 

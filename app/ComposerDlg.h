@@ -2,7 +2,9 @@
 #include <string>
 
 #include "app/WindowServices.h"
+#include "compose/CompositeGeometry.h"
 #include "compose/LayerStageCache.h"
+#include "compose/PipelinePass.h"
 #include "draw/Paint.h"
 #include "draw/Rect.h"
 #include "imaging/PixelBitmap.h"
@@ -71,6 +73,9 @@ class CComposerDlg {
 
   // Pictures.
   void RunPipeline(CPixelBitmap& target, const CPixelBitmap* source);
+  // The pipeline switches of the state record, with the window's face
+  // colour for the corners a turn adds.
+  compose::PipelineSwitches PipelineSwitchesNow() const;
   void ComposeAnaglyph(bool screenPass);
   void DrawPaneFrame(draw::Surface& surface, const draw::Rect& rect);
   bool PaneInUpdateRect(int paneId, draw::Rect update);
@@ -78,6 +83,10 @@ class CComposerDlg {
 
   // Files.
   void SaveComposite(int region);
+  // Loads a picture file into slot 1 (first) or 2 (second) exactly as the
+  // open commands do after their file dialog; FALSE, nothing changed, when
+  // the file gives no picture.
+  bool OpenPictureFile(int slot, const std::string& path);
 
   // Region marking.
   void DrawDottedLine(draw::Bitmap& surface, int x1, int y1, int x2, int y2);
@@ -85,6 +94,10 @@ class CComposerDlg {
   WindowServices& services() { return services_; }
   // Stages of the screen's layer pipelines, kept between paints.
   compose::LayerStageCache& layerStages() { return layerStages_; }
+  // What the last composite pass left for the next (scales, growth,
+  // placement).
+  const compose::CompositeRecord& compositeRecord() const { return composite_; }
+  compose::CompositeRecord& compositeRecord() { return composite_; }
 
   // ---- The state record, in order. ----
   res::HICON m_hIcon;
@@ -126,24 +139,21 @@ class CComposerDlg {
   double m_scale = 0.0;
   double m_rotateAngle = 0.0;
 
-  // ---- Records that live as long as the program. ----
+  // ---- Records that live as long as the composer (the program has one). ----
   // The client rectangle of the last layout; starts with bottom 1000 so the
   // first layout runs even for an empty client area.
-  static draw::Rect s_lastClientRect;
+  draw::Rect s_lastClientRect{0, 0, 0, 1000};
   // Size notifications OnSize only counted.
-  static int s_sizeCount;
+  int s_sizeCount = 0;
   // The cross-hair now drawn on the composite pane (mode 0: none).
-  static int s_crossMode;
-  static int s_crossX;
-  static int s_crossY;
-
-  // Puts the program-lifetime records back to their start (for tests and
-  // tools that run several composers in one process).
-  static void ResetProgramRecords();
+  int s_crossMode = 0;
+  int s_crossX = 0;
+  int s_crossY = 0;
 
  private:
   WindowServices& services_;
   compose::LayerStageCache layerStages_;
+  compose::CompositeRecord composite_;
   // Whether this composer opened the help viewer, so that it closes only
   // what it opened.
   bool helpOpened_ = false;

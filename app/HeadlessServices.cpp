@@ -8,7 +8,7 @@
 
 namespace app {
 
-HeadlessServices::HeadlessServices() = default;
+HeadlessServices::HeadlessServices(draw::COLORREF faceColor) : screen_(faceColor) {}
 
 void HeadlessServices::SetClientSize(int width, int height) {
   client_ = draw::Rect{0, 0, std::max(width, 0), std::max(height, 0)};

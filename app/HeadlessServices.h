@@ -52,7 +52,9 @@ class HeadlessServices : public WindowServices {
     std::string path;
   };
 
-  HeadlessServices();
+  // faceColor: the window face the panes are erased to and a turn fills
+  // its corners with.
+  explicit HeadlessServices(draw::COLORREF faceColor = draw::kDialogFaceColor);
 
   // ---- What the caller sets. ----
   void SetClientSize(int width, int height);
@@ -87,6 +89,7 @@ class HeadlessServices : public WindowServices {
 
   // ---- WindowServices ----
   void SetIcons(res::HICON icon) override;
+  draw::COLORREF DialogFaceColor() override { return screen_.FaceColor(); }
   void ShowMaximized() override;
   void EndModalLoop(int result) override;
   draw::Rect GetClientRect() override { return client_; }

@@ -25,7 +25,7 @@ bool Meets(const draw::Rect& a, const draw::Rect& b) { return !draw::IntersectRe
 
 }  // namespace
 
-PaneScreen::PaneScreen() {
+PaneScreen::PaneScreen(draw::COLORREF faceColor) : faceColor_(faceColor & 0x00FFFFFFu) {
   for (int id : kPaneIds) panes_[id].pixels = std::make_unique<draw::BitmapObject>();
 }
 
@@ -47,7 +47,7 @@ void PaneScreen::PlaceControl(int id, const draw::Rect& rect) {
   pixels.DeleteObject();
   // A resized pane starts as the window's background with its frame.
   if (draw::HBITMAP b = draw::CreateBitmap(rect.Width(), rect.Height(), draw::Fill::Undefined)) {
-    draw::FillSolidRect(*b, draw::Rect{0, 0, b->Width(), b->Height()}, draw::DialogFaceColor());
+    draw::FillSolidRect(*b, draw::Rect{0, 0, b->Width(), b->Height()}, faceColor_);
     DrawBlackFrame(*b);
     pixels.Attach(b);
   }
@@ -85,7 +85,7 @@ void PaneScreen::DefaultPaint() {
       met = true;
       draw::Rect local = draw::IntersectRect(r, pane);
       draw::OffsetRect(local, -pane.left, -pane.top);
-      draw::FillSolidRect(*surface, local, draw::DialogFaceColor());
+      draw::FillSolidRect(*surface, local, faceColor_);
     }
     if (met) DrawBlackFrame(*surface);
   }

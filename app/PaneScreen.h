@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "draw/Bitmap.h"
+#include "draw/Color.h"
 #include "draw/Rect.h"
 
 namespace app {
@@ -14,7 +15,9 @@ namespace app {
 // the pane pixels; a host only shows them.
 class PaneScreen {
  public:
-  PaneScreen();
+  // Panes are erased to the face colour.
+  explicit PaneScreen(draw::COLORREF faceColor = draw::kDialogFaceColor);
+  draw::COLORREF FaceColor() const { return faceColor_; }
 
   void PlaceControl(int id, const draw::Rect& rect);
   // The control's rectangle in client coordinates; empty if never placed.
@@ -46,6 +49,7 @@ class PaneScreen {
   std::vector<int> stacking_;
   std::map<int, Pane> panes_;
   std::vector<draw::Rect> invalid_;
+  draw::COLORREF faceColor_;
 };
 
 }  // namespace app

@@ -2,12 +2,11 @@
 #include <string>
 
 #include "draw/Bitmap.h"
+#include "draw/Color.h"
 #include "draw/Rect.h"
 #include "res/AppIcon.h"
 
-namespace dialogs {
-class CModalDialog;
-}
+#include "dialogs/ModalDialog.h"
 
 namespace app {
 
@@ -22,12 +21,15 @@ struct FileDialogRequest {
 
 // Everything the composer asks of the window toolkit. The window program
 // implements it on Qt; tests and the command line use a headless one.
-class WindowServices {
+class WindowServices : public dialogs::DialogRunner {
  public:
   virtual ~WindowServices() = default;
 
   // Window
   virtual void SetIcons(res::HICON icon) = 0;   // large and small window icon
+  // The colour of the window's face: erased panes and the corners a turn
+  // adds show it.
+  virtual draw::COLORREF DialogFaceColor() = 0;
   virtual void ShowMaximized() = 0;
   virtual void EndModalLoop(int result) = 0;   // commands 1 and 2 end the program
 
@@ -63,8 +65,6 @@ class WindowServices {
   // Dialogs. A file dialog returns whether it was confirmed and, in path,
   // the full path (empty when cancelled).
   virtual bool RunFileDialog(const FileDialogRequest& request, std::string& path) = 0;
-  // Runs the dialog modally until it ends; returns its end code.
-  virtual int RunModal(dialogs::CModalDialog& dialog) = 0;
   // A short message with one button, in the interface's language.
   virtual void ShowNotice(const std::string& caption, const std::string& text) = 0;
   virtual void OpenHelp() = 0;

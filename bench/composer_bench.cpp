@@ -16,7 +16,6 @@
 
 #include "app/ComposerDlg.h"
 #include "app/HeadlessServices.h"
-#include "compose/ComposerGlobals.h"
 #include "draw/Bitmap.h"
 #include "res/ResourceIds.h"
 
@@ -84,8 +83,6 @@ struct Row {
 };
 
 std::vector<Row> MeasurePaints(int width, int height, int repetitions) {
-  app::CComposerDlg::ResetProgramRecords();
-  compose::ResetComposerGlobals();
   app::HeadlessServices services;
   app::CComposerDlg dlg(services);
   services.SetClientSize(1800, 1010);

@@ -64,17 +64,6 @@ std::string WhyPictureUnread(const std::string& path) {
   }
 }
 
-files::SaveError SaveErrorOfNotice(const std::string& notice) {
-  using files::SaveError;
-  const std::size_t newline = notice.find('\n');
-  const std::string text = newline == std::string::npos ? notice : notice.substr(newline + 1);
-  for (SaveError error : {SaveError::kNoPicture, SaveError::kNoEncoder, SaveError::kNotAFile, SaveError::kTooLarge,
-                          SaveError::kNoMemory, SaveError::kWriteFailed}) {
-    if (text == files::SaveErrorText(error)) return error;
-  }
-  return SaveError::kWriteFailed;
-}
-
 std::string WhyNotSaved(files::SaveError error) {
   switch (error) {
     case files::SaveError::kNone:

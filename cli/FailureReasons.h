@@ -10,10 +10,6 @@ namespace cli {
 // is, whether it can be opened, what its name makes of it, how it begins).
 std::string WhyPictureUnread(const std::string& path);
 
-// The save error whose text a notice of the save command shows (after its
-// caption line); kWriteFailed for a text none has.
-files::SaveError SaveErrorOfNotice(const std::string& notice);
-
 // Why a save wrote nothing.
 std::string WhyNotSaved(files::SaveError error);
 

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstdint>
 
-#include "app/ComposerDlg.h"
 #include "imaging/GrayThenChannelFilter.h"
 #include "imaging/GrayThenScaleFilter.h"
 #include "imaging/PixelBitmap.h"
@@ -11,18 +10,16 @@
 namespace compose {
 
 bool PipelinePass::operator==(const PipelinePass& other) const {
-  return kind == other.kind && option == other.option &&
+  return kind == other.kind && option == other.option && fill == other.fill &&
          std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(other.value);
 }
 
-PipelinePasses PassesOf(const app::CComposerDlg& dlg) {
+PipelinePasses PassesOf(const PipelineSwitches& s) {
   PipelinePasses passes;
-  if (dlg.m_applyGray != 0) passes.push_back({PipelinePass::kGray});
-  if (dlg.m_applyScale != 0) passes.push_back({PipelinePass::kScale, dlg.m_scale});
-  if (dlg.m_applyChannel != 0) passes.push_back({PipelinePass::kChannel, 0.0, dlg.m_channelCyan != 0 ? 1 : 0});
-  if (dlg.m_applyRotate != 0) {
-    passes.push_back({PipelinePass::kRotate, dlg.m_rotateAngle, dlg.m_rotateSmooth != 0 ? 1 : 0});
-  }
+  if (s.gray) passes.push_back({PipelinePass::kGray});
+  if (s.scale) passes.push_back({PipelinePass::kScale, s.factor});
+  if (s.channel) passes.push_back({PipelinePass::kChannel, 0.0, s.keepCyan ? 1 : 0});
+  if (s.rotate) passes.push_back({PipelinePass::kRotate, s.angle, s.weighted ? 1 : 0, s.fill});
   return passes;
 }
 
@@ -35,7 +32,7 @@ bool RunPass(imaging::CPixelBitmap& picture, const PipelinePass& pass) {
     case PipelinePass::kChannel:
       return picture.Channel(pass.option != 0);
     case PipelinePass::kRotate:
-      return picture.Rotate(pass.value, pass.option != 0);
+      return picture.Rotate(pass.value, pass.option != 0, pass.fill);
   }
   return false;
 }

@@ -2,9 +2,8 @@
 #include <cstddef>
 #include <vector>
 
-namespace app {
-class CComposerDlg;
-}
+#include "draw/Color.h"
+
 namespace imaging {
 class CPixelBitmap;
 }
@@ -17,6 +16,7 @@ struct PipelinePass {
   Kind kind = kGray;
   double value = 0.0;  // the scale's factor or the turn's angle
   int option = 0;      // the channel's keep-cyan or the turn's weighted sampling
+  draw::COLORREF fill = 0;  // the colour of the corners a turn adds
 
   // Arguments compare bit for bit: equal passes give equal pixels.
   bool operator==(const PipelinePass& other) const;
@@ -24,9 +24,22 @@ struct PipelinePass {
 
 using PipelinePasses = std::vector<PipelinePass>;
 
-// The passes the composer's pipeline switches ask for, in the pipeline's
-// fixed order: grey, scale, channel, turn.
-PipelinePasses PassesOf(const app::CComposerDlg& dlg);
+// The pipeline's switches as a composer sets them before a run.
+struct PipelineSwitches {
+  bool gray = false;
+  bool scale = false;
+  double factor = 1.0;
+  bool channel = false;
+  bool keepCyan = false;
+  bool rotate = false;
+  double angle = 0.0;
+  bool weighted = false;
+  draw::COLORREF fill = draw::kDialogFaceColor;  // the corners a turn adds
+};
+
+// The passes the switches ask for, in the pipeline's fixed order: grey,
+// scale, channel, turn.
+PipelinePasses PassesOf(const PipelineSwitches& switches);
 
 // Runs one pass over the picture; FALSE when it failed and left the picture
 // as it was.

@@ -1,14 +1,13 @@
 #include "dialogs/ModalDialog.h"
 
-#include "app/WindowServices.h"
 #include "res/ResourceIds.h"
 
 namespace dialogs {
 
-int CModalDialog::DoModal(app::WindowServices& services) {
+int CModalDialog::DoModal(DialogRunner& runner) {
   ended_ = false;
   result_ = 0;
-  return services.RunModal(*this);
+  return runner.RunModal(*this);
 }
 
 void CModalDialog::OnCommand(int id) {

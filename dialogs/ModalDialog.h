@@ -1,11 +1,17 @@
 #pragma once
 #include "res/Templates.h"
 
-namespace app {
-class WindowServices;
-}
-
 namespace dialogs {
+
+class CModalDialog;
+
+// Whatever shows a modal dialog: the window toolkit, or a test's answers.
+class DialogRunner {
+ public:
+  virtual ~DialogRunner() = default;
+  // Runs the dialog modally until it ends; returns its end code.
+  virtual int RunModal(CModalDialog& dialog) = 0;
+};
 
 // A modal dialog built from a template. Its toolkit view sends every button
 // press, and the close box or Escape as IDCANCEL, to OnCommand, and closes
@@ -17,7 +23,7 @@ class CModalDialog {
 
   const res::DialogTemplate& Template() const { return template_; }
 
-  int DoModal(app::WindowServices& services);
+  int DoModal(DialogRunner& runner);
   // IDOK ends the dialog as confirmed, IDCANCEL as cancelled.
   virtual void OnCommand(int id);
   void EndDialog(int result);

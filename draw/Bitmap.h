@@ -78,6 +78,12 @@ int WriteBitmapRows(HBITMAP bitmap, int firstRow, int rows, const void* src);
 // Number of live bitmaps (for leak checks in tests).
 std::size_t LiveBitmapCount();
 
+// Sole ownership of a bitmap handle, for values that carry a picture.
+struct BitmapDeleter {
+  void operator()(HBITMAP bitmap) const { DeleteBitmap(bitmap); }
+};
+using OwnedBitmap = std::unique_ptr<Bitmap, BitmapDeleter>;
+
 // The owner of one bitmap handle: attaches, detaches and deletes it.
 class BitmapObject {
  public:

@@ -21,13 +21,6 @@ constexpr unsigned BlueOf(COLORREF c) { return (c >> 16) & 0xFFu; }
 // depend on the desktop, and the window and the command line agree.
 constexpr COLORREF kDialogFaceColor = 0xF0F0F0;
 
-// The colour of a dialog's face, process-wide: the corners a turn adds, the
-// erased panes and new panes all take it from here. kDialogFaceColor until
-// set otherwise.
-COLORREF DialogFaceColor();
-// Replaces it for the rest of the run (the command line's --background).
-void SetDialogFaceColor(COLORREF color);
-
 // A pixel word as the drawing layer stores it: bytes blue, green, red,
 // fourth byte (0xXXRRGGBB read as a little-endian 32-bit word).
 constexpr std::uint32_t PixelWordOf(COLORREF c) {

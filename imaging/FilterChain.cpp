@@ -116,8 +116,8 @@ bool CPixelBitmap::ApplyFilter(CPixelFilter* filter) {
   return ApplyFilters(filters);
 }
 
-bool CPixelBitmap::Rotate(double angle, bool weighted) {
-  CRotateFilter filter(angle, weighted ? 1 : 0);
+bool CPixelBitmap::Rotate(double angle, bool weighted, COLORREF fill) {
+  CRotateFilter filter(angle, weighted ? 1 : 0, fill);
   return ApplyFilter(&filter);
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "draw/Bitmap.h"
+#include "draw/Color.h"
 #include "draw/DibHeader.h"
 #include "imaging/Pixel32.h"
 
@@ -42,14 +43,12 @@ class CPixelBitmap : public draw::BitmapObject {
   bool ApplyFilters(const FilterList& filters);
   bool ApplyFilter(CPixelFilter* filter);
 
-  bool Rotate(double angle, bool weighted);
+  // The corners a turn adds take the fill colour given (not m_fillColor,
+  // which prepares the working arrays).
+  bool Rotate(double angle, bool weighted, COLORREF fill = draw::kDialogFaceColor);
   bool Gray();
   bool Scale(double factor);
   bool Channel(bool keepCyan);
-
-  // Loads a picture file into this empty bitmap (background -1: the fill
-  // colour). Defined with the file loaders.
-  bool OpenPicture(const std::string& path, COLORREF background);
 
   const COLORREF m_fillColor;
 

@@ -38,7 +38,8 @@ double NormalisedDegrees(double angle) {
 
 }  // namespace
 
-CRotateFilter::CRotateFilter(double angle, int weighted) : CPixelFilter(weighted) {
+CRotateFilter::CRotateFilter(double angle, int weighted, draw::COLORREF fill)
+    : CPixelFilter(weighted), m_fill(fill) {
   m_radians = (kPi * NormalisedDegrees(angle)) * kOneOver180;
 }
 
@@ -69,7 +70,7 @@ bool CRotateFilter::Process(const Pixel32* source, int sourceWidth, int sourceHe
     return false;
   }
   const TurnGeometry turn(source, sourceWidth, sourceHeight, dest, destWidth, destHeight, std::cos(m_radians),
-                          std::sin(m_radians), PixelOf(draw::DialogFaceColor()));
+                          std::sin(m_radians), PixelOf(m_fill));
   const bool weighted = m_option != 0;
   const std::size_t minRows = std::max<std::size_t>(1, kPixelsPerBand / static_cast<std::size_t>(destWidth));
   ForEachBand(static_cast<std::size_t>(destHeight), minRows, [&](std::size_t first, std::size_t end) {

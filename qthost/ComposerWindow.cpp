@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kCommandProperty = "tavrinCommand";
 
 QColor FaceColor() {
-  const draw::COLORREF face = draw::DialogFaceColor();
+  const draw::COLORREF face = draw::kDialogFaceColor;
   return QColor(draw::RedOf(face), draw::GreenOf(face), draw::BlueOf(face));
 }
 

@@ -46,6 +46,7 @@ class QtWindowServices : public app::WindowServices {
 
   // app::WindowServices
   void SetIcons(res::HICON icon) override;
+  draw::COLORREF DialogFaceColor() override { return screen_.FaceColor(); }
   void ShowMaximized() override;
   void EndModalLoop(int result) override;
   draw::Rect GetClientRect() override;

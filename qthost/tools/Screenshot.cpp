@@ -62,7 +62,6 @@ int main(int argc, char** argv) {
   const QString secondPath = folder.filePath("ong.bmp");
   if (!DrawView(true).save(firstPath) || !DrawView(false).save(secondPath)) return 1;
 
-  app::CComposerDlg::ResetProgramRecords();
   qthost::ComposerWindow window;
   app::CComposerDlg& composer = window.Composer();
   QStringList answers{firstPath, secondPath};

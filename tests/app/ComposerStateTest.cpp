@@ -33,9 +33,9 @@ TEST_F(ComposerTest, FreshComposerHoldsNothingAndHasEveryFieldZero) {
 }
 
 TEST_F(ComposerTest, ProgramRecordsStartWithTheCachedBottomOf1000) {
-  EXPECT_EQ(app::CComposerDlg::s_lastClientRect, (draw::Rect{0, 0, 0, 1000}));
-  EXPECT_EQ(app::CComposerDlg::s_sizeCount, 0);
-  EXPECT_EQ(app::CComposerDlg::s_crossMode, 0);
+  EXPECT_EQ(dlg.s_lastClientRect, (draw::Rect{0, 0, 0, 1000}));
+  EXPECT_EQ(dlg.s_sizeCount, 0);
+  EXPECT_EQ(dlg.s_crossMode, 0);
 }
 
 TEST_F(ComposerTest, InitDialogSetsIconsShowsMaximisedAndLeavesFocusToThePlatform) {

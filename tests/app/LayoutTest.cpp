@@ -61,7 +61,7 @@ TEST_F(ComposerTest, LayoutOf1000x700PlacesEveryControlInOrder) {
   dlg.LayoutControls();
   ExpectPlacements(services.Placements(), Expected1000x700());
   ExpectLayoutFlags(dlg, 1);
-  EXPECT_EQ(CComposerDlg::s_lastClientRect, (draw::Rect{0, 0, 1000, 700}));
+  EXPECT_EQ(dlg.s_lastClientRect, (draw::Rect{0, 0, 1000, 700}));
 }
 
 TEST_F(ComposerTest, LayoutOf1001x701TruncatesEveryDivision) {
@@ -113,7 +113,7 @@ TEST_F(ComposerTest, LaterControlsAreRaisedAboveEarlierOnes) {
 TEST_F(ComposerTest, FirstSizeNotificationIsOnlyCountedThenTheNextPlaces) {
   services.SetClientSize(1000, 700);
   dlg.OnSize(app::kSizeRestored, 1000, 700);
-  EXPECT_EQ(CComposerDlg::s_sizeCount, 1);
+  EXPECT_EQ(dlg.s_sizeCount, 1);
   EXPECT_TRUE(services.Placements().empty());
   EXPECT_EQ(dlg.m_firstPaneDirty, 0);
   ASSERT_EQ(services.Invalidations().size(), 1u);
@@ -135,14 +135,14 @@ TEST_F(ComposerTest, MinimiseOnlyCountsAndRestoreRepaintsWithoutMoving) {
   services.ClearLog();
 
   dlg.OnSize(app::kSizeMinimized, 0, 0);
-  EXPECT_EQ(CComposerDlg::s_sizeCount, 2);
+  EXPECT_EQ(dlg.s_sizeCount, 2);
   EXPECT_TRUE(services.Placements().empty());
   EXPECT_EQ(dlg.m_firstPaneDirty + dlg.m_secondPaneDirty + dlg.m_compositeDirty, 0);
   EXPECT_EQ(services.CountCalls(Kind::InvalidateClient), 1);
 
   // Restored to the cached client area: panes repainted, nothing refitted.
   dlg.OnSize(app::kSizeRestored, 1000, 700);
-  EXPECT_EQ(CComposerDlg::s_sizeCount, 2);
+  EXPECT_EQ(dlg.s_sizeCount, 2);
   EXPECT_TRUE(services.Placements().empty());
   EXPECT_EQ(dlg.m_firstPaneDirty, 1);
   EXPECT_EQ(dlg.m_secondPaneDirty, 1);

@@ -81,7 +81,7 @@ TEST_F(RegionMarkingTest, FirstCornerArmsRunRightAndDownSkippingTheirCommonPixel
   EXPECT_EQ(dlg.m_mouseX, 10);
   EXPECT_EQ(dlg.m_mouseY, 20);
   EXPECT_EQ(services.CountCalls(Kind::PresentPane), 1);
-  EXPECT_EQ(app::CComposerDlg::s_crossMode, 1);
+  EXPECT_EQ(dlg.s_crossMode, 1);
 }
 
 TEST_F(RegionMarkingTest, SecondCornerArmsComeFromTheLeftAndTopEdges) {
@@ -97,7 +97,7 @@ TEST_F(RegionMarkingTest, CrossHairFollowsThePointerAndLeavesThePaneOnce) {
   EXPECT_EQ(Inverted(), Join(Row(10, 35, 95), Column(30, 15, 45)));
   Move(0, 10);  // the first column is not inside: the cross-hair goes
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_EQ(app::CComposerDlg::s_crossMode, 0);
+  EXPECT_EQ(dlg.s_crossMode, 0);
   EXPECT_EQ(dlg.m_mouseX, 0);
   services.ClearLog();
   Move(-20, 300);
@@ -144,7 +144,7 @@ TEST_F(RegionMarkingTest, APaintOfTheCompositePaneLeavesNoCrossHairToEraseLater)
   Move(10, 20);
   dlg.InvalidatePane(res::IDC_COMPOSITE_PANE);
   Paint();
-  EXPECT_EQ(app::CComposerDlg::s_crossMode, 0);
+  EXPECT_EQ(dlg.s_crossMode, 0);
   before = Snapshot();  // the repainted pane, without the old cross-hair
   Move(30, 30);
   Move(-5, -5);

@@ -59,15 +59,9 @@ void Press(app::CComposerDlg& dlg, app::HeadlessServices& services, const std::s
 
 void ComposeInProcess(const std::string& first, const std::string& second, const std::string& output,
                       const Presses& presses) {
-  testsupport::ResetProcessRecords();
-  draw::SetDialogFaceColor(presses.background.value_or(draw::kDialogFaceColor));
-  {
-    app::HeadlessServices services;
-    app::CComposerDlg dlg(services);
-    Press(dlg, services, first, second, output, presses);
-  }
-  draw::SetDialogFaceColor(draw::kDialogFaceColor);
-  testsupport::ResetProcessRecords();
+  app::HeadlessServices services(presses.background.value_or(draw::kDialogFaceColor));
+  app::CComposerDlg dlg(services);
+  Press(dlg, services, first, second, output, presses);
 }
 
 }  // namespace clitest

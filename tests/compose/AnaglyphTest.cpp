@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "compose/ComposerGlobals.h"
 #include "draw/Color.h"
 #include "res/ResourceIds.h"
 #include "support/ComposerFixture.h"
@@ -96,8 +95,8 @@ TEST_F(AnaglyphTest, ShiftReplacesTheFirstLayerWithoutRebuildingEither) {
   Paint();
   EXPECT_TRUE(FirstLayerMarked());
   EXPECT_TRUE(SecondLayerMarked());
-  EXPECT_EQ(compose::g_layerDestX, 3);
-  EXPECT_EQ(compose::g_layerDestY, 1);
+  EXPECT_EQ(dlg.compositeRecord().placement.destX, 3);
+  EXPECT_EQ(dlg.compositeRecord().placement.destY, 1);
   // The marked pixel moved with the layer.
   EXPECT_EQ(WordAt(Pane(res::IDC_COMPOSITE_PANE), 3, 1), kMarker | CyanOf(OtherWord(3, 1)));
 }
@@ -144,10 +143,10 @@ TEST_F(AnaglyphTest, TurnGrowsTheLayerAndKeepsItCentred) {
   Paint();
   const draw::Bitmap& layer = *dlg.m_firstLayer.m_hObject;
   EXPECT_GT(layer.Width(), 120);
-  EXPECT_EQ(compose::g_layerGrowX, layer.Width() - 120);
-  EXPECT_EQ(compose::g_layerGrowY, layer.Height() - 80);
-  EXPECT_EQ(compose::g_layerSrcX, compose::g_layerGrowX / 2);
-  EXPECT_EQ(compose::g_layerSrcY, compose::g_layerGrowY / 2);
+  EXPECT_EQ(dlg.compositeRecord().layerGrowX, layer.Width() - 120);
+  EXPECT_EQ(dlg.compositeRecord().layerGrowY, layer.Height() - 80);
+  EXPECT_EQ(dlg.compositeRecord().placement.srcX, dlg.compositeRecord().layerGrowX / 2);
+  EXPECT_EQ(dlg.compositeRecord().placement.srcY, dlg.compositeRecord().layerGrowY / 2);
 }
 
 TEST_F(AnaglyphTest, SwapMakesTheFirstLayerCyanAndTickingAgainRestoresIt) {
@@ -195,8 +194,8 @@ TEST_P(FitTest, TheFirstPictureAloneDecidesTheScale) {
   OpenWindow(c.clientW, c.clientH);
   CreateWith(MakePicture(c.firstW, c.firstH, PatternWord), MakePicture(c.secondW, c.secondH, OtherWord));
   EXPECT_EQ(dlg.m_applyScale, c.applyScale);
-  EXPECT_EQ(compose::g_compositeScale, c.scale);
-  EXPECT_EQ(compose::g_screenScale, c.scale);
+  EXPECT_EQ(dlg.compositeRecord().compositeScale, c.scale);
+  EXPECT_EQ(dlg.compositeRecord().screenScale, c.scale);
   EXPECT_EQ(dlg.m_scale, c.scale);
   EXPECT_EQ(dlg.m_firstLayer.m_hObject->Width(), c.layerW);
   EXPECT_EQ(dlg.m_firstLayer.m_hObject->Height(), c.layerH);
@@ -227,19 +226,19 @@ class PlacementTest : public AnaglyphTest, public ::testing::WithParamInterface<
 TEST_P(PlacementTest, ShiftTimesScaleLessHalfTheGrowth) {
   CreateDefault();
   const PlacementCase c = GetParam();
-  compose::g_compositeScale = c.scale;
-  compose::g_layerGrowX = c.growX;
-  compose::g_layerGrowY = c.growY;
+  dlg.compositeRecord().compositeScale = c.scale;
+  dlg.compositeRecord().layerGrowX = c.growX;
+  dlg.compositeRecord().layerGrowY = c.growY;
   dlg.m_shiftX = c.shiftX;
   dlg.m_shiftY = c.shiftY;
   dlg.m_placementDirty = 1;  // as a shift leaves it: layers kept
   dlg.m_compositeDirty = 1;
   Paint();
-  EXPECT_EQ(compose::g_layerDestX, c.destX);
-  EXPECT_EQ(compose::g_layerSrcX, c.srcX);
-  EXPECT_EQ(compose::g_layerDestY, c.destY);
-  EXPECT_EQ(compose::g_layerSrcY, c.srcY);
-  EXPECT_EQ(compose::g_screenScale, c.scale);
+  EXPECT_EQ(dlg.compositeRecord().placement.destX, c.destX);
+  EXPECT_EQ(dlg.compositeRecord().placement.srcX, c.srcX);
+  EXPECT_EQ(dlg.compositeRecord().placement.destY, c.destY);
+  EXPECT_EQ(dlg.compositeRecord().placement.srcY, c.srcY);
+  EXPECT_EQ(dlg.compositeRecord().screenScale, c.scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, PlacementTest,
@@ -253,14 +252,14 @@ TEST_F(AnaglyphTest, WithoutA3DPictureOnlyTheFrameIsDrawnAndTheLayerFlagsStay) {
   CreateDefault();
   dlg.m_created = 0;
   dlg.m_placementDirty = dlg.m_layersDirty = dlg.m_compositeDirty = 1;
-  compose::g_layerDestX = 99;
+  dlg.compositeRecord().placement.destX = 99;
   draw::Bitmap& pane = Pane(res::IDC_COMPOSITE_PANE);
   draw::FillSolidRect(pane, draw::Rect{0, 0, pane.Width(), pane.Height()}, 0x00ABCDEF);
   dlg.ComposeAnaglyph(true);
   EXPECT_EQ(dlg.m_compositeDirty, 0);
   EXPECT_EQ(dlg.m_placementDirty, 1);
   EXPECT_EQ(dlg.m_layersDirty, 1);
-  EXPECT_EQ(compose::g_layerDestX, 99);
+  EXPECT_EQ(dlg.compositeRecord().placement.destX, 99);
   EXPECT_EQ(draw::GetPixel(pane, 0, 5), 0u);
   EXPECT_EQ(draw::GetPixel(pane, 5, 5), 0x00ABCDEFu);
 }

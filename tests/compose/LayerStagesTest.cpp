@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "compose/ComposerGlobals.h"
 #include "res/ResourceIds.h"
 #include "support/ComposerFixture.h"
 
@@ -19,34 +18,10 @@ using testsupport::Slot;
 std::uint32_t OtherWord(int x, int y) { return PatternWord(x + 31, y + 17); }
 std::uint32_t ThirdWord(int x, int y) { return PatternWord(2 * x + 5, y + 90); }
 
-// The layout's and the cross-hair's records belong to the process; each of
-// the two composers below keeps its own and brings them in while it works.
-struct ProgramRecords {
-  draw::Rect lastClientRect = app::CComposerDlg::s_lastClientRect;
-  int sizeCount = app::CComposerDlg::s_sizeCount;
-  int crossMode = app::CComposerDlg::s_crossMode;
-  int crossX = app::CComposerDlg::s_crossX;
-  int crossY = app::CComposerDlg::s_crossY;
-};
-
-void Install(const ProgramRecords& r) {
-  app::CComposerDlg::s_lastClientRect = r.lastClientRect;
-  app::CComposerDlg::s_sizeCount = r.sizeCount;
-  app::CComposerDlg::s_crossMode = r.crossMode;
-  app::CComposerDlg::s_crossX = r.crossX;
-  app::CComposerDlg::s_crossY = r.crossY;
-}
-
 struct Composer {
   app::HeadlessServices services;
   app::CComposerDlg dlg{services};
-  ProgramRecords records;
-
-  void Do(const std::function<void(Composer&)>& work) {
-    Install(records);
-    work(*this);
-    records = ProgramRecords();
-  }
+  void Do(const std::function<void(Composer&)>& work) { work(*this); }
 };
 
 struct Step {
@@ -60,10 +35,10 @@ void Load(Composer& c, Slot slot, int w, int h, std::uint32_t (*word)(int, int))
   PutPicture(c.dlg, slot, MakePicture(w, h, word));
 }
 
-std::array<double, 8> ComposerValues() {
-  using namespace compose;
-  return {g_compositeScale, g_screenScale, double(g_layerGrowX), double(g_layerGrowY),
-          double(g_layerDestX), double(g_layerDestY), double(g_layerSrcX), double(g_layerSrcY)};
+std::array<double, 8> ComposerValues(const app::CComposerDlg& dlg) {
+  const compose::CompositeRecord& r = dlg.compositeRecord();
+  return {r.compositeScale,        r.screenScale,           double(r.layerGrowX),    double(r.layerGrowY),
+          double(r.placement.destX), double(r.placement.destY), double(r.placement.srcX), double(r.placement.srcY)};
 }
 
 void ExpectSamePicture(const imaging::CPixelBitmap& kept, const imaging::CPixelBitmap& rebuilt,
@@ -89,7 +64,6 @@ void ExpectSameLayers(const Composer& kept, const Composer& rebuilt, const std::
 // commands mix turns, check boxes, window sizes, saves and new or rewritten
 // pictures.
 TEST(LayerStages, KeptStagesGiveWhatAFullRebuildGives) {
-  testsupport::ResetProcessRecords();
   Composer kept, rebuilt;
   rebuilt.dlg.layerStages().SetEnabled(false);
   // A 300 x 299 composite pane: the first pictures are reduced to 2/3.
@@ -165,23 +139,20 @@ TEST(LayerStages, KeptStagesGiveWhatAFullRebuildGives) {
     ExpectSameLayers(kept, rebuilt, std::string("after ") + step.name);
 
     kept.Do([](Composer& c) { c.dlg.OnPaint(); });
-    const std::array<double, 8> keptValues = ComposerValues();
     rebuilt.Do([](Composer& c) { c.dlg.OnPaint(); });
     ExpectSameLayers(kept, rebuilt, std::string("painted after ") + step.name);
-    EXPECT_EQ(keptValues, ComposerValues());
+    EXPECT_EQ(ComposerValues(kept.dlg), ComposerValues(rebuilt.dlg));
     const draw::Bitmap* a = kept.services.GetPaneSurface(res::IDC_COMPOSITE_PANE);
     const draw::Bitmap* b = rebuilt.services.GetPaneSurface(res::IDC_COMPOSITE_PANE);
     ASSERT_TRUE(a != nullptr && b != nullptr);
     EXPECT_TRUE(std::equal(a->Pixels(), a->Pixels() + a->PixelCount(), b->Pixels()));
   }
   EXPECT_GT(kept.dlg.layerStages().StageCount(), 0u);
-  testsupport::ResetProcessRecords();
 }
 
 // What a turn spares: the second layer is the kept one, not a single pass
 // made anew (it still shares its pixels with the layer shown before).
 TEST(LayerStages, ATurnLeavesTheSecondLayerAsItWas) {
-  testsupport::ResetProcessRecords();
   Composer c;
   testsupport::OpenWindow(c.services, c.dlg, 400, 300);
   Load(c, Slot::First, 450, 380, PatternWord);
@@ -193,7 +164,6 @@ TEST(LayerStages, ATurnLeavesTheSecondLayerAsItWas) {
   c.dlg.OnPaint();
   EXPECT_TRUE(c.dlg.m_secondLayer.m_hObject->SharesPixelsWith(*before));
   draw::DeleteBitmap(before);
-  testsupport::ResetProcessRecords();
 }
 
 }  // namespace

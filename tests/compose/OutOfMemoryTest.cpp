@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <new>
 
-#include "compose/ComposerGlobals.h"
 #include "res/ResourceIds.h"
 #include "support/AddressSpace.h"
 #include "support/ComposerFixture.h"
@@ -27,7 +26,6 @@ class StarvedServices : public app::HeadlessServices {
 };
 
 TEST(OutOfMemory, PaintGoesOnWithTheOtherPanesAndEndsTheBusyCursor) {
-  testsupport::ResetProcessRecords();
   StarvedServices services;
   app::CComposerDlg dlg(services);
   services.SetClientSize(824, 560);
@@ -43,7 +41,6 @@ TEST(OutOfMemory, PaintGoesOnWithTheOtherPanesAndEndsTheBusyCursor) {
   EXPECT_EQ(dlg.m_firstRescale, 1);
   EXPECT_EQ(dlg.m_secondRescale, 0);
   EXPECT_EQ(dlg.m_compositeDirty, 0);
-  testsupport::ResetProcessRecords();
 }
 
 #ifndef TAVRIN_UNDER_ASAN
@@ -53,7 +50,6 @@ using testsupport::MappedBytes;
 // is capped just above what it holds: the layers of two 9-megapixel pictures
 // need working arrays far larger than the cap allows.
 void PaintWithTooLittleMemory() {
-  testsupport::ResetProcessRecords();
   app::HeadlessServices services;
   app::CComposerDlg dlg(services);
   services.SetClientSize(824, 560);
@@ -69,7 +65,7 @@ void PaintWithTooLittleMemory() {
   // Still running, the busy cursor gone, and no switch left that would turn
   // a preview.
   const bool sane = services.WaitCursorDepth() == 0 && dlg.m_applyRotate == 0 &&
-                    dlg.m_scale == compose::g_compositeScale;
+                    dlg.m_scale == dlg.compositeRecord().compositeScale;
   _exit(sane ? 0 : 1);
 }
 #endif

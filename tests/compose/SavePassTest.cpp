@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "compose/ComposerGlobals.h"
 #include "res/ResourceIds.h"
 #include "support/ComposerFixture.h"
 
@@ -40,18 +39,18 @@ class SavePassTest : public ComposerTest {
 };
 
 TEST_F(SavePassTest, OrsTheSecondLayerIntoTheFullSizeFirstLayer) {
-  ASSERT_EQ(compose::g_screenScale, 0.5);
+  ASSERT_EQ(dlg.compositeRecord().screenScale, 0.5);
   dlg.m_shiftX = 7;
   dlg.m_shiftY = -3;
   draw::HBITMAP paneBefore = services.GetPaneSurface(res::IDC_COMPOSITE_PANE);
   services.ClearLog();
   SavePass(0);
-  EXPECT_EQ(compose::g_compositeScale, 1.0);
-  EXPECT_EQ(compose::g_screenScale, 0.5);  // only the screen pass sets it
-  EXPECT_EQ(compose::g_layerDestX, 7);
-  EXPECT_EQ(compose::g_layerSrcX, 0);
-  EXPECT_EQ(compose::g_layerDestY, 0);
-  EXPECT_EQ(compose::g_layerSrcY, 3);
+  EXPECT_EQ(dlg.compositeRecord().compositeScale, 1.0);
+  EXPECT_EQ(dlg.compositeRecord().screenScale, 0.5);  // only the screen pass sets it
+  EXPECT_EQ(dlg.compositeRecord().placement.destX, 7);
+  EXPECT_EQ(dlg.compositeRecord().placement.srcX, 0);
+  EXPECT_EQ(dlg.compositeRecord().placement.destY, 0);
+  EXPECT_EQ(dlg.compositeRecord().placement.srcY, 3);
   EXPECT_EQ(dlg.m_rotateSmooth, 1);
   EXPECT_EQ(dlg.m_placementDirty + dlg.m_layersDirty + dlg.m_compositeDirty, 0);
   const draw::Bitmap& whole = *dlg.m_firstLayer.m_hObject;
@@ -76,7 +75,7 @@ class CropTest : public SavePassTest, public ::testing::WithParamInterface<CropC
 
 TEST_P(CropTest, CutsTheMarkedRectangleAtFullSize) {
   const CropCase c = GetParam();
-  compose::g_screenScale = c.screenScale;
+  dlg.compositeRecord().screenScale = c.screenScale;
   dlg.m_shiftX = c.shiftX;
   dlg.m_shiftY = c.shiftY;
   dlg.m_corner1X = c.c1x;
@@ -92,8 +91,8 @@ TEST_P(CropTest, CutsTheMarkedRectangleAtFullSize) {
   const draw::Bitmap& crop = *dlg.m_secondLayer.m_hObject;
   ASSERT_EQ(crop.Width(), c.cropW);
   ASSERT_EQ(crop.Height(), c.cropH);
-  const int dx = compose::g_layerDestX - compose::g_layerSrcX;
-  const int dy = compose::g_layerDestY - compose::g_layerSrcY;
+  const int dx = dlg.compositeRecord().placement.destX - dlg.compositeRecord().placement.srcX;
+  const int dy = dlg.compositeRecord().placement.destY - dlg.compositeRecord().placement.srcY;
   for (int v = 0; v < c.cropH; ++v) {
     for (int u = 0; u < c.cropW; ++u) {
       const int x = c.cropX + u, y = c.cropY + v;

@@ -27,7 +27,6 @@ void CapMemory() {
 
 // Pictures of 4000 x 4000 need 64 MB each: far more than the cap leaves.
 void OpenWithTooLittleMemory() {
-  testsupport::ResetProcessRecords();
   fixtures::TempFolder folder;
   const std::string bmp = folder.Write("big.bmp", fixtures::MakeBmp24(4000, 4000, [](int x, int) { return x * 0x10101u; }));
   const std::string jpg = folder.Write("big.jpg", fixtures::MakeJpeg(4000, 4000, [](int, int) { return 0x406080u; }, {50, false, false, 0, false}));
@@ -44,7 +43,6 @@ void OpenWithTooLittleMemory() {
 }
 
 void SaveWithTooLittleMemory() {
-  testsupport::ResetProcessRecords();
   fixtures::TempFolder folder;
   app::HeadlessServices services;
   app::CComposerDlg dlg(services);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "files/LoadPicture.h"
+
 #include "support/ComposerFixture.h"
 #include "support/PictureFixtures.h"
 #include "support/TempFolder.h"
@@ -137,7 +139,6 @@ class DialogRecorder : public app::HeadlessServices {
 };
 
 TEST(FileCommandDialogs, OpenAndSaveAskWithTheProgramsFilter) {
-  testsupport::ResetProcessRecords();
   DialogRecorder services;
   app::CComposerDlg dlg(services);
   dlg.OnCommand(res::IDC_OPEN_FIRST);
@@ -150,10 +151,9 @@ TEST(FileCommandDialogs, OpenAndSaveAskWithTheProgramsFilter) {
   EXPECT_EQ(services.last.filter, "Images (*.bmp, *.gif, *.jpeg, *.jpg)|*.bmp;*.gif;*.jpeg;*.jpg||");
   EXPECT_EQ(services.last.defaultExtension, "jpg");
   EXPECT_FALSE(services.last.promptOverwrite);
-  testsupport::ResetProcessRecords();
 }
 
-TEST(OpenPicture, TakesTheFillColourForNoBackgroundAndNeedsAnEmptyBitmap) {
+TEST(LoadPicture, DrawsOverTheBackgroundAndSaysWhyNot) {
   fixtures::TempFolder folder;
   fixtures::GifFrame frame;
   frame.width = 1;
@@ -162,19 +162,24 @@ TEST(OpenPicture, TakesTheFillColourForNoBackgroundAndNeedsAnEmptyBitmap) {
   frame.transparentIndex = 0;
   const std::string path = folder.Write("clear.gif", fixtures::MakeGif(1, 1, {0x00FF00, 0}, {frame}));
 
-  imaging::CPixelBitmap red(0x0000FF);  // a COLORREF: red in the low byte
-  ASSERT_TRUE(red.OpenPicture(path, draw::kNoColor));
-  EXPECT_EQ(red.m_hObject->Row(0)[0], 0xFF0000u);  // as a pixel word: red in the third byte
-  const draw::HBITMAP held = red.m_hObject;
-  EXPECT_FALSE(red.OpenPicture(path, draw::kNoColor));
-  EXPECT_EQ(red.m_hObject, held);
+  files::LoadResult blue = files::LoadPicture(path, 0xFF0000);  // a COLORREF: blue in the third byte
+  ASSERT_TRUE(blue.ok());
+  EXPECT_EQ(blue.picture->Row(0)[0], 0x0000FFu);  // as a pixel word: blue in the low byte
 
-  imaging::CPixelBitmap blue(0x0000FF);
-  ASSERT_TRUE(blue.OpenPicture(path, 0xFF0000));
-  EXPECT_EQ(blue.m_hObject->Row(0)[0], 0x0000FFu);
-  imaging::CPixelBitmap none(0xFFFFFF);
-  EXPECT_FALSE(none.OpenPicture(folder / "nothing.gif", draw::kNoColor));
-  EXPECT_EQ(none.m_hObject, nullptr);
+  const struct {
+    std::string path;
+    files::LoadError error;
+  } refusals[] = {
+      {folder / "nothing.gif", files::LoadError::kCannotOpen},
+      {folder.path(), files::LoadError::kNotAFile},
+      {folder.Write("scan.png", fixtures::MakeGif(1, 1, {0x00FF00, 0}, {frame})), files::LoadError::kNoReader},
+      {folder.Write("broken.gif", fixtures::Bytes{0x47, 0x49, 0x46, 0x38, 0x39, 0x61}), files::LoadError::kUnreadable},
+  };
+  for (const auto& refusal : refusals) {
+    const files::LoadResult result = files::LoadPicture(refusal.path, 0xFFFFFF);
+    EXPECT_EQ(result.error, refusal.error) << refusal.path;
+    EXPECT_EQ(result.picture, nullptr) << refusal.path;
+  }
 }
 
 }  // namespace

@@ -73,11 +73,11 @@ inline draw::Size SizeOf(const imaging::CPixelBitmap& b) {
 // The turn, pixel by pixel as defined (angle already normalised by the
 // caller through CRotateFilter::m_radians).
 inline std::vector<Pixel32> ReferenceTurn(const std::vector<Pixel32>& src, int sw, int sh, int dw, int dh,
-                                          double radians, bool weighted) {
+                                          double radians, bool weighted,
+                                          draw::COLORREF face = draw::kDialogFaceColor) {
   std::vector<Pixel32> dst(static_cast<std::size_t>(dw) * dh);
   const int cxD = dw / 2 + dw % 2, cyD = dh / 2 + dh % 2, cxS = sw / 2 + sw % 2, cyS = sh / 2 + sh % 2;
   const double C = std::cos(radians), S = std::sin(radians);
-  const draw::COLORREF face = draw::DialogFaceColor();
   for (int j = 0; j < dh; ++j) {
     const int y = j - cyD;
     double U = y * S - cxD * C;

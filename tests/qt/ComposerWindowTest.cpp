@@ -27,7 +27,6 @@ constexpr int kClientHeight = 700;
 // The window shown (not maximised) with a 1000 x 700 client area, laid out.
 struct ShownWindow {
   ShownWindow() {
-    app::CComposerDlg::ResetProgramRecords();
     window.resize(kClientWidth, kClientHeight + window.findChild<QMenuBar*>()->sizeHint().height());
     window.show();
     // The first size notification is only counted; the first paint lays out.
@@ -207,7 +206,6 @@ class ComposerWindowTest : public QObject {
   }
   void KeysCloseBoxAndMenuEndTheProgram() {
     QFETCH(QString, how);
-    app::CComposerDlg::ResetProgramRecords();
     ComposerWindow w;
     QWidget* firstFocus = nullptr;
     int shiftAfterEnter = 0;
@@ -302,12 +300,12 @@ class ComposerWindowTest : public QObject {
   void MinimiseAndRestoreAreSizeChanges() {
     ShownWindow shown;
     app::CComposerDlg& composer = shown.window.Composer();
-    const int counted = app::CComposerDlg::s_sizeCount;
+    const int counted = composer.s_sizeCount;
     const QRect before = shown.window.Control(res::IDC_SAVE_3D)->geometry();
     composer.m_firstPaneDirty = 0;
     composer.m_secondPaneDirty = 0;
     shown.window.showMinimized();
-    QCOMPARE(app::CComposerDlg::s_sizeCount, counted + 1);
+    QCOMPARE(composer.s_sizeCount, counted + 1);
     QCOMPARE(composer.m_firstPaneDirty, 0);
     shown.window.showNormal();
     QCOMPARE(composer.m_firstPaneDirty, 1);

@@ -19,8 +19,7 @@
 #include "ModalDriver.h"
 #include "app/ComposerDlg.h"
 #include "app/HeadlessServices.h"
-#include "compose/ComposerGlobals.h"
-#include "files/commands/PictureDialogs.h"
+#include "app/PictureDialogs.h"
 #include "qthost/ComposerWindow.h"
 #include "qthost/QtWindowServices.h"
 #include "res/ResourceIds.h"
@@ -133,8 +132,6 @@ QPoint ClickPoint(QAbstractButton& button) {
 void Click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, ClickPoint(button)); }
 
 void ResetRecords() {
-  app::CComposerDlg::ResetProgramRecords();
-  compose::ResetComposerGlobals();
 }
 
 // What the composer computes for the session, headless: the panes once the

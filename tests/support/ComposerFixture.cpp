@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "compose/ComposerGlobals.h"
 #include "res/ResourceIds.h"
 
 namespace testsupport {
@@ -39,11 +38,6 @@ void PutPicture(app::CComposerDlg& dlg, Slot slot, draw::HBITMAP picture) {
     dlg.m_created = 0;
   }
   (first ? dlg.m_firstRescale : dlg.m_secondRescale) = 1;
-}
-
-void ResetProcessRecords() {
-  app::CComposerDlg::ResetProgramRecords();
-  compose::ResetComposerGlobals();
 }
 
 void OpenWindow(app::HeadlessServices& services, app::CComposerDlg& dlg, int width, int height) {

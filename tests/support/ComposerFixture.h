@@ -28,20 +28,15 @@ enum class Slot { First, Second };
 // Takes ownership of the picture.
 void PutPicture(app::CComposerDlg& dlg, Slot slot, draw::HBITMAP picture);
 
-// The records that live as long as the process, back to their start.
-void ResetProcessRecords();
-
 // Start-up of a composer's window as a host does it: the first size
 // notification is only counted, the maximised one places the controls.
 void OpenWindow(app::HeadlessServices& services, app::CComposerDlg& dlg, int width, int height);
 // A size change of the running window.
 void ResizeWindow(app::HeadlessServices& services, app::CComposerDlg& dlg, int width, int height);
 
-// A composer on headless services, with the process records reset.
+// A composer on headless services.
 class ComposerTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetProcessRecords(); }
-  void TearDown() override { ResetProcessRecords(); }
 
   // Start-up as a window does it: the first size notification is only
   // counted, the maximised one places the controls for this client size.

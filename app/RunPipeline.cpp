@@ -11,7 +11,7 @@ namespace app {
 void CComposerDlg::RunPipeline(CPixelBitmap& target, const CPixelBitmap* source) {
   if (source == nullptr || source->m_hObject == nullptr) return;
   target.CopyFrom(source);
-  for (const compose::PipelinePass& pass : compose::PassesOf(*this)) compose::RunPass(target, pass);
+  for (const compose::PipelinePass& pass : compose::PassesOf(PipelineSwitchesNow())) compose::RunPass(target, pass);
 }
 
 }  // namespace app

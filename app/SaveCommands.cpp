@@ -8,7 +8,7 @@
 #include "app/WaitCursor.h"
 #include "dialogs/Dialogs.h"
 #include "files/PictureWriter.h"
-#include "files/commands/PictureDialogs.h"
+#include "app/PictureDialogs.h"
 #include "res/ResourceIds.h"
 
 namespace app {

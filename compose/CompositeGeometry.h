@@ -1,0 +1,69 @@
+#pragma once
+#include "draw/Bitmap.h"
+#include "draw/Paint.h"
+#include "draw/Rect.h"
+
+namespace compose {
+
+// Where the first layer lies over the second: first-layer pixel (x, y) lies
+// over second-layer pixel (x + destX - srcX, y + destY - srcY). Per axis at
+// most one of dest and src is non-zero, and neither is negative. On screen
+// the second layer lies at the pane's origin; in the saved picture the
+// first layer does.
+struct LayerPlacement {
+  int destX = 0;
+  int destY = 0;
+  int srcX = 0;
+  int srcY = 0;
+  bool operator==(const LayerPlacement&) const = default;
+};
+
+// What one composite pass leaves for the next: a shift re-places the layers
+// with the scale and growth of their last build, and a crop converts the
+// marked corners with the scale of the last picture drawn on screen.
+struct CompositeRecord {
+  double compositeScale = 1.0;  // the scale the layers were last built at
+  double screenScale = 1.0;     // the scale of the last 3D picture on screen
+  int layerGrowX = 0;           // how much larger the turned first layer came
+  int layerGrowY = 0;           // out than the scaled first picture
+  LayerPlacement placement;
+};
+
+// The turn's growth of a layer over the picture at `scale`, each side
+// computed in double and truncated toward zero (negative when the turned
+// bounding box is the smaller).
+draw::Size LayerGrowth(draw::Size layer, draw::Size picture, double scale);
+
+// The user's shift at the layers' scale, less half the turn's growth, so
+// that the turned layer stays centred where the unturned picture lay.
+LayerPlacement PlaceFirstLayer(int shiftX, int shiftY, double scale, int growX, int growY);
+
+// The screen's 3D picture: the first layer copied at its place over the
+// pane, the second ORed in at the origin (either may be missing), then the
+// pane's frame.
+void DrawLayersOnPane(draw::Bitmap& pane, const draw::Bitmap* first, const draw::Bitmap* second,
+                      const LayerPlacement& placement);
+
+// The saved 3D picture: the second layer ORed into the whole first layer.
+void OrSecondIntoFirst(draw::Bitmap& whole, const draw::Bitmap& second, const LayerPlacement& placement);
+
+// Two corners marked on the composite pane, in any order.
+struct MarkedCorners {
+  int x1 = 0;
+  int y1 = 0;
+  int x2 = 0;
+  int y2 = 0;
+};
+
+// The marked rectangle of the full-size 3D picture: the corners converted
+// from the screen's scale, moved by the full-size placement (the screen has
+// the second layer at its origin, the saved picture the first). Pixels
+// outside the picture are black. nullptr when the rectangle has no area or
+// cannot be made.
+draw::HBITMAP CropMarkedRegion(const draw::Bitmap& whole, const MarkedCorners& corners, double screenScale,
+                               const LayerPlacement& placement);
+
+// A one-pixel black frame on the rectangle's outermost ring.
+void DrawPaneFrame(draw::Surface& surface, const draw::Rect& rect);
+
+}  // namespace compose

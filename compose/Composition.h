@@ -1,0 +1,76 @@
+#pragma once
+#include <string>
+
+#include "compose/Alignment.h"
+#include "compose/CompositeGeometry.h"
+#include "compose/LayerStageCache.h"
+#include "draw/Bitmap.h"
+#include "draw/Color.h"
+#include "files/LoadPicture.h"
+#include "imaging/PixelBitmap.h"
+
+namespace compose {
+
+// What a composite pane shows, and how the 3D picture was fitted into it.
+struct PaneRender {
+  draw::OwnedBitmap pixels;  // the pane: background, layers, black frame
+  double scale = 1.0;        // the layers' scale in the pane
+  LayerPlacement placement;  // where the first layer lies over the second
+};
+
+// A stereo pair and its alignment, rendered without any window: the same
+// pipeline, placement and blits as the composer's window, so a pane or a
+// saved picture made here equals the window's, byte for byte.
+//
+// Renders may throw std::bad_alloc; the composition stays usable.
+class Composition {
+ public:
+  enum Slot { kFirst = 0, kSecond = 1 };
+
+  // faceColor: the window's face, shown by the corners a turn adds and by a
+  // pane's empty part.
+  explicit Composition(draw::COLORREF faceColor = draw::kDialogFaceColor);
+
+  // Loads a picture file into a slot as the window's open commands do
+  // (transparent parts over white). On failure the slot keeps its picture.
+  files::LoadError Load(Slot slot, const std::string& path);
+  // Loads both slots at the same time; each result as Load's.
+  struct PairLoad {
+    files::LoadError first;
+    files::LoadError second;
+  };
+  PairLoad LoadPair(const std::string& first, const std::string& second);
+  // Puts a picture (from a stereo file, say) into a slot.
+  void SetPicture(Slot slot, draw::OwnedBitmap picture);
+  bool HasPair() const;
+
+  void SetAlignment(const Alignment& alignment) { alignment_ = alignment; }
+  const Alignment& alignment() const { return alignment_; }
+  draw::COLORREF faceColor() const { return faceColor_; }
+
+  // A composite pane of width x height: nullopt-like empty pixels when the
+  // pane cannot be made.
+  PaneRender RenderPane(int width, int height);
+  // The full-size 3D picture, as saved.
+  draw::OwnedBitmap RenderFull();
+  // The rectangle between two corners marked on a pane that showed the
+  // picture at paneScale (1.0 when none was shown), cut from the full-size
+  // 3D picture; null when it has no area or cannot be made.
+  draw::OwnedBitmap RenderRegion(const MarkedCorners& corners, double paneScale);
+
+ private:
+  struct Layers {
+    imaging::CPixelBitmap first{0xFFFFFF};
+    imaging::CPixelBitmap second{0xFFFFFF};
+    LayerPlacement placement;
+  };
+  // Both layers at the scale, placed; keepStages for the screen's renders.
+  void BuildLayers(Layers& layers, double scale, bool screen);
+
+  draw::COLORREF faceColor_;
+  imaging::CPixelBitmap pictures_[2]{imaging::CPixelBitmap{0xFFFFFF}, imaging::CPixelBitmap{0xFFFFFF}};
+  Alignment alignment_;
+  LayerStageCache stages_;
+};
+
+}  // namespace compose

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "draw/Bitmap.h"
+#include "draw/Color.h"
+
+namespace files {
+
+// Why a picture file gave no picture.
+enum class LoadError { kNone, kCannotOpen, kNotAFile, kNoReader, kUnreadable, kNoMemory };
+
+struct LoadResult {
+  draw::OwnedBitmap picture;  // set exactly when error is kNone
+  LoadError error = LoadError::kNone;
+  bool ok() const { return error == LoadError::kNone; }
+};
+
+// A picture file's pixels, as the open commands load them: the reader is
+// chosen by the name (DetectPictureKind), transparent parts are drawn over
+// the background. Never throws: running out of memory is kNoMemory.
+LoadResult LoadPicture(const std::string& path, draw::COLORREF background);
+
+}  // namespace files
