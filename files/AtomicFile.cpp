@@ -32,6 +32,18 @@ std::string TemporaryName(const std::string& folder, unsigned attempt) {
   return name + ".tmp";
 }
 
+// Whether a plain writer would be let to overwrite the existing file.
+// Replacing it by a rename asks only the folder's permission, so without
+// this a file its owner made read-only would be replaced all the same. The
+// system answers for an ordinary user as open() would (mode bits and access
+// lists alike). The superuser passes every such check, yet a file whose
+// owner has no write bit was protected on purpose, so for root the owner's
+// bit decides, as rm asks before removing a write-protected file.
+bool MayOverwrite(const std::string& path, const struct stat& st) {
+  if (geteuid() == 0) return (st.st_mode & S_IWUSR) != 0;
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 void SyncFolder(const std::string& folder) {
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return;
@@ -55,6 +67,7 @@ SaveError AtomicFile::Open(const std::string& target) {
   }
   if (stat(target_.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return SaveError::kNotAFile;
+    if (!MayOverwrite(target_, st)) return SaveError::kWriteFailed;
     keepMode_ = true;
     mode_ = st.st_mode & 07777;
   }

@@ -137,6 +137,11 @@ TEST_F(CliFailureTest, UnwritableOutputNamesFileAndReason) {
   const std::string noFolder = data_ / "no-such-folder/out.png";
   ExpectFailure({first_, second_, noFolder}, 1, "cannot write '" + noFolder + "': it could not be written");
 
+  const std::string readOnly = data_.Write("read-only.png", kOldOutput);
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  ExpectFailure({first_, second_, readOnly}, 1, "cannot write '" + readOnly + "': it could not be written");
+  EXPECT_EQ(fixtures::ReadAll(readOnly), kOldOutput);
+
   std::filesystem::create_directory(data_ / "folder.png");
   ExpectFailure({first_, second_, data_ / "folder.png"}, 1, "it exists and is not a regular file");
   ExpectFailure({"--pane", "30x20", first_, second_, data_ / "folder.png"}, 1, "it exists and is not a regular file");

@@ -47,6 +47,39 @@ TEST_F(PictureWriterTest, ReplacesAnExistingFileWholeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(st.st_mode & 07777, 0640u) << "the replaced file keeps its permissions";
 }
 
+// A rename would replace a write-protected file as easily as any other; a
+// plain writer would be refused, and so is the save. Tests run as root too,
+// who counts like the owner here.
+TEST_F(PictureWriterTest, AFileThatMayNotBeWrittenIsKept) {
+  const struct {
+    unsigned mode;
+    bool replaced;
+  } cases[] = {
+      {0444, false},
+      {0466, false},  // the owner's bits apply to the owner, whatever the others may
+      {0400, false},
+      {0644, true},
+      {0200, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string path = folder.Write("kept.png", kOld);
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    ASSERT_EQ(symlink(path.c_str(), (folder / "link.png").c_str()), 0);
+    for (const std::string& name : {path, folder / "link.png"}) {
+      EXPECT_EQ(files::WritePictureFile(picture, name).error, c.replaced ? SaveError::kNone : SaveError::kWriteFailed)
+          << name;
+    }
+    EXPECT_EQ(fixtures::ReadAll(path) == kOld, !c.replaced);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"kept.png", "link.png"}));
+    unlink(path.c_str());
+    unlink((folder / "link.png").c_str());
+  }
+}
+
 TEST_F(PictureWriterTest, WritesThroughASymbolicLink) {
   const std::string real = folder.Write("real.png", kOld);
   ASSERT_EQ(symlink(real.c_str(), (folder / "link.png").c_str()), 0);
