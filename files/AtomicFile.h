@@ -29,8 +29,16 @@ class AtomicFile {
   std::string target_;
   std::string temp_;
   int fd_ = -1;
+  bool registered_ = false;  // the temporary is the one the stop signals remove
   bool keepMode_ = false;
   unsigned mode_ = 0;
 };
+
+// For a program that ends on SIGINT, SIGTERM and SIGHUP (the command
+// line): handlers that remove the temporary file of the AtomicFile being
+// written, then end the program as the signal would have. Only one
+// temporary at a time is known to them. A signal the program was started
+// ignoring stays ignored.
+void RemoveTemporaryFileOnStopSignals();
 
 }  // namespace files
