@@ -6,12 +6,14 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 
 #include "support/PictureFixtures.h"
 #include "support/TempFolder.h"
 #include "draw/Bitmap.h"
 #include "files/BitmapFileReader.h"
 #include "files/PictureWriter.h"
+#include "files/SaveName.h"
 
 namespace {
 
@@ -93,6 +95,7 @@ TEST_F(PictureWriterTest, WritesThroughASymbolicLink) {
 TEST_F(PictureWriterTest, FailuresWriteNothingAndSayWhy) {
   const std::string old = folder.Write("big.jpg", kOld);
   ASSERT_EQ(mkdir((folder / "taken.png").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
   draw::HBITMAP wide = draw::CreateBitmap(65501, 1);  // past what a JPEG file can describe
 
   const struct {
@@ -106,6 +109,8 @@ TEST_F(PictureWriterTest, FailuresWriteNothingAndSayWhy) {
       {"no picture", nullptr, folder / "out.png", SaveError::kNoPicture},
       {"a folder in the way", picture, folder / "taken.png", SaveError::kNotAFile},
       {"a folder that does not exist", picture, folder / "nowhere/out.png", SaveError::kWriteFailed},
+      {"a folder named with a slash", picture, folder / "sub/", SaveError::kNotAFile},
+      {"a folder named by a dot", picture, folder / "sub/.", SaveError::kNotAFile},
       {"too large for the format", wide, old, SaveError::kTooLarge},
   };
   for (const auto& c : cases) {
@@ -114,9 +119,37 @@ TEST_F(PictureWriterTest, FailuresWriteNothingAndSayWhy) {
     EXPECT_EQ(std::string(files::SaveErrorText(result.error)).rfind("Surat saqlanmadi", 0), 0u) << c.name;
   }
   EXPECT_EQ(fixtures::ReadAll(old), kOld);
-  EXPECT_EQ(folder.List(), (std::vector<std::string>{"big.jpg", "taken.png"}));
+  EXPECT_EQ(folder.List(), (std::vector<std::string>{"big.jpg", "sub", "taken.png"}));
+  EXPECT_TRUE(std::filesystem::is_empty(folder / "sub"));
   EXPECT_STREQ(files::SaveErrorText(SaveError::kNone), "");
   draw::DeleteBitmap(wide);
+}
+
+// A bare name gets the default extension, but a name that ends in a slash
+// names a folder and must be refused as given: with ".jpg" appended it
+// would make a hidden file inside that folder.
+TEST(SaveName, NamesOfFoldersAreRefusedBeforeAnyExtensionIsAdded) {
+  const struct {
+    const char* given;
+    const char* named;  // with the default extension
+    SaveError check;    // of the named
+  } cases[] = {
+      {"out/", "out/", SaveError::kNotAFile},
+      {"/", "/", SaveError::kNotAFile},
+      {"", "", SaveError::kNotAFile},
+      {"out/..", "out/..", SaveError::kNotAFile},
+      {"photo", "photo.jpg", SaveError::kNone},
+      {"a.d/photo", "a.d/photo.jpg", SaveError::kNone},
+      {"photo.PNG", "photo.PNG", SaveError::kNone},
+      {"photo.", "photo.", SaveError::kNoEncoder},
+      {"out/.hidden", "out/.hidden", SaveError::kNoEncoder},
+  };
+  for (const auto& c : cases) {
+    const std::string named = files::WithDefaultExtension(c.given);
+    EXPECT_EQ(named, c.named) << c.given;
+    EXPECT_EQ(files::CheckSaveName(named), c.check) << c.given;
+  }
+  EXPECT_EQ(files::WithDefaultExtension("photo", "png"), "photo.png");
 }
 
 TEST_F(PictureWriterTest, AFullDiskLeavesTheOldFileIntact) {
