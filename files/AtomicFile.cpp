@@ -58,7 +58,7 @@ char pendingName[PATH_MAX];
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only use lock-free atomics");
 
 // FALSE when another temporary holds the place (or the name is too long):
-// that one is then left behind on a signal, as before.
+// a signal then leaves this one behind, as any signal did before.
 bool RegisterPending(const std::string& name) {
   int idle = kIdle;
   if (name.size() >= sizeof pendingName || !pendingState.compare_exchange_strong(idle, kFilling)) return false;
