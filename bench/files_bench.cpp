@@ -30,7 +30,7 @@ using bench::Milliseconds;
 
 draw::HBITMAP LoadTheGeneralWay(const std::string& path) {
   files::FileBytes bytes;
-  if (!bytes.Read(path)) return nullptr;
+  if (!bytes.Map(path)) return nullptr;
   const files::DecodedPicturePtr picture = files::DecodePicture(bytes.Span());
   return files::RasterizePicture(picture.get(), 0xFFFFFF);
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "draw/Bitmap.h"
+#include "files/FormatLists.h"
+#include "files/PictureEncoders.h"
 
 namespace cli {
 namespace {
@@ -124,6 +126,33 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
   return {};
 }
 
+// The widest line of the help text's running prose.
+constexpr std::size_t kHelpWidth = 78;
+
+// The words of a paragraph in lines of at most `width` characters (a longer
+// word stands alone), each line ending in a newline.
+std::string Wrapped(std::string_view paragraph, std::size_t width) {
+  std::string text;
+  std::size_t lineLength = 0;
+  while (!paragraph.empty()) {
+    const std::size_t space = paragraph.find(' ');
+    const std::string_view word = paragraph.substr(0, space);
+    paragraph = space == std::string_view::npos ? std::string_view{} : paragraph.substr(space + 1);
+    if (word.empty()) continue;
+    if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+      text += '\n';
+      lineLength = 0;
+    }
+    if (lineLength > 0) {
+      text += ' ';
+      ++lineLength;
+    }
+    text += word;
+    lineLength += word.size();
+  }
+  return text + '\n';
+}
+
 bool TakesValue(const std::string& name) {
   return name == "--shift" || name == "--angle" || name == "--background" || name == "--pane" ||
          name == "--region";
@@ -189,12 +218,13 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return R"(Usage: tavrin-cli [options] FIRST SECOND OUTPUT
-Makes the red/cyan 3D picture of a stereo pair exactly as the Tavrin window
-saves it: FIRST coloured red, SECOND cyan. The readers follow from the names
-(.bmp, .ico, .jpg, .jpeg, .gif); OUTPUT's extension chooses the encoder, and a
-name without one gets .jpg, as in the window's save dialog.
-
+  const std::string introduction =
+      "Makes the red/cyan 3D picture of a stereo pair exactly as the Tavrin window saves it: FIRST coloured "
+      "red, SECOND cyan. The readers follow from the names (" +
+      files::ListInWords(files::ReadableSuffixes(), ", ") +
+      "); OUTPUT's extension chooses the encoder, and a name without one gets ." +
+      files::kDefaultPictureExtension + ", as in the window's save dialog.";
+  return "Usage: tavrin-cli [options] FIRST SECOND OUTPUT\n" + Wrapped(introduction, kHelpWidth) + R"(
   --shift X,Y            move the first picture's layer by X, Y pixels of the
                          source, as the keypad's steps add up (default 0,0)
   --angle DEG            turn the first picture's layer by DEG degrees,

@@ -4,17 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 #include "files/BitmapFileReader.h"
-#include "files/FileBytes.h"
-#include "files/PictureEncoders.h"
-#include "files/PictureKind.h"
+#include "files/FormatLists.h"
 #include "files/PictureLimits.h"
+#include "files/PictureReaders.h"
 
 namespace cli {
 namespace {
@@ -40,28 +37,33 @@ std::string WhyPictureUnread(const std::string& path) {
   if (S_ISDIR(st.st_mode)) return "is a folder, not a picture file";
   if (!S_ISREG(st.st_mode)) return "is not a regular file";
   if (st.st_size == 0) return "the file is empty";
-  if (static_cast<std::uint64_t>(st.st_size) > files::FileBytes::kMaxFileBytes) {
-    return "the file is larger than any picture that can be held (" +
-           std::to_string(files::FileBytes::kMaxFileBytes) + " bytes)";
-  }
   const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
   const std::vector<std::uint8_t> opening = Opening(fd);
   close(fd);
+  const files::ByteSpan openingSpan(opening.data(), opening.size());
 
-  switch (files::DetectPictureKind(path)) {
-    case files::pkUnknown:
-      return "no reader takes its name: the readers are chosen by .bmp, .ico, .jpg, .jpeg or .gif in it";
-    case files::pkBitmap:
-      if (!files::LooksLikeBitmapFile(files::ByteSpan(opening.data(), opening.size()))) {
-        return "its name asks for the Windows bitmap reader, but the file does not begin like a bitmap file";
-      }
-      return "the Windows bitmap reader cannot read it: it is damaged, of a form not read, or larger than "
-             "allowed (" + SizeLimits() + ")";
-    default:
-      return "the picture decoder cannot decode it: it is no JPEG, GIF, icon or bitmap content, it is "
-             "damaged, or it is larger than allowed (" + SizeLimits() + ")";
+  const files::PictureReader* reader = files::ReaderForName(path);
+  if (reader == nullptr) {
+    return "no reader takes its name: the readers are chosen by " +
+           files::ListInWords(files::ReadableSuffixes(), " or ") + " in it";
   }
+  if (reader->kind == files::pkBitmap) {
+    if (!files::LooksLikeBitmapFile(openingSpan)) {
+      return "its name asks for the Windows bitmap reader, but the file does not begin like a bitmap file";
+    }
+    return "the Windows bitmap reader cannot read it: it is damaged, of a form not read, or larger than "
+           "allowed (" + SizeLimits() + ")";
+  }
+  const files::PictureReader* content = files::ReaderForContent(openingSpan);
+  if (content != nullptr && content->maxFileBytes != 0 &&
+      static_cast<std::uint64_t>(st.st_size) > content->maxFileBytes) {
+    return "the file is larger than any picture that can be held (" + std::to_string(content->maxFileBytes) +
+           " bytes)";
+  }
+  return "the picture decoder cannot decode it: it is no " +
+         files::ListInWords(files::ReadableContentNames(), " or ") +
+         " content, it is damaged, or it is larger than allowed (" + SizeLimits() + ")";
 }
 
 std::string WhyNotSaved(files::SaveError error) {
@@ -84,23 +86,6 @@ std::string WhyNotSaved(files::SaveError error) {
   return "it could not be written";
 }
 
-std::string EncoderExtensions() {
-  std::string list;
-  for (const files::PictureEncoder& encoder : files::PictureEncoders()) {
-    std::string_view patterns = encoder.patterns;
-    while (!patterns.empty()) {
-      const std::size_t semicolon = patterns.find(';');
-      std::string_view piece = patterns.substr(0, semicolon);
-      patterns = semicolon == std::string_view::npos ? std::string_view{} : patterns.substr(semicolon + 1);
-      const std::size_t dot = piece.find_last_of('.');
-      if (dot == std::string_view::npos) continue;
-      std::string extension(piece.substr(dot));
-      for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (!list.empty()) list += ", ";
-      list += extension;
-    }
-  }
-  return list;
-}
+std::string EncoderExtensions() { return files::ListInWords(files::EncoderExtensions(), ", "); }
 
 }  // namespace cli

@@ -7,6 +7,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/ComposerRun.h"
+#include "files/AtomicFile.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     case cli::CliOptions::Action::Compose:
       break;
   }
+  // Stopped while writing, the program leaves no half-written temporary.
+  files::RemoveTemporaryFileOnStopSignals();
   try {
     const std::string failure = cli::RunComposer(parsed.options);
     if (!failure.empty()) {

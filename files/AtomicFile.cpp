@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace files {
@@ -32,6 +35,61 @@ std::string TemporaryName(const std::string& folder, unsigned attempt) {
   return name + ".tmp";
 }
 
+// Whether a plain writer would be let to overwrite the existing file.
+// Replacing it by a rename asks only the folder's permission, so without
+// this a file its owner made read-only would be replaced all the same. The
+// system answers for an ordinary user as open() would (mode bits and access
+// lists alike). The superuser passes every such check, yet a file whose
+// owner has no write bit was protected on purpose, so for root the owner's
+// bit decides, as rm asks before removing a write-protected file.
+bool MayOverwrite(const std::string& path, const struct stat& st) {
+  if (geteuid() == 0) return (st.st_mode & S_IWUSR) != 0;
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The one temporary file in progress, for the stop signals' handler to
+// remove. A handler reaches nothing but what is here, which is why this is
+// process-wide: a fixed buffer, and a lock-free state that says who may
+// touch it. The handler takes an armed name for good, as the process ends
+// right after.
+enum PendingState : int { kIdle, kFilling, kArmed, kTaken };
+std::atomic<int> pendingState{kIdle};
+char pendingName[PATH_MAX];
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only use lock-free atomics");
+
+// FALSE when another temporary holds the place (or the name is too long):
+// a signal then leaves this one behind, as any signal did before.
+bool RegisterPending(const std::string& name) {
+  int idle = kIdle;
+  if (name.size() >= sizeof pendingName || !pendingState.compare_exchange_strong(idle, kFilling)) return false;
+  std::memcpy(pendingName, name.c_str(), name.size() + 1);
+  pendingState.store(kArmed);
+  return true;
+}
+
+void UnregisterPending() {
+  int armed = kArmed;
+  pendingState.compare_exchange_strong(armed, kIdle);
+}
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Async-signal-safe throughout: an atomic exchange, unlink, sigaction and
+// raise.
+void RemovePendingAndStop(int signal) {
+  const int savedErrno = errno;
+  int armed = kArmed;
+  if (pendingState.compare_exchange_strong(armed, kTaken)) unlink(pendingName);
+  // The signal's own action ends the program, with the status a caller
+  // expects of it: the signal stays blocked until this handler returns.
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(signal, &byDefault, nullptr);
+  raise(signal);
+  errno = savedErrno;
+}
+
 void SyncFolder(const std::string& folder) {
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return;
@@ -41,9 +99,24 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
+void RemoveTemporaryFileOnStopSignals() {
+  struct sigaction handler {};
+  handler.sa_handler = RemovePendingAndStop;
+  sigemptyset(&handler.sa_mask);
+  for (const int signal : kStopSignals) sigaddset(&handler.sa_mask, signal);
+  for (const int signal : kStopSignals) {
+    struct sigaction previous {};
+    // A signal the program was started ignoring (nohup) stays ignored.
+    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &handler, nullptr);
+  }
+}
+
 AtomicFile::~AtomicFile() {
   if (fd_ >= 0) close(fd_);
   if (!temp_.empty()) unlink(temp_.c_str());
+  // After the unlink: a signal in between only removes a name already gone.
+  if (registered_) UnregisterPending();
 }
 
 SaveError AtomicFile::Open(const std::string& target) {
@@ -55,6 +128,7 @@ SaveError AtomicFile::Open(const std::string& target) {
   }
   if (stat(target_.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return SaveError::kNotAFile;
+    if (!MayOverwrite(target_, st)) return SaveError::kWriteFailed;
     keepMode_ = true;
     mode_ = st.st_mode & 07777;
   }
@@ -65,6 +139,7 @@ SaveError AtomicFile::Open(const std::string& target) {
     fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ >= 0) {
       temp_ = std::move(name);
+      registered_ = RegisterPending(temp_);
       return SaveError::kNone;
     }
     if (errno != EEXIST) break;
@@ -80,6 +155,8 @@ SaveError AtomicFile::Commit() {
   fd_ = -1;
   if (!synced || !closed || rename(temp_.c_str(), target_.c_str()) != 0) return SaveError::kWriteFailed;
   temp_.clear();
+  if (registered_) UnregisterPending();
+  registered_ = false;
   SyncFolder(FolderOf(target_));
   return SaveError::kNone;
 }

@@ -9,7 +9,7 @@ namespace files {
 // the target only when complete, so a failed write never leaves a damaged
 // file and never destroys the file that was there. A target that is a
 // symbolic link is replaced where the link points; a replaced file keeps
-// its permission bits.
+// its permission bits. A file that may not be written to is not replaced.
 class AtomicFile {
  public:
   AtomicFile() = default;
@@ -18,7 +18,8 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   // kNotAFile when the target exists and is no regular file; kWriteFailed
-  // when no file can be made in its folder. May throw std::bad_alloc.
+  // when it exists and its permissions forbid writing it, or when no file
+  // can be made in its folder. May throw std::bad_alloc.
   SaveError Open(const std::string& target);
   int fd() const { return fd_; }
   // Makes the content durable and puts it in the target's place.
@@ -28,8 +29,16 @@ class AtomicFile {
   std::string target_;
   std::string temp_;
   int fd_ = -1;
+  bool registered_ = false;  // the temporary is the one the stop signals remove
   bool keepMode_ = false;
   unsigned mode_ = 0;
 };
+
+// For a program that ends on SIGINT, SIGTERM and SIGHUP (the command
+// line): handlers that remove the temporary file of the AtomicFile being
+// written, then end the program as the signal would have. Only one
+// temporary at a time is known to them. A signal the program was started
+// ignoring stays ignored.
+void RemoveTemporaryFileOnStopSignals();
 
 }  // namespace files

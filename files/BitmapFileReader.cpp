@@ -42,8 +42,26 @@ draw::HBITMAP ReadBitmapFile(ByteSpan file) {
 
 draw::HBITMAP ReadBitmapFile(const std::string& path) {
   FileBytes bytes;
-  if (!bytes.Read(path)) return nullptr;
+  if (!bytes.Map(path)) return nullptr;
   return ReadBitmapFile(bytes.Span());
+}
+
+DecodedPicturePtr DecodeBitmapFile(ByteSpan file) {
+  draw::HBITMAP bitmap = ReadBitmapFile(file);
+  if (bitmap == nullptr) return nullptr;
+  DecodedPicturePtr picture = DecodedPicture::Create(bitmap->Width(), bitmap->Height(), false);
+  if (picture) {
+    const std::uint32_t* src = bitmap->Pixels();
+    std::uint8_t* dst = picture->Pixels();
+    for (std::size_t i = 0, n = picture->PixelCount(); i < n; ++i, dst += 4) {
+      dst[0] = static_cast<std::uint8_t>(src[i] >> 16);
+      dst[1] = static_cast<std::uint8_t>(src[i] >> 8);
+      dst[2] = static_cast<std::uint8_t>(src[i]);
+      dst[3] = 255;
+    }
+  }
+  draw::DeleteBitmap(bitmap);
+  return picture;
 }
 
 }  // namespace files

@@ -3,6 +3,7 @@
 
 #include "draw/Bitmap.h"
 #include "files/ByteSpan.h"
+#include "files/DecodedPicture.h"
 
 namespace files {
 
@@ -14,6 +15,10 @@ namespace files {
 // damaged file, or when memory runs out.
 draw::HBITMAP ReadBitmapFile(ByteSpan file);
 draw::HBITMAP ReadBitmapFile(const std::string& path);
+
+// Bitmap content reached under another name: opaque, as the bitmap reader
+// would give it.
+DecodedPicturePtr DecodeBitmapFile(ByteSpan file);
 
 // Whether the bytes begin like a bitmap file.
 bool LooksLikeBitmapFile(ByteSpan file);

@@ -1,10 +1,11 @@
 #include "files/FileBytes.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <limits>
 
 namespace files {
 namespace {
@@ -23,28 +24,17 @@ class Descriptor {
   int fd_;
 };
 
-bool ReadFully(int fd, std::uint8_t* buffer, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = read(fd, buffer + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;  // error, or the file shrank under us
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 FileBytes::~FileBytes() { Release(); }
 
 void FileBytes::Release() {
-  draw::ReleasePixels(block_);
-  block_ = {};
+  if (data_ != nullptr) munmap(data_, size_);
+  data_ = nullptr;
   size_ = 0;
 }
 
-bool FileBytes::Read(const std::string& path) {
+bool FileBytes::Map(const std::string& path) {
   Release();
   struct stat byName {};
   if (path.empty() || stat(path.c_str(), &byName) != 0 || !S_ISREG(byName.st_mode)) return false;
@@ -57,15 +47,16 @@ bool FileBytes::Read(const std::string& path) {
       opened.st_ino != byName.st_ino) {
     return false;
   }
-  if (opened.st_size <= 0 || static_cast<std::uint64_t>(opened.st_size) > kMaxFileBytes) return false;
-  const std::size_t size = static_cast<std::size_t>(opened.st_size);
-  const draw::PixelBlock block = draw::AcquirePixels((size + 3) / 4, draw::Fill::Undefined);
-  if (block.data == nullptr) return false;
-  if (!ReadFully(fd.get(), reinterpret_cast<std::uint8_t*>(block.data), size)) {
-    draw::ReleasePixels(block);
+  if (opened.st_size <= 0 ||
+      static_cast<std::uint64_t>(opened.st_size) > std::numeric_limits<std::size_t>::max()) {
     return false;
   }
-  block_ = block;
+  const std::size_t size = static_cast<std::size_t>(opened.st_size);
+  void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+  if (data == MAP_FAILED) return false;
+  // Decoders read front to back: let the system read ahead of them.
+  madvise(data, size, MADV_SEQUENTIAL);
+  data_ = data;
   size_ = size;
   return true;
 }

@@ -3,15 +3,20 @@
 #include <cstdint>
 #include <string>
 
-#include "draw/PixelMemory.h"
 #include "files/ByteSpan.h"
 
 namespace files {
 
-// The whole content of one picture file, read once so that every decoder
+// The content of one picture file, mapped read-only so that every decoder
 // works on memory and none ever opens a file by name itself (some readers
 // would retry a missing name with other extensions, or follow the name to a
-// different file than the one checked).
+// different file than the one checked). Only the pages a decoder touches
+// are ever read, and they stay the file's own cache pages: a small picture
+// padded to a gigabyte costs no more memory than the picture.
+//
+// The mapping is private, so nothing the program does reaches the file; a
+// file cut short by another program while it is mapped would end the
+// program with SIGBUS, the price every mapped reader pays.
 class FileBytes {
  public:
   FileBytes() = default;
@@ -19,24 +24,19 @@ class FileBytes {
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
 
-  // Reads the file when the path names a regular file, checked on the path
+  // Maps the file when the path names a regular file, checked on the path
   // and again on the opened descriptor, which must be the same file. FALSE
-  // for a directory, FIFO, device, socket, an empty or oversized file, a
-  // read error or no memory; the content is then empty.
-  bool Read(const std::string& path);
+  // for a directory, FIFO, device, socket, an empty file or a mapping the
+  // system refuses; the content is then empty. Any size is mapped: how much
+  // of a file a decoder may walk is the decoder's concern.
+  bool Map(const std::string& path);
 
-  ByteSpan Span() const { return ByteSpan(reinterpret_cast<const std::uint8_t*>(block_.data), size_); }
-
-  // Files larger than this are no picture the program can hold: a 32-bit
-  // bitmap of the largest accepted size fits with room to spare.
-  static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+  ByteSpan Span() const { return ByteSpan(static_cast<const std::uint8_t*>(data_), size_); }
 
  private:
   void Release();
 
-  // Held in the pixel arrays' memory: large files get the same cheap,
-  // huge-page backed mappings as the pictures made from them.
-  draw::PixelBlock block_;
+  void* data_ = nullptr;
   std::size_t size_ = 0;
 };
 

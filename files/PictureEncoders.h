@@ -36,6 +36,10 @@ EncodeStatus WriteGif(const draw::Bitmap& image, int fd);
 EncodeStatus WriteTiff(const draw::Bitmap& image, int fd);
 EncodeStatus WritePng(const draw::Bitmap& image, int fd);
 
+// The extension, without its dot, that a save gives a name typed without
+// one: JPEG, the most widely read.
+constexpr const char* kDefaultPictureExtension = "jpg";
+
 // JPEG settings: high quality and full-resolution colour, because chroma
 // subsampling smears the red and cyan edges of an anaglyph into ghosts.
 constexpr int kJpegQuality = 95;

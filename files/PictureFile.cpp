@@ -1,10 +1,8 @@
 #include "files/PictureFile.h"
 
-#include "files/BitmapFileReader.h"
 #include "files/FileBytes.h"
 #include "files/JpegDecoder.h"
-#include "files/PictureDecoder.h"
-#include "files/PictureKind.h"
+#include "files/PictureReaders.h"
 
 namespace files {
 namespace {
@@ -43,26 +41,26 @@ draw::HBITMAP RasterizePicture(const DecodedPicture* picture, draw::COLORREF bac
   return image;
 }
 
-draw::HBITMAP DecodePictureFile(const std::string& path, draw::COLORREF background) {
-  switch (DetectPictureKind(path)) {
-    case pkBitmap:
-      return ReadBitmapFile(path);
-    case pkIcon:
-    case pkJpeg:
-    case pkGif: {
-      FileBytes bytes;
-      if (!bytes.Read(path)) return nullptr;
-      // Opaque JPEG content needs no background: it goes straight into the
-      // bitmap.
-      const JpegBitmap jpeg = DecodeJpegBitmap(bytes.Span());
-      if (jpeg.taken) return jpeg.bitmap;
-      const DecodedPicturePtr picture = DecodePicture(bytes.Span());
-      return RasterizePicture(picture.get(), background);
-    }
-    case pkUnknown:
-    default:
-      return nullptr;
+draw::HBITMAP DecodeOverBackground(ByteSpan file, draw::COLORREF background) {
+  const PictureReader* content = ReaderForContent(file);
+  if (content == nullptr) return nullptr;
+  if (content->maxFileBytes != 0 && file.size() > content->maxFileBytes) return nullptr;
+  // Opaque JPEG content needs no background: it goes straight into the
+  // bitmap.
+  if (content->kind == pkJpeg) {
+    const JpegBitmap jpeg = DecodeJpegBitmap(file);
+    if (jpeg.taken) return jpeg.bitmap;
   }
+  const DecodedPicturePtr picture = content->decode(file);
+  return RasterizePicture(picture.get(), background);
+}
+
+draw::HBITMAP DecodePictureFile(const std::string& path, draw::COLORREF background) {
+  const PictureReader* reader = ReaderForName(path);
+  if (reader == nullptr) return nullptr;
+  FileBytes file;
+  if (!file.Map(path)) return nullptr;
+  return reader->read(file.Span(), background);
 }
 
 }  // namespace files

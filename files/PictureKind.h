@@ -8,7 +8,8 @@ enum PictureKind { pkBitmap = 0, pkIcon = 1, pkJpeg = 2, pkGif = 3, pkUnknown = 
 
 // Tests ".BMP", ".ICO", ".JPG" (then ".JPEG") and ".GIF", in that order,
 // against the upper-cased whole path: the first whose first occurrence lies
-// past position 0 decides.
+// past position 0 decides. The suffixes and their order are the reader
+// table's (ReaderForName).
 PictureKind DetectPictureKind(const std::string& path);
 
 }  // namespace files

@@ -4,6 +4,7 @@
 
 #include "files/AtomicFile.h"
 #include "files/PictureEncoders.h"
+#include "files/SaveName.h"
 
 namespace files {
 namespace {
@@ -23,8 +24,8 @@ SaveError ErrorOf(EncodeStatus status) {
 }
 
 SaveError Write(const draw::Bitmap& image, const std::string& path) {
+  if (const SaveError refused = CheckSaveName(path); refused != SaveError::kNone) return refused;
   const PictureEncoder* encoder = ChooseEncoder(path);
-  if (encoder == nullptr) return SaveError::kNoEncoder;
   AtomicFile file;
   const SaveError opened = file.Open(path);
   if (opened != SaveError::kNone) return opened;

@@ -1,6 +1,21 @@
 #include "files/SaveResult.h"
 
+#include <string>
+
+#include "files/FormatLists.h"
+
 namespace files {
+namespace {
+
+// Made once from the encoder table and never changed: the text outlives
+// every caller, as the other texts do.
+const char* NoEncoderText() {
+  static const std::string text = "Surat saqlanmadi: bu kengaytmali faylni yozib bo'lmaydi. Nomni " +
+                                  ListInWords(SaveExtensions(), " yoki ") + " bilan tugating.";
+  return text.c_str();
+}
+
+}  // namespace
 
 const char* SaveErrorText(SaveError error) {
   switch (error) {
@@ -9,8 +24,7 @@ const char* SaveErrorText(SaveError error) {
     case SaveError::kNoPicture:
       return "Surat saqlanmadi: saqlanadigan joy bo'sh.";
     case SaveError::kNoEncoder:
-      return "Surat saqlanmadi: bu kengaytmali faylni yozib bo'lmaydi. "
-             "Nomni .jpg, .bmp, .gif, .png yoki .tif bilan tugating.";
+      return NoEncoderText();
     case SaveError::kNotAFile:
       return "Surat saqlanmadi: bu nom fayl emas, papka yoki qurilma.";
     case SaveError::kTooLarge:

@@ -107,11 +107,13 @@ TEST_F(CliFailureTest, UnreadablePictureNamesFileAndReason) {
   const std::string output = data_.Write("out.png", kOldOutput);
   const std::vector<ReadCase> cases = {
       {"missing", "missing.bmp", {}, "No such file or directory"},
-      {"garbage", "garbage.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'}, "the picture decoder cannot decode it"},
+      {"garbage", "garbage.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'},
+       "the picture decoder cannot decode it: it is no JPEG, GIF, icon or bitmap content, it is damaged, or it "
+       "is larger than allowed (at most 65535 pixels a side and 134217728 pixels in all)\n"},
       {"jpeg named bmp", "photo.bmp", fixtures::MakeJpeg(8, 8, [](int, int) { return 0x808080u; }),
        "its name asks for the Windows bitmap reader, but the file does not begin like a bitmap file"},
       {"png name", "picture.png", fixtures::MakePng(8, 8, [](int, int) { return 0xFF808080u; }),
-       "no reader takes its name"},
+       "no reader takes its name: the readers are chosen by .bmp, .ico, .jpg, .jpeg or .gif in it\n"},
       {"empty", "empty.gif", {}, "the file is empty"},
   };
   for (const ReadCase& c : cases) {
@@ -127,11 +129,18 @@ TEST_F(CliFailureTest, UnreadablePictureNamesFileAndReason) {
 
 TEST_F(CliFailureTest, UnwritableOutputNamesFileAndReason) {
   const std::string kept = data_.Write("kept.xyz", kOldOutput);
-  ExpectFailure({first_, second_, kept}, 1, "cannot write '" + kept + "': no encoder takes its extension (use .bmp");
+  ExpectFailure({first_, second_, kept}, 1, "cannot write '" + kept +
+                 "': no encoder takes its extension (use .bmp, .dib, .rle, .jpg, .jpeg, .jpe, .jfif, .gif, .tif, "
+                 ".tiff, .png)\n");
   EXPECT_EQ(fixtures::ReadAll(kept), kOldOutput);
 
   const std::string noFolder = data_ / "no-such-folder/out.png";
   ExpectFailure({first_, second_, noFolder}, 1, "cannot write '" + noFolder + "': it could not be written");
+
+  const std::string readOnly = data_.Write("read-only.png", kOldOutput);
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  ExpectFailure({first_, second_, readOnly}, 1, "cannot write '" + readOnly + "': it could not be written");
+  EXPECT_EQ(fixtures::ReadAll(readOnly), kOldOutput);
 
   std::filesystem::create_directory(data_ / "folder.png");
   ExpectFailure({first_, second_, data_ / "folder.png"}, 1, "it exists and is not a regular file");
@@ -149,7 +158,14 @@ TEST(CliInformationTest, HelpAndVersionGoToStandardOutput) {
   for (const char* option : {"-h", "--help"}) {
     const clitest::CliRun help = RunCli({"--shift", "bad", option});
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: tavrin-cli [options] FIRST SECOND OUTPUT\n")) << help.out;
+    // The formats in it come from the reader table; the words stay as they were.
+    EXPECT_TRUE(help.out.starts_with(
+        "Usage: tavrin-cli [options] FIRST SECOND OUTPUT\n"
+        "Makes the red/cyan 3D picture of a stereo pair exactly as the Tavrin window\n"
+        "saves it: FIRST coloured red, SECOND cyan. The readers follow from the names\n"
+        "(.bmp, .ico, .jpg, .jpeg, .gif); OUTPUT's extension chooses the encoder, and a\n"
+        "name without one gets .jpg, as in the window's save dialog.\n\n  --shift X,Y "))
+        << help.out;
     EXPECT_EQ(help.err, "");
   }
   const clitest::CliRun version = RunCli({"--version"});

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +87,42 @@ TEST_F(PictureFileTest, OnlyTheChosenRegularFileIsRead) {
   }
   EXPECT_EQ(files::DecodePictureFile("", 0xFFFFFF), nullptr);
   EXPECT_EQ(files::DecodePictureFile("/", 0xFFFFFF), nullptr);
+}
+
+// Files are mapped, not read whole: a small picture padded far past its
+// content costs the pages its decoder touches. Only content that is walked
+// from the front (JPEG, GIF) is refused past 1 GiB. The padding is sparse,
+// so the test costs no disk.
+TEST_F(PictureFileTest, PaddedFilesCostOnlyWhatTheirContentNeeds) {
+  constexpr off_t kGiB = off_t{1} << 30;
+  const struct {
+    const char* name;
+    Bytes content;
+    off_t paddedTo;
+    bool loads;
+  } cases[] = {
+      {"padded.bmp", fixtures::MakeBmp24(64, 48, Colour), 2 * kGiB, true},
+      {"padded.ico", fixtures::MakeBmp24(64, 48, Colour), 2 * kGiB, true},  // bitmap content, found by offsets
+      {"padded.jpg", fixtures::MakeJpeg(64, 48, Colour), kGiB, true},
+      {"overlong.jpg", fixtures::MakeJpeg(64, 48, Colour), kGiB + 1, false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.Write(c.name, c.content);
+    ASSERT_EQ(truncate(path.c_str(), c.paddedTo), 0) << c.name;
+    rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    draw::HBITMAP b = files::DecodePictureFile(path, 0xFFFFFF);
+    rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(b != nullptr, c.loads) << c.name;
+    if (b != nullptr) {
+      EXPECT_EQ(b->Width(), 64) << c.name;
+      EXPECT_EQ(b->Height(), 48) << c.name;
+    }
+    draw::DeleteBitmap(b);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 << 10) << c.name << ": peak memory grew by that many KiB";
+    unlink(path.c_str());
+  }
 }
 
 // A photograph-like mix: smooth ramps, hard edges and noise, so that every

@@ -6,12 +6,14 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 
 #include "support/PictureFixtures.h"
 #include "support/TempFolder.h"
 #include "draw/Bitmap.h"
 #include "files/BitmapFileReader.h"
 #include "files/PictureWriter.h"
+#include "files/SaveName.h"
 
 namespace {
 
@@ -47,6 +49,39 @@ TEST_F(PictureWriterTest, ReplacesAnExistingFileWholeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(st.st_mode & 07777, 0640u) << "the replaced file keeps its permissions";
 }
 
+// A rename would replace a write-protected file as easily as any other; a
+// plain writer would be refused, and so is the save. Tests run as root too,
+// who counts like the owner here.
+TEST_F(PictureWriterTest, AFileThatMayNotBeWrittenIsKept) {
+  const struct {
+    unsigned mode;
+    bool replaced;
+  } cases[] = {
+      {0444, false},
+      {0466, false},  // the owner's bits apply to the owner, whatever the others may
+      {0400, false},
+      {0644, true},
+      {0200, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string path = folder.Write("kept.png", kOld);
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    ASSERT_EQ(symlink(path.c_str(), (folder / "link.png").c_str()), 0);
+    for (const std::string& name : {path, folder / "link.png"}) {
+      EXPECT_EQ(files::WritePictureFile(picture, name).error, c.replaced ? SaveError::kNone : SaveError::kWriteFailed)
+          << name;
+    }
+    EXPECT_EQ(fixtures::ReadAll(path) == kOld, !c.replaced);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"kept.png", "link.png"}));
+    unlink(path.c_str());
+    unlink((folder / "link.png").c_str());
+  }
+}
+
 TEST_F(PictureWriterTest, WritesThroughASymbolicLink) {
   const std::string real = folder.Write("real.png", kOld);
   ASSERT_EQ(symlink(real.c_str(), (folder / "link.png").c_str()), 0);
@@ -60,6 +95,7 @@ TEST_F(PictureWriterTest, WritesThroughASymbolicLink) {
 TEST_F(PictureWriterTest, FailuresWriteNothingAndSayWhy) {
   const std::string old = folder.Write("big.jpg", kOld);
   ASSERT_EQ(mkdir((folder / "taken.png").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
   draw::HBITMAP wide = draw::CreateBitmap(65501, 1);  // past what a JPEG file can describe
 
   const struct {
@@ -73,6 +109,8 @@ TEST_F(PictureWriterTest, FailuresWriteNothingAndSayWhy) {
       {"no picture", nullptr, folder / "out.png", SaveError::kNoPicture},
       {"a folder in the way", picture, folder / "taken.png", SaveError::kNotAFile},
       {"a folder that does not exist", picture, folder / "nowhere/out.png", SaveError::kWriteFailed},
+      {"a folder named with a slash", picture, folder / "sub/", SaveError::kNotAFile},
+      {"a folder named by a dot", picture, folder / "sub/.", SaveError::kNotAFile},
       {"too large for the format", wide, old, SaveError::kTooLarge},
   };
   for (const auto& c : cases) {
@@ -81,9 +119,37 @@ TEST_F(PictureWriterTest, FailuresWriteNothingAndSayWhy) {
     EXPECT_EQ(std::string(files::SaveErrorText(result.error)).rfind("Surat saqlanmadi", 0), 0u) << c.name;
   }
   EXPECT_EQ(fixtures::ReadAll(old), kOld);
-  EXPECT_EQ(folder.List(), (std::vector<std::string>{"big.jpg", "taken.png"}));
+  EXPECT_EQ(folder.List(), (std::vector<std::string>{"big.jpg", "sub", "taken.png"}));
+  EXPECT_TRUE(std::filesystem::is_empty(folder / "sub"));
   EXPECT_STREQ(files::SaveErrorText(SaveError::kNone), "");
   draw::DeleteBitmap(wide);
+}
+
+// A bare name gets the default extension, but a name that ends in a slash
+// names a folder and must be refused as given: with ".jpg" appended it
+// would make a hidden file inside that folder.
+TEST(SaveName, NamesOfFoldersAreRefusedBeforeAnyExtensionIsAdded) {
+  const struct {
+    const char* given;
+    const char* named;  // with the default extension
+    SaveError check;    // of the named
+  } cases[] = {
+      {"out/", "out/", SaveError::kNotAFile},
+      {"/", "/", SaveError::kNotAFile},
+      {"", "", SaveError::kNotAFile},
+      {"out/..", "out/..", SaveError::kNotAFile},
+      {"photo", "photo.jpg", SaveError::kNone},
+      {"a.d/photo", "a.d/photo.jpg", SaveError::kNone},
+      {"photo.PNG", "photo.PNG", SaveError::kNone},
+      {"photo.", "photo.", SaveError::kNoEncoder},
+      {"out/.hidden", "out/.hidden", SaveError::kNoEncoder},
+  };
+  for (const auto& c : cases) {
+    const std::string named = files::WithDefaultExtension(c.given);
+    EXPECT_EQ(named, c.named) << c.given;
+    EXPECT_EQ(files::CheckSaveName(named), c.check) << c.given;
+  }
+  EXPECT_EQ(files::WithDefaultExtension("photo", "png"), "photo.png");
 }
 
 TEST_F(PictureWriterTest, AFullDiskLeavesTheOldFileIntact) {

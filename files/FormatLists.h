@@ -1,0 +1,36 @@
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace files {
+
+// The formats as the interface lists them, made from the reader and
+// encoder tables so that no list of formats is typed anywhere else.
+
+// The filter of the open and save dialogs, in the program's own form
+// ("Description|pattern;pattern||"): every suffix of the readers offered in
+// the dialogs, in lower case and sorted.
+std::string PictureDialogFilter();
+
+// The readers' suffixes in lower case, in the order the name rule tries
+// them: ".bmp", ".ico", ".jpg", ...
+std::vector<std::string> ReadableSuffixes();
+
+// How messages name the content kinds, in the order they are recognised:
+// "JPEG", "GIF", ...
+std::vector<std::string> ReadableContentNames();
+
+// Every extension an encoder takes, in lower case, in table order.
+std::vector<std::string> EncoderExtensions();
+
+// One extension per encoder (its first), in lower case: the default
+// extension of a save first, then the others in alphabetical order.
+std::vector<std::string> SaveExtensions();
+
+// The items separated by ", ", the last two by lastSeparator instead
+// (" or ", " yoki ", or ", " for none).
+std::string ListInWords(std::span<const std::string> items, std::string_view lastSeparator);
+
+}  // namespace files

@@ -1,0 +1,70 @@
+#include "files/PictureReaders.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
+#include "files/BitmapFileReader.h"
+#include "files/GifDecoder.h"
+#include "files/IconDecoder.h"
+#include "files/JpegDecoder.h"
+#include "files/PictureFile.h"
+
+namespace files {
+namespace {
+
+// A bitmap file is read pixel for pixel at its own size: the background
+// plays no part.
+draw::HBITMAP ReadBitmapPixels(ByteSpan file, draw::COLORREF) { return ReadBitmapFile(file); }
+
+// The bitmap reader needs only the bytes its headers point at, and icons
+// are found through their directory's offsets: neither walks a whole file.
+constexpr PictureReader kReaders[] = {
+    {pkBitmap, "bitmap", ".BMP", true, 3, LooksLikeBitmapFile, DecodeBitmapFile, ReadBitmapPixels, 0},
+    {pkIcon, "icon", ".ICO", false, 2, LooksLikeIcon, DecodeIcon, DecodeOverBackground, 0},
+    {pkJpeg, "JPEG", ".JPG;.JPEG", true, 0, LooksLikeJpeg, DecodeJpeg, DecodeOverBackground, kMaxWalkedFileBytes},
+    {pkGif, "GIF", ".GIF", true, 1, LooksLikeGif, DecodeGif, DecodeOverBackground, kMaxWalkedFileBytes},
+};
+constexpr std::size_t kReaderCount = std::size(kReaders);
+
+constexpr std::array<const PictureReader*, kReaderCount> kSniffingOrder = [] {
+  std::array<const PictureReader*, kReaderCount> order{};
+  for (const PictureReader& reader : kReaders) order.at(static_cast<std::size_t>(reader.sniffOrder)) = &reader;
+  return order;
+}();
+static_assert(std::ranges::none_of(kSniffingOrder, [](const PictureReader* r) { return r == nullptr; }),
+              "each row needs its own place in the sniffing order");
+
+bool OccursAfterStart(const std::string& upper, std::string_view needle) {
+  const std::size_t at = upper.find(needle);
+  return at != std::string::npos && at > 0;
+}
+
+}  // namespace
+
+std::span<const PictureReader> PictureReaders() { return kReaders; }
+
+const PictureReader* ReaderForName(const std::string& path) {
+  std::string upper = path;
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  for (const PictureReader& reader : kReaders) {
+    std::string_view suffixes = reader.suffixes;
+    while (!suffixes.empty()) {
+      const std::size_t semicolon = suffixes.find(';');
+      if (OccursAfterStart(upper, suffixes.substr(0, semicolon))) return &reader;
+      suffixes = semicolon == std::string_view::npos ? std::string_view{} : suffixes.substr(semicolon + 1);
+    }
+  }
+  return nullptr;
+}
+
+const PictureReader* ReaderForContent(ByteSpan content) {
+  for (const PictureReader* reader : kSniffingOrder) {
+    if (reader->looksLike(content)) return reader;
+  }
+  return nullptr;
+}
+
+}  // namespace files

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "draw/Bitmap.h"
+#include "draw/Color.h"
+#include "files/ByteSpan.h"
+#include "files/DecodedPicture.h"
+#include "files/PictureKind.h"
+
+namespace files {
+
+// One kind of picture file the program reads: the decoder table beside the
+// encoder table. A new reader (a stereo file, say) is one more row here;
+// the name rule, the content recognition, the dialogs' filter and every
+// message that lists formats follow from the rows.
+struct PictureReader {
+  PictureKind kind;
+  // How messages name the content: "JPEG", "icon".
+  const char* contentName;
+  // What the name rule looks for (";"-separated, upper case, dot included).
+  const char* suffixes;
+  // Whether the open and save dialogs' filter lists the suffixes.
+  bool offeredInDialogs;
+  // The picture decoder tries the kinds' sniffers in this order (0 first):
+  // content kinds may overlap (a stereo file can be JPEG content too), so
+  // the more particular must come before the more general.
+  int sniffOrder;
+  // Whether the bytes begin like this kind's content.
+  bool (*looksLike)(ByteSpan content);
+  // This kind's content as a picture (content that looksLike accepts).
+  DecodedPicturePtr (*decode)(ByteSpan content);
+  // What opening a file of such a name gives: a new picture owned by the
+  // caller, or nullptr.
+  draw::HBITMAP (*read)(ByteSpan file, draw::COLORREF background);
+  // The largest file whose content of this kind is decoded; 0 for any
+  // size. A decoder that walks its content from the front would otherwise
+  // walk through gigabytes that no picture within the size limits needs.
+  std::uint64_t maxFileBytes;
+};
+
+// Bitmap, icon, JPEG and GIF, in the order the name rule tries them.
+std::span<const PictureReader> PictureReaders();
+
+// The window's name rule: each row's suffixes in turn, in table order, are
+// looked for in the upper-cased whole path, and the first that occurs past
+// position 0 decides. nullptr when none does.
+const PictureReader* ReaderForName(const std::string& path);
+
+// The first row, in sniffing order, whose sniffer accepts the bytes;
+// nullptr when none does.
+const PictureReader* ReaderForContent(ByteSpan content);
+
+// Files larger than this are walked by no decoder that reads its content
+// from the front: the largest picture within the size limits fits in it
+// with room to spare.
+constexpr std::uint64_t kMaxWalkedFileBytes = std::uint64_t{1} << 30;
+
+}  // namespace files

@@ -1,0 +1,70 @@
+// The reader table and the texts made from it and from the encoder table:
+// the texts must stay exactly what the interface has always shown.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/PictureFixtures.h"
+#include "files/FormatLists.h"
+#include "files/PictureReaders.h"
+#include "files/SaveResult.h"
+
+namespace {
+
+using fixtures::Bytes;
+
+TEST(FormatLists, TextsMadeFromTheTablesAreTheInterfacesOwn) {
+  EXPECT_EQ(files::PictureDialogFilter(), "Images (*.bmp, *.gif, *.jpeg, *.jpg)|*.bmp;*.gif;*.jpeg;*.jpg||");
+  EXPECT_STREQ(files::SaveErrorText(files::SaveError::kNoEncoder),
+               "Surat saqlanmadi: bu kengaytmali faylni yozib bo'lmaydi. "
+               "Nomni .jpg, .bmp, .gif, .png yoki .tif bilan tugating.");
+  EXPECT_EQ(files::ListInWords(files::ReadableSuffixes(), " or "), ".bmp, .ico, .jpg, .jpeg or .gif");
+  EXPECT_EQ(files::ListInWords(files::ReadableContentNames(), " or "), "JPEG, GIF, icon or bitmap");
+  EXPECT_EQ(files::ListInWords(files::EncoderExtensions(), ", "),
+            ".bmp, .dib, .rle, .jpg, .jpeg, .jpe, .jfif, .gif, .tif, .tiff, .png");
+}
+
+TEST(FormatLists, ListInWordsJoinsTheLastTwoByTheGivenWord) {
+  const std::vector<std::string> none, one{"a"}, two{"a", "b"}, three{"a", "b", "c"};
+  EXPECT_EQ(files::ListInWords(none, " or "), "");
+  EXPECT_EQ(files::ListInWords(one, " or "), "a");
+  EXPECT_EQ(files::ListInWords(two, " or "), "a or b");
+  EXPECT_EQ(files::ListInWords(three, " yoki "), "a, b yoki c");
+}
+
+// Each row's sniffer knows its own content and no other row's, so the
+// content decides the decoder whatever order the rows are tried in today.
+TEST(PictureReaders, EachSnifferRecognisesItsOwnContentOnly) {
+  const auto colour = [](int x, int y) { return static_cast<std::uint32_t>(x * 0x101010 + y * 0x20); };
+  fixtures::GifFrame frame;
+  frame.width = 2;
+  frame.height = 2;
+  frame.index = [](int x, int y) { return (x + y) % 2; };
+  const struct {
+    files::PictureKind kind;
+    Bytes content;
+  } samples[] = {
+      {files::pkBitmap, fixtures::MakeBmp24(3, 2, colour)},
+      {files::pkIcon, fixtures::MakeIcon({{fixtures::MakeIconBitmap32(16, 16, colour), 16, 16}})},
+      {files::pkJpeg, fixtures::MakeJpeg(8, 8, colour)},
+      {files::pkGif, fixtures::MakeGif(2, 2, {0x000000, 0xFFFFFF}, {frame})},
+  };
+  ASSERT_EQ(files::PictureReaders().size(), std::size(samples)) << "a new row needs its sample here";
+  for (const files::PictureReader& reader : files::PictureReaders()) {
+    for (const auto& sample : samples) {
+      const files::ByteSpan bytes(sample.content.data(), sample.content.size());
+      EXPECT_EQ(reader.looksLike(bytes), reader.kind == sample.kind)
+          << reader.contentName << " sniffer on sample of kind " << sample.kind;
+      if (reader.kind == sample.kind) {
+        EXPECT_EQ(files::ReaderForContent(bytes), &reader);
+        EXPECT_NE(reader.decode(bytes), nullptr) << reader.contentName;
+      }
+    }
+  }
+  const Bytes png = fixtures::MakePng(2, 2, [](int, int) { return 0xFF000000u; });
+  EXPECT_EQ(files::ReaderForContent(files::ByteSpan(png.data(), png.size())), nullptr);
+  EXPECT_EQ(files::ReaderForContent(files::ByteSpan()), nullptr);
+}
+
+}  // namespace
