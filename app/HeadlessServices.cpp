@@ -1,5 +1,7 @@
 #include "app/HeadlessServices.h"
 
+#include "files/SaveName.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -107,11 +109,8 @@ bool HeadlessServices::RunFileDialog(const FileDialogRequest& request, std::stri
     path = answer.path;
     // A name typed without an extension gets the default one, as a file
     // dialog of any toolkit does.
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    if (!hasExtension && !request.defaultExtension.empty() && !path.empty()) {
-      path += "." + request.defaultExtension;
+    if (!request.defaultExtension.empty() && !path.empty()) {
+      path = files::WithDefaultExtension(path, request.defaultExtension);
     }
   }
   Record(CallKind::FileDialog, 0, {}, request.save ? 1 : 0, path);

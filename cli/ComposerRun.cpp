@@ -6,12 +6,10 @@
 #include "compose/Composition.h"
 #include "files/PictureEncoders.h"
 #include "files/PictureWriter.h"
+#include "files/SaveName.h"
 
 namespace cli {
 namespace {
-
-// The save dialog's default extension.
-constexpr const char* kDefaultExtension = ".jpg";
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
@@ -51,16 +49,14 @@ std::string SavePicture(compose::Composition& composition, const CliOptions& o, 
 
 }  // namespace
 
-std::string SavedName(const std::string& output) {
-  return files::ExtensionOf(output).empty() ? output + kDefaultExtension : output;
-}
+std::string SavedName(const std::string& output) { return files::WithDefaultExtension(output); }
 
 std::string RunComposer(const CliOptions& o) {
   const std::string target = SavedName(o.output);
   // Checked first, so that a batch with a mistyped name fails before any
   // picture is read.
-  if (files::ChooseEncoder(target) == nullptr) {
-    return CannotWrite(target, WhyNotSaved(files::SaveError::kNoEncoder));
+  if (const files::SaveError refused = files::CheckSaveName(target); refused != files::SaveError::kNone) {
+    return CannotWrite(target, WhyNotSaved(refused));
   }
 
   compose::Composition composition(o.background.value_or(draw::kDialogFaceColor));

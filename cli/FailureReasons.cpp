@@ -75,7 +75,7 @@ std::string WhyNotSaved(files::SaveError error) {
     case files::SaveError::kNoEncoder:
       return "no encoder takes its extension (use " + EncoderExtensions() + ")";
     case files::SaveError::kNotAFile:
-      return "it exists and is not a regular file";
+      return "it names a folder or something else that is not a regular file";
     case files::SaveError::kTooLarge:
       return "the picture is too large for this file type";
     case files::SaveError::kNoMemory:

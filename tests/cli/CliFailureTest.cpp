@@ -143,8 +143,13 @@ TEST_F(CliFailureTest, UnwritableOutputNamesFileAndReason) {
   EXPECT_EQ(fixtures::ReadAll(readOnly), kOldOutput);
 
   std::filesystem::create_directory(data_ / "folder.png");
-  ExpectFailure({first_, second_, data_ / "folder.png"}, 1, "it exists and is not a regular file");
-  ExpectFailure({"--pane", "30x20", first_, second_, data_ / "folder.png"}, 1, "it exists and is not a regular file");
+  constexpr const char* kNotAFile = "it names a folder or something else that is not a regular file";
+  ExpectFailure({first_, second_, data_ / "folder.png"}, 1, kNotAFile);
+  ExpectFailure({"--pane", "30x20", first_, second_, data_ / "folder.png"}, 1, kNotAFile);
+  // A trailing slash names the folder itself, never a hidden ".jpg" in it.
+  const std::string slashed = data_.path() + "/";
+  ExpectFailure({first_, second_, slashed}, 1, kNotAFile);
+  EXPECT_FALSE(std::filesystem::exists(data_ / ".jpg"));
 }
 
 TEST_F(CliFailureTest, RegionTooLargeToCutWritesNothing) {
