@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 #include "files/JpegDecoder.h"
 #include "files/JpegSegments.h"
@@ -41,23 +40,25 @@ bool IsFullSize(std::uint32_t attribute) {
   return format == 0 && (type == 0x030000 || (type >> 16) == 0x02);
 }
 
+using Entries = std::array<Entry, kMaxMpoEntries>;
+
 // Whether following the dependent-picture numbers from any entry comes back
 // to it: a reader that followed them would never end.
-bool DependenciesLoop(const std::vector<Entry>& entries) {
-  const std::size_t n = entries.size();
+bool DependenciesLoop(const Entries& entries, std::size_t n) {
   for (std::size_t start = 0; start < n; ++start) {
-    // Depth-first walk with an explicit stack; at most n steps deep.
+    // Depth-first walk; every entry is pushed at most once.
     std::array<bool, kMaxMpoEntries> seen{};
-    std::vector<std::size_t> stack = {start};
-    while (!stack.empty()) {
-      const std::size_t i = stack.back();
-      stack.pop_back();
+    std::array<std::size_t, kMaxMpoEntries> stack{};
+    std::size_t depth = 0;
+    stack[depth++] = start;
+    while (depth > 0) {
+      const std::size_t i = stack[--depth];
       for (std::uint32_t d : entries[i].depends) {
         if (d == 0) continue;
         if (d - 1 == start) return true;
         if (!seen[d - 1]) {
           seen[d - 1] = true;
-          stack.push_back(d - 1);
+          stack[depth++] = d - 1;
         }
       }
     }
@@ -101,7 +102,7 @@ MpoLayout ReadMpoLayout(ByteSpan file) {
   const std::size_t n = listBytes / kEntryBytes;
   if (n > kMaxMpoEntries || (declaredCount != 0 && declaredCount != n)) return Refused();
 
-  std::vector<Entry> entries(n);
+  Entries entries{};
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t at = std::size_t{listAt} + i * kEntryBytes;
     std::uint32_t size = 0, offset = 0;
@@ -119,16 +120,18 @@ MpoLayout ReadMpoLayout(ByteSpan file) {
       if (d > n) return Refused();
     }
   }
-  if (DependenciesLoop(entries)) return Refused();
-  std::vector<ByteRange> ranges;
-  for (const Entry& e : entries) ranges.push_back(e.range);
-  std::sort(ranges.begin(), ranges.end(), [](const ByteRange& a, const ByteRange& b) { return a.offset < b.offset; });
-  for (std::size_t i = 1; i < ranges.size(); ++i) {
+  if (DependenciesLoop(entries, n)) return Refused();
+  std::array<ByteRange, kMaxMpoEntries> ranges{};
+  for (std::size_t i = 0; i < n; ++i) ranges[i] = entries[i].range;
+  std::sort(ranges.begin(), ranges.begin() + static_cast<std::ptrdiff_t>(n),
+            [](const ByteRange& a, const ByteRange& b) { return a.offset < b.offset; });
+  for (std::size_t i = 1; i < n; ++i) {
     if (ranges[i].offset < ranges[i - 1].offset + ranges[i - 1].size) return Refused();
   }
 
   const Entry* chosen[2] = {nullptr, nullptr};
-  for (const Entry& e : entries) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const Entry& e = entries[i];
     if (!IsFullSize(e.attribute)) continue;
     if (chosen[0] == nullptr) {
       chosen[0] = &e;
