@@ -3,12 +3,16 @@
 // drawn over the background), and the bitmap saved as JPEG through the
 // atomic writer. The first round pays the page faults of fresh pixel
 // arrays; the later ones reuse pooled arrays, as a second picture does.
+// Then a stereo camera's file of two 24-megapixel views against the same
+// two JPEG files opened one after the other.
 //
 //   files_bench PICTURE.jpg [rounds]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,8 @@
 #include "files/PictureDecoder.h"
 #include "files/PictureFile.h"
 #include "files/PictureWriter.h"
+#include "files/StereoFile.h"
+#include "support/StereoFixtures.h"
 
 namespace {
 
@@ -38,6 +44,71 @@ draw::HBITMAP LoadTheGeneralWay(const std::string& path) {
 void Report(const char* what, const std::vector<double>& times) {
   std::printf("%-34s first %8.1f ms   median of the rest %8.1f ms\n", what, times.front(),
               Median(std::vector<double>(times.begin() + 1, times.end())));
+}
+
+fixtures::StereoBytes ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return fixtures::StereoBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteWhole(const std::string& path, const fixtures::StereoBytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+// A 6000 x 4000 view with detail everywhere (a flat picture would decode
+// far faster than a photo), written with the program's JPEG encoder.
+bool WriteView(const std::string& path, int shift) {
+  constexpr int kWidth = 6000, kHeight = 4000;
+  draw::HBITMAP view = draw::CreateBitmap(kWidth, kHeight, draw::Fill::Undefined);
+  std::uint32_t* p = view != nullptr ? view->MutablePixels() : nullptr;
+  if (p == nullptr) return false;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x, ++p) {
+      const std::uint32_t u = static_cast<std::uint32_t>(x + shift), v = static_cast<std::uint32_t>(y);
+      *p = ((u * 7 + v * 3) & 0xFF) << 16 | ((u ^ v) * 5 & 0xFF) << 8 | ((u * v >> 6) & 0xFF);
+    }
+  }
+  const bool written = files::WritePictureFile(view, path).error == files::SaveError::kNone;
+  draw::DeleteBitmap(view);
+  return written;
+}
+
+// Opening the pair as one multi-picture file (both views at once) against
+// opening its two JPEG files one after the other.
+int StereoRow(int rounds) {
+  const std::string left = "/tmp/tavrin-files-bench-left.jpg", right = "/tmp/tavrin-files-bench-right.jpg";
+  const std::string mpo = "/tmp/tavrin-files-bench-pair.mpo";
+  if (!WriteView(left, 0) || !WriteView(right, 40) ||
+      !WriteWhole(mpo, fixtures::MakeMpo({{ReadWhole(left), fixtures::kMpRepresentative | fixtures::kMpDisparity},
+                                          {ReadWhole(right), fixtures::kMpDisparity}}))) {
+    std::fprintf(stderr, "cannot write the stereo pair\n");
+    return 1;
+  }
+  std::vector<double> asStereo, asTwo;
+  for (int i = 0; i < rounds; ++i) {
+    Clock::time_point t = Clock::now();
+    files::StereoLoad load = files::LoadStereoFile(mpo, 0xFFFFFF);
+    asStereo.push_back(Milliseconds(Clock::now() - t));
+    if (load.status != files::StereoStatus::kPair) {
+      std::fprintf(stderr, "%s: cannot be loaded\n", mpo.c_str());
+      return 1;
+    }
+    load = {};
+    t = Clock::now();
+    draw::HBITMAP a = files::DecodePictureFile(left, 0xFFFFFF);
+    draw::HBITMAP b = files::DecodePictureFile(right, 0xFFFFFF);
+    asTwo.push_back(Milliseconds(Clock::now() - t));
+    draw::DeleteBitmap(a);
+    draw::DeleteBitmap(b);
+  }
+  for (const std::string& path : {left, right, mpo}) std::remove(path.c_str());
+  Report("2 x 24 MP as one MPO", asStereo);
+  Report("the same as two JPEG files", asTwo);
+  const auto rest = [](const std::vector<double>& v) { return Median(std::vector<double>(v.begin() + 1, v.end())); };
+  std::printf("MPO / two files (medians)          %8.2f (at most 1.10)\n", rest(asStereo) / rest(asTwo));
+  return 0;
 }
 
 }  // namespace
@@ -77,5 +148,5 @@ int main(int argc, char** argv) {
   Report("load (DecodePictureFile)", straight);
   Report("load the general way", general);
   Report("save as JPEG (WritePictureFile)", save);
-  return 0;
+  return StereoRow(rounds);
 }

@@ -1,6 +1,8 @@
 #include "draw/Bitmap.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <unordered_set>
 
@@ -22,9 +24,41 @@ class PixelStore {
 
 namespace {
 
-std::unordered_set<const Bitmap*>& LiveBitmaps() {
-  static std::unordered_set<const Bitmap*> live;
+// Bitmaps are made on more than one thread (the two views of a stereo file
+// decode side by side), so the set of live handles is kept under a lock.
+struct LiveSet {
+  std::mutex lock;
+  std::unordered_set<const Bitmap*> handles;
+};
+
+LiveSet& LiveBitmaps() {
+  static LiveSet live;
   return live;
+}
+
+bool IsLive(const Bitmap* bitmap) {
+  LiveSet& live = LiveBitmaps();
+  const std::lock_guard<std::mutex> held(live.lock);
+  return live.handles.count(bitmap) != 0;
+}
+
+// Adds the handle; FALSE when the set cannot grow.
+bool AddLive(const Bitmap* bitmap) {
+  LiveSet& live = LiveBitmaps();
+  const std::lock_guard<std::mutex> held(live.lock);
+  try {
+    live.handles.insert(bitmap);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Removes the handle; FALSE when it was not live.
+bool RemoveLive(const Bitmap* bitmap) {
+  LiveSet& live = LiveBitmaps();
+  const std::lock_guard<std::mutex> held(live.lock);
+  return live.handles.erase(bitmap) != 0;
 }
 
 std::shared_ptr<PixelStore> NewStore(std::size_t count, Fill fill) {
@@ -39,14 +73,12 @@ std::shared_ptr<PixelStore> NewStore(std::size_t count, Fill fill) {
 }
 
 std::uint64_t NewVersion() {
-  static std::uint64_t last = 0;
+  static std::atomic<std::uint64_t> last{0};
   return ++last;
 }
 
 HBITMAP Register(Bitmap* bitmap) {
-  try {
-    LiveBitmaps().insert(bitmap);
-  } catch (...) {
+  if (!AddLive(bitmap)) {
     delete bitmap;
     return nullptr;
   }
@@ -96,12 +128,8 @@ HBITMAP CreateBitmapOver(int width, int height, PixelBlock block) {
   }
   Bitmap* bitmap = new (std::nothrow) Bitmap(width, height, store);
   if (bitmap != nullptr) {
-    try {
-      LiveBitmaps().insert(bitmap);
-      return bitmap;
-    } catch (...) {
-      delete bitmap;
-    }
+    if (AddLive(bitmap)) return bitmap;
+    delete bitmap;
   }
   store->Disown();
   return nullptr;
@@ -115,13 +143,12 @@ HBITMAP CloneBitmap(HBITMAP source) {
 }
 
 bool DeleteBitmap(HBITMAP bitmap) {
-  if (!IsBitmap(bitmap)) return false;
-  LiveBitmaps().erase(bitmap);
+  if (bitmap == nullptr || !RemoveLive(bitmap)) return false;
   delete bitmap;
   return true;
 }
 
-bool IsBitmap(HBITMAP bitmap) { return bitmap != nullptr && LiveBitmaps().count(bitmap) != 0; }
+bool IsBitmap(HBITMAP bitmap) { return bitmap != nullptr && IsLive(bitmap); }
 
 bool DescribeBitmap(HBITMAP bitmap, Size& size) {
   if (!IsBitmap(bitmap)) return false;
@@ -153,7 +180,11 @@ int WriteBitmapRows(HBITMAP bitmap, int firstRow, int rows, const void* src) {
   return n;
 }
 
-std::size_t LiveBitmapCount() { return LiveBitmaps().size(); }
+std::size_t LiveBitmapCount() {
+  LiveSet& live = LiveBitmaps();
+  const std::lock_guard<std::mutex> held(live.lock);
+  return live.handles.size();
+}
 
 BitmapObject::~BitmapObject() { DeleteObject(); }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace draw {
@@ -13,7 +14,10 @@ namespace {
 constexpr std::size_t kMappedThresholdBytes = 2u << 20;
 std::size_t g_poolLimitBytes = std::size_t{512} << 20;
 
+// Pictures are made on more than one thread (the two views of a stereo
+// file decode side by side), so the pool is shared under a lock.
 struct Pool {
+  std::mutex lock;
   std::vector<PixelBlock> blocks;
   std::size_t bytes = 0;
   ~Pool() {
@@ -55,6 +59,7 @@ PixelBlock MapBlock(std::size_t count) {
 // Takes the first pooled block that fits; none when there is none.
 PixelBlock TakeFromPool(std::size_t count) {
   Pool& pool = ThePool();
+  const std::lock_guard<std::mutex> held(pool.lock);
   for (std::size_t i = 0; i < pool.blocks.size(); ++i) {
     if (BlockFits(pool.blocks[i], count)) {
       PixelBlock b = pool.blocks[i];
@@ -102,6 +107,7 @@ void ReleasePixels(PixelBlock block) {
     return;
   }
   Pool& pool = ThePool();
+  const std::lock_guard<std::mutex> held(pool.lock);
   const std::size_t bytes = block.capacity * 4;
   // Oldest blocks go first when the pool would grow past its limit.
   while (!pool.blocks.empty() && pool.bytes + bytes > g_poolLimitBytes) {
@@ -119,16 +125,22 @@ void ReleasePixels(PixelBlock block) {
 
 void TrimPixelPool() {
   Pool& pool = ThePool();
+  const std::lock_guard<std::mutex> held(pool.lock);
   for (PixelBlock& b : pool.blocks) FreeBlock(b);
   pool.blocks.clear();
   pool.bytes = 0;
 }
 
-std::size_t PooledPixelBytes() { return ThePool().bytes; }
+std::size_t PooledPixelBytes() {
+  Pool& pool = ThePool();
+  const std::lock_guard<std::mutex> held(pool.lock);
+  return pool.bytes;
+}
 
 void SetPixelPoolLimit(std::size_t bytes) {
-  g_poolLimitBytes = bytes;
   Pool& pool = ThePool();
+  const std::lock_guard<std::mutex> held(pool.lock);
+  g_poolLimitBytes = bytes;
   while (!pool.blocks.empty() && pool.bytes > g_poolLimitBytes) {
     pool.bytes -= pool.blocks.front().capacity * 4;
     FreeBlock(pool.blocks.front());

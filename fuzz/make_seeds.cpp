@@ -1,16 +1,44 @@
 // Writes the tests' sample pictures into a folder, as the fuzz targets'
-// seed corpus.
+// seed corpus, with stereo files made of them.
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/PictureFixtures.h"
+#include "support/StereoFixtures.h"
+
+namespace {
+
+std::vector<std::pair<std::string, fixtures::Bytes>> StereoSamples() {
+  using namespace fixtures;
+  const PixelFn left = [](int x, int y) { return static_cast<std::uint32_t>((x * 29 & 0xFF) << 16 | (y * 7 & 0xFF)); };
+  const PixelFn right = [](int x, int y) { return static_cast<std::uint32_t>((y * 31 & 0xFF) << 8 | (x * 5 & 0xFF)); };
+  const Bytes a = MakeJpeg(16, 8, left);
+  const Bytes b = MakeJpeg(16, 8, right, {80, true, false, 6, false});
+  const Bytes thumb = MakeJpeg(8, 8, right);
+  MpoOptions little;
+  little.bigEndian = false;
+  std::vector<std::pair<std::string, Bytes>> out;
+  out.emplace_back("pair.mpo", MakeMpo({{a, kMpRepresentative | kMpDisparity}, {b, kMpDisparity}}));
+  out.emplace_back("pair-le.mpo", MakeMpo({{a, kMpBaselinePrimary}, {thumb, kMpLargeThumbnail}, {b, kMpDisparity}}, little));
+  out.emplace_back("gainmap.mpo", MakeMpo({{a, kMpBaselinePrimary}, {thumb, kMpUndefined}}));
+  out.emplace_back("cross.jps", a);
+  out.emplace_back("over-under.jps", WithJpsDescriptor(a, JpsDescriptor(kJpsStereo, kJpsOverUnder, kJpsLeftFirst | kJpsHalfHeight)));
+  out.emplace_back("parallel.jps", WithJpsDescriptor(b, JpsDescriptor(kJpsStereo, kJpsSideBySide, kJpsLeftFirst)));
+  return out;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
     return 2;
   }
-  for (const auto& [name, bytes] : fixtures::SampleFiles()) {
+  auto files = fixtures::SampleFiles();
+  for (auto& sample : StereoSamples()) files.push_back(std::move(sample));
+  for (const auto& [name, bytes] : files) {
     const std::string path = std::string(argv[1]) + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 #include "draw/Bitmap.h"
 #include "draw/MulDiv.h"
 #include "draw/Paint.h"
@@ -49,6 +52,30 @@ TEST(DrawBitmap, CloneSharesUntilWritten) {
   EXPECT_EQ(At(*b, 3, 2), 204u);
   draw::DeleteBitmap(a);
   draw::DeleteBitmap(b);
+}
+
+// The two views of a stereo file are decoded on two threads: pictures made
+// and dropped on both at once, small ones from the heap and large ones
+// through the pool, must keep the handle set and the pool whole.
+TEST(DrawBitmap, PicturesAreMadeAndDroppedOnTwoThreadsAtOnce) {
+  const std::size_t liveBefore = draw::LiveBitmapCount();
+  std::vector<std::uint64_t> versions[2];
+  auto churn = [&versions](int side) {
+    for (int i = 0; i < 300000; ++i) {
+      draw::HBITMAP b = draw::CreateBitmap(i % 64 == 0 ? 1024 : 16, i % 64 == 0 ? 1024 : 16, draw::Fill::Undefined);
+      ASSERT_NE(b, nullptr);
+      ASSERT_NE(b->MutablePixels(), nullptr);
+      versions[side].push_back(b->Version());
+      ASSERT_TRUE(draw::DeleteBitmap(b));
+    }
+  };
+  std::thread other(churn, 1);
+  churn(0);
+  other.join();
+  EXPECT_EQ(draw::LiveBitmapCount(), liveBefore);
+  std::set<std::uint64_t> distinct(versions[0].begin(), versions[0].end());
+  distinct.insert(versions[1].begin(), versions[1].end());
+  EXPECT_EQ(distinct.size(), versions[0].size() + versions[1].size()) << "a version number given twice";
 }
 
 TEST(DrawBlit, WritesOnlyWhereSourceAndDestinationBothExist) {

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstddef>
+
+#include "files/ByteSpan.h"
+
+namespace files {
+
+// A run of bytes in a file.
+struct ByteRange {
+  std::size_t offset = 0;
+  std::size_t size = 0;
+};
+
+// What the multi-picture index of a JPEG file says.
+enum class MpoVerdict {
+  kNoIndex,         // no multi-picture index: a plain JPEG file
+  kSinglePicture,   // an index without two full-size pictures (thumbnails,
+                    // a gain map): the file is its first picture
+  kStereoPair,      // first and second hold the first two full-size pictures
+  kRefused,         // an index that points outside the file, entries that
+                    // overlap or refer in a loop, more than kMaxMpoEntries,
+                    // or a chosen picture that is no JPEG
+};
+
+struct MpoLayout {
+  MpoVerdict verdict = MpoVerdict::kNoIndex;
+  ByteRange first;
+  ByteRange second;
+};
+
+// Cameras write two to a handful of entries; more is a file made to make
+// the reader work.
+constexpr std::size_t kMaxMpoEntries = 16;
+
+// Reads the index that a multi-picture file (two views of a stereo camera)
+// keeps in its first JPEG's APP2 "MPF" segment. Only the index is read: no
+// picture is decoded.
+MpoLayout ReadMpoLayout(ByteSpan file);
+
+}  // namespace files
