@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
       {"half-colour", compose::AnaglyphMixer::ForMode(compose::AnaglyphMode::HalfColour), compose::MixPath::Best},
       {"optimised", compose::AnaglyphMixer::ForMode(compose::AnaglyphMode::Optimised), compose::MixPath::Best},
       {"Dubois", compose::AnaglyphMixer::ForMode(compose::AnaglyphMode::Dubois), compose::MixPath::Best},
+      {"Dubois, AVX2 code", compose::AnaglyphMixer::ForMode(compose::AnaglyphMode::Dubois), compose::MixPath::Avx2},
       {"Dubois, portable code", compose::AnaglyphMixer::ForMode(compose::AnaglyphMode::Dubois),
        compose::MixPath::Portable},
   };

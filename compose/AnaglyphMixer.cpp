@@ -108,7 +108,23 @@ AnaglyphMixer AnaglyphMixer::InLinearLight(const MixMatrices& matrices) {
   return AnaglyphMixer(Kind::LinearLight, std::make_shared<const LinearColumns>(MakeLinearColumns(matrices)));
 }
 
-bool AnaglyphMixer::Runs(MixPath path) { return path != MixPath::Avx2 || RunsAvx2(); }
+bool AnaglyphMixer::Runs(MixPath path) {
+  switch (path) {
+    case MixPath::Avx2:
+      return RunsAvx2();
+    case MixPath::Avx512:
+      return RunsAvx512();
+    case MixPath::Best:
+    case MixPath::Portable:
+      break;
+  }
+  return true;
+}
+
+MixPath AnaglyphMixer::BestPath() {
+  static const MixPath best = RunsAvx512() ? MixPath::Avx512 : (RunsAvx2() ? MixPath::Avx2 : MixPath::Portable);
+  return best;
+}
 
 void AnaglyphMixer::MixRun(const std::uint32_t* left, const std::uint32_t* right, std::uint32_t* out,
                            std::size_t n, MixPath path) const {
@@ -122,17 +138,21 @@ void AnaglyphMixer::MixRun(const std::uint32_t* left, const std::uint32_t* right
     case Kind::LinearLight:
       break;
   }
-  const bool avx2 = path == MixPath::Avx2 || (path == MixPath::Best && RunsAvx2());
-  if (avx2) {
-    MixLinearAvx2(*columns_, left, right, out, n);
-  } else {
-    MixLinearPortable(*columns_, left, right, out, n);
+  switch (path == MixPath::Best ? BestPath() : path) {
+    case MixPath::Avx512:
+      return MixLinearAvx512(*columns_, left, right, out, n);
+    case MixPath::Avx2:
+      return MixLinearAvx2(*columns_, left, right, out, n);
+    case MixPath::Best:
+    case MixPath::Portable:
+      break;
   }
+  MixLinearPortable(*columns_, left, right, out, n);
 }
 
 bool MixAnaglyph(draw::Bitmap& out, PlacedLayer left, PlacedLayer right, const AnaglyphMixer& mixer,
                  MixPath path) {
-  if (path == MixPath::Best && AnaglyphMixer::Runs(MixPath::Avx2)) path = MixPath::Avx2;
+  path = path == MixPath::Best ? AnaglyphMixer::BestPath() : path;
   if (!AnaglyphMixer::Runs(path)) path = MixPath::Portable;
   // Writable first: should out share its pixels with a layer, the layer is
   // read from wherever they are afterwards.

@@ -19,7 +19,7 @@ struct PlacedLayer {
 
 // Which code mixes. Best picks the fastest one the processor runs; the
 // others are there so that tests can hold each against the definition.
-enum class MixPath { Best, Portable, Avx2 };
+enum class MixPath { Best, Portable, Avx2, Avx512 };
 
 // The per-pixel rule of one anaglyph mode, with its lookup tables computed
 // once: build it when the mode is chosen and keep it. Copies share tables.
@@ -31,11 +31,12 @@ class AnaglyphMixer {
   // Any pair of matrices applied in linear light, like Dubois.
   static AnaglyphMixer InLinearLight(const MixMatrices& matrices);
 
-  // Whether this processor can run the path.
+  // Whether this processor can run the path; the one Best stands for.
   static bool Runs(MixPath path);
+  static MixPath BestPath();
 
   // Mixes n pixels: out[i] from left[i] and right[i]; a null side counts as
-  // black. Every byte of a pixel word as the drawing layer stores it; the
+  // black. A path this processor cannot run must not be asked for. Every byte of a pixel word as the drawing layer stores it; the
   // fourth byte is the two sides' fourth bytes ORed, as an OR blit leaves
   // it. out may be left or right (same index), not an overlap of them.
   void MixRun(const std::uint32_t* left, const std::uint32_t* right, std::uint32_t* out, std::size_t n,

@@ -36,9 +36,13 @@ AnaglyphMixer::LinearColumns MakeLinearColumns(const MixMatrices& matrices);
 void MixLinearPortable(const AnaglyphMixer::LinearColumns& columns, const std::uint32_t* left,
                        const std::uint32_t* right, std::uint32_t* out, std::size_t n);
 
-// The same with AVX2 gathers; only on a processor that has them.
+// The same with AVX2 and FMA, or with AVX-512, computing the sRGB curve
+// (SrgbCurveFits); only on a processor that has them.
 bool RunsAvx2();
 void MixLinearAvx2(const AnaglyphMixer::LinearColumns& columns, const std::uint32_t* left,
                    const std::uint32_t* right, std::uint32_t* out, std::size_t n);
+bool RunsAvx512();
+void MixLinearAvx512(const AnaglyphMixer::LinearColumns& columns, const std::uint32_t* left,
+                     const std::uint32_t* right, std::uint32_t* out, std::size_t n);
 
 }  // namespace compose

@@ -1,9 +1,5 @@
-#include <algorithm>
-#include <cmath>
-#include <functional>
-
 #include "compose/LinearMix.h"
-#include "compose/SrgbTransfer.h"
+#include "compose/SrgbCurveFits.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -16,75 +12,9 @@ namespace compose {
 namespace {
 
 // Gathers from tables are slow next to arithmetic, so this path computes
-// both ends of the sRGB curve with short polynomials whose coefficients sit
-// in registers and are picked with in-register permutes.
-//
-// Decoding: a stored value v falls into one of eight pieces by
-// min((v + 21) >> 5, 7); piece 0 is the curve's straight part (0..10), the
-// last covers 203..255. Each piece is a cubic in u = v + 21 - 32 * piece.
-//
-// Encoding: light l above the straight part is 2^e * t with t in [1, 2);
-// l^(1/2.4) = 2^(e/2.4) * t^(1/2.4), the first factor one of ten per
-// octave, the second a quartic in t.
-struct CurveFits {
-  std::array<std::array<float, 8>, 4> decode;  // [power of u][piece]
-  std::array<float, 16> octaveScale;           // 1.055 * 2^(e/2.4), e = index - 9
-  std::array<float, 5> encode;                 // [power of t]
-};
-
-// The polynomial of the given degree through the function's values at the
-// Chebyshev nodes of [low, high]: close to the best fit of that degree.
-template <std::size_t kTerms>
-std::array<double, kTerms> FitPolynomial(double low, double high, const std::function<double(double)>& f) {
-  constexpr double kPi = 3.14159265358979323846;
-  double a[kTerms][kTerms + 1];
-  for (std::size_t i = 0; i < kTerms; ++i) {
-    const double x = (low + high) / 2 + (high - low) / 2 * std::cos((2.0 * i + 1) * kPi / (2.0 * kTerms));
-    double power = 1;
-    for (std::size_t j = 0; j < kTerms; ++j, power *= x) a[i][j] = power;
-    a[i][kTerms] = f(x);
-  }
-  // Gaussian elimination with partial pivoting on the small Vandermonde system.
-  for (std::size_t c = 0; c < kTerms; ++c) {
-    std::size_t pivot = c;
-    for (std::size_t r = c + 1; r < kTerms; ++r) {
-      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
-    }
-    std::swap(a[c], a[pivot]);
-    for (std::size_t r = 0; r < kTerms; ++r) {
-      if (r == c) continue;
-      const double factor = a[r][c] / a[c][c];
-      for (std::size_t k = c; k <= kTerms; ++k) a[r][k] -= factor * a[c][k];
-    }
-  }
-  std::array<double, kTerms> coefficients{};
-  for (std::size_t i = 0; i < kTerms; ++i) coefficients[i] = a[i][kTerms] / a[i][i];
-  return coefficients;
-}
-
-CurveFits MakeCurveFits() {
-  CurveFits fits{};
-  for (int piece = 0; piece < 8; ++piece) {
-    const int first = piece == 0 ? 0 : 32 * piece - 21;
-    const int last = piece == 0 ? 10 : (piece == 7 ? 255 : 32 * piece + 10);
-    const double shift = 21.0 - 32.0 * piece;  // u = v + shift
-    const auto c = FitPolynomial<4>(first + shift, last + shift,
-                                    [shift](double u) { return SrgbToLinear((u - shift) / 255.0); });
-    for (int k = 0; k < 4; ++k) fits.decode[k][piece] = static_cast<float>(c[k]);
-  }
-  for (int index = 0; index < 10; ++index) {
-    fits.octaveScale[index] = static_cast<float>(1.055 * std::exp2((index - 9) / 2.4));
-  }
-  const auto e = FitPolynomial<5>(1.0, 2.0, [](double t) { return std::pow(t, 1 / 2.4); });
-  for (int k = 0; k < 5; ++k) fits.encode[k] = static_cast<float>(e[k]);
-  return fits;
-}
-
-const CurveFits& Fits() {
-  static const CurveFits fits = MakeCurveFits();
-  return fits;
-}
-
+// both ends of the sRGB curve with the short polynomials of SrgbCurveFits,
+// their coefficients held in registers and picked with in-register
+// permutes.
 #define TAVRIN_AVX2 __attribute__((target("avx2,fma"), always_inline)) inline
 
 struct Registers {
@@ -132,11 +62,11 @@ template <bool kHasLeft, bool kHasRight>
 __attribute__((target("avx2,fma"))) std::size_t MixEights(const AnaglyphMixer::LinearColumns& columns,
                                                           const std::uint32_t* left, const std::uint32_t* right,
                                                           std::uint32_t* out, std::size_t n) {
-  const CurveFits& fits = Fits();
+  const SrgbCurveFits& fits = CurveFits();
   Registers k;
-  for (int i = 0; i < 4; ++i) k.decode[i] = _mm256_loadu_ps(fits.decode[i].data());
-  k.scaleLow = _mm256_loadu_ps(fits.octaveScale.data());
-  k.scaleHigh = _mm256_loadu_ps(fits.octaveScale.data() + 8);
+  for (int i = 0; i < 4; ++i) k.decode[i] = _mm256_loadu_ps(fits.decodeEighths[i].data());
+  k.scaleLow = _mm256_loadu_ps(fits.octaveScaleEighths.data());
+  k.scaleHigh = _mm256_loadu_ps(fits.octaveScaleEighths.data() + 8);
   for (int i = 0; i < 5; ++i) k.encode[i] = _mm256_set1_ps(fits.encode[i]);
   for (int lane = 0; lane < 3; ++lane) {
     for (int input = 0; input < 6; ++input) k.weight[lane][input] = _mm256_set1_ps(columns.matrix[lane][input]);

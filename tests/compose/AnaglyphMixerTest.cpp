@@ -73,7 +73,9 @@ std::uint32_t Reference(const compose::MixMatrices* linear, AnaglyphMode mode, s
 
 std::vector<MixPath> PathsHere() {
   std::vector<MixPath> paths{MixPath::Portable};
-  if (AnaglyphMixer::Runs(MixPath::Avx2)) paths.push_back(MixPath::Avx2);
+  for (MixPath path : {MixPath::Avx2, MixPath::Avx512}) {
+    if (AnaglyphMixer::Runs(path)) paths.push_back(path);
+  }
   return paths;
 }
 
