@@ -35,10 +35,11 @@ class AnaglyphMixer {
   static bool Runs(MixPath path);
   static MixPath BestPath();
 
-  // Mixes n pixels: out[i] from left[i] and right[i]; a null side counts as
-  // black. A path this processor cannot run must not be asked for. Every byte of a pixel word as the drawing layer stores it; the
-  // fourth byte is the two sides' fourth bytes ORed, as an OR blit leaves
-  // it. out may be left or right (same index), not an overlap of them.
+  // Mixes n pixel words as the drawing layer stores them: out[i] from
+  // left[i] and right[i], a null side counting as black. The fourth byte is
+  // the two sides' fourth bytes ORed, as an OR blit leaves it. out may be
+  // left or right itself, not otherwise overlap them. A path this processor
+  // cannot run must not be asked for.
   void MixRun(const std::uint32_t* left, const std::uint32_t* right, std::uint32_t* out, std::size_t n,
               MixPath path = MixPath::Best) const;
 

@@ -1,7 +1,5 @@
 #include "compose/LinearMix.h"
 
-#include <algorithm>
-
 #include "compose/SrgbTransfer.h"
 
 namespace compose {
@@ -23,13 +21,11 @@ std::uint32_t EncodeLanes(const float* light, const std::uint8_t* encode) {
 template <bool kHasLeft, bool kHasRight>
 void MixRunOf(const AnaglyphMixer::LinearColumns& columns, const std::uint32_t* left, const std::uint32_t* right,
               std::uint32_t* out, std::size_t n) {
-  const std::uint8_t* encode = columns.encode.data();
+  const std::uint8_t* encode = ByteOfLinearTable().data();
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t l = kHasLeft ? left[i] : 0;
     const std::uint32_t r = kHasRight ? right[i] : 0;
     alignas(16) float light[4] = {0, 0, 0, 0};
-    // Inputs in a fixed order (left red, green, blue, right red, green,
-    // blue) so that every path sums alike.
     auto add = [&](int input, std::uint32_t value) {
       const float* row = columns.inputs[input][value].light.data();
       for (int lane = 0; lane < 4; ++lane) light[lane] += row[lane];
@@ -52,18 +48,16 @@ void MixRunOf(const AnaglyphMixer::LinearColumns& columns, const std::uint32_t* 
 
 AnaglyphMixer::LinearColumns MakeLinearColumns(const MixMatrices& matrices) {
   AnaglyphMixer::LinearColumns columns{};
-  const std::array<float, 256>& lightOf = LinearOfByte();
   for (int input = 0; input < 6; ++input) {
     const ColourMatrix& m = input < 3 ? matrices.left : matrices.right;
     for (int lane = 0; lane < 3; ++lane) {
       const double weight = m[kMatrixRowOfLane[lane]][input % 3];
-      const float w = static_cast<float>(weight);
-      columns.matrix[lane][input] = w;
-      for (int v = 0; v < 256; ++v) columns.inputs[input][v].light[lane] = w * lightOf[v];
+      columns.matrix[lane][input] = static_cast<float>(weight);
+      for (int v = 0; v < 256; ++v) {
+        columns.inputs[input][v].light[lane] = static_cast<float>(weight * SrgbToLinear(v / 255.0));
+      }
     }
   }
-  const auto& encode = ByteOfLinearTable();
-  std::copy(encode.begin(), encode.end(), columns.encode.begin());
   return columns;
 }
 

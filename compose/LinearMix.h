@@ -5,7 +5,6 @@
 
 #include "compose/AnaglyphMixer.h"
 #include "compose/MixMatrices.h"
-#include "compose/SrgbTransfer.h"
 
 namespace compose {
 
@@ -22,22 +21,19 @@ struct AnaglyphMixer::LinearColumns {
   // The matrices themselves, [output blue, green, red][input], for code that
   // multiplies instead of looking up.
   std::array<std::array<float, 6>, 3> matrix;
-  // ByteOfLinearTable, with three spare bytes so that a 32-bit read at any
-  // entry stays inside.
-  std::array<std::uint8_t, kEncodeSteps + 4> encode;
 };
 
-// An input's row is the float product of the float weight and the float
-// light, exactly what code that multiplies instead computes: every path
-// then gives the same bytes.
 AnaglyphMixer::LinearColumns MakeLinearColumns(const MixMatrices& matrices);
 
-// The portable mix of n pixels; null sides are black.
+// The portable mix of n pixels, by lookups in these rows and in
+// ByteOfLinearTable; null sides are black.
 void MixLinearPortable(const AnaglyphMixer::LinearColumns& columns, const std::uint32_t* left,
                        const std::uint32_t* right, std::uint32_t* out, std::size_t n);
 
-// The same with AVX2 and FMA, or with AVX-512, computing the sRGB curve
-// (SrgbCurveFits); only on a processor that has them.
+// The same with AVX2 and FMA, or with AVX-512, which compute the sRGB curve
+// (SrgbCurveFits) instead of looking it up; only on a processor that has
+// them. Results may differ from the portable ones by 1 where the exact
+// value lies near a half.
 bool RunsAvx2();
 void MixLinearAvx2(const AnaglyphMixer::LinearColumns& columns, const std::uint32_t* left,
                    const std::uint32_t* right, std::uint32_t* out, std::size_t n);
