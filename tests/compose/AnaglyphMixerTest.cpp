@@ -12,6 +12,8 @@
 
 #include "compose/AnaglyphMixer.h"
 #include "draw/Bitmap.h"
+#include "draw/Paint.h"
+#include "imaging/ChannelFilter.h"
 
 namespace {
 
@@ -217,6 +219,28 @@ TEST(AnaglyphMixer, EveryPathFollowsTheDefinitionOverPartialCoverage) {
       }
     }
   }
+}
+
+// The colour path gives the bytes of today's composition where both layers
+// lie: the red filter on the left layer, the cyan filter on the right, the
+// left copied and the right ORed over it.
+TEST(AnaglyphMixer, ColourPathEqualsChannelFiltersAndOrBlit) {
+  std::mt19937 random(7);
+  std::vector<std::uint32_t> left(19 * 6), right(19 * 6);
+  for (std::uint32_t& w : left) w = random();
+  for (std::uint32_t& w : right) w = random();
+  auto filtered = [](const std::vector<std::uint32_t>& words, int cyan) {
+    std::vector<std::uint32_t> out(words.size());
+    imaging::CChannelFilter(cyan).Process(reinterpret_cast<const imaging::Pixel32*>(words.data()), 19, 6,
+                                          reinterpret_cast<imaging::Pixel32*>(out.data()), 19, 6);
+    return out;
+  };
+  OwnedBitmap today = NewBitmap(19, 6, filtered(left, 0)), cyan = NewBitmap(19, 6, filtered(right, 1));
+  ASSERT_TRUE(draw::BitBltOr(*today, 0, 0, 19, 6, *cyan, 0, 0));
+
+  OwnedBitmap l = NewBitmap(19, 6, left), r = NewBitmap(19, 6, right), mixed = NewBitmap(19, 6, {});
+  ASSERT_TRUE(compose::MixAnaglyph(*mixed, {l.get()}, {r.get()}, AnaglyphMixer::ForMode(AnaglyphMode::Colour)));
+  EXPECT_TRUE(std::equal(today->Pixels(), today->Pixels() + 19 * 6, mixed->Pixels()));
 }
 
 // The save pass may mix into the bitmap of the layer that lies at the
