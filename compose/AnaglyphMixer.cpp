@@ -2,63 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "compose/LinearMix.h"
+#include "compose/StoredMix.h"
 #include "imaging/ParallelBands.h"
-#include "imaging/Vectorize.h"
 
 namespace compose {
 namespace {
-
-constexpr std::uint32_t kRed = 0x00FF0000u;
-constexpr std::uint32_t kGreenBlue = 0x0000FFFFu;
-constexpr std::uint32_t kFourth = 0xFF000000u;
-
-// Red of the left word, green and blue of the right, fourth bytes ORed: the
-// bytes the channel filters and an OR blit give.
-TAVRIN_ALSO_FOR_AVX2 void MixColour(const std::uint32_t* left, const std::uint32_t* right, std::uint32_t* out,
-                                    std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t l = left ? left[i] : 0, r = right ? right[i] : 0;
-    out[i] = (l & (kRed | kFourth)) | (r & (kGreenBlue | kFourth));
-  }
-}
-
-// Red is the left word's luma, rounded: 0.299, 0.587 and 0.114 in
-// thousandths make it exact in integers.
-TAVRIN_ALSO_FOR_AVX2 void MixHalfColour(const std::uint32_t* left, const std::uint32_t* right, std::uint32_t* out,
-                                        std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t l = left ? left[i] : 0, r = right ? right[i] : 0;
-    const std::uint32_t luma = (299 * ((l >> 16) & 0xFF) + 587 * ((l >> 8) & 0xFF) + 114 * (l & 0xFF) + 500) / 1000;
-    out[i] = (luma << 16) | (r & kGreenBlue) | ((l | r) & kFourth);
-  }
-}
-
-// The optimised red, 255 * ((0.7 g + 0.3 b) / 255)^(1/1.5), depends on
-// 7 g + 3 b alone: one entry for each of its 2551 values.
-using OptimisedReds = std::array<std::uint8_t, 7 * 255 + 3 * 255 + 1>;
-
-const OptimisedReds& OptimisedRedTable() {
-  static const OptimisedReds table = [] {
-    OptimisedReds t{};
-    for (std::size_t s = 0; s < t.size(); ++s) {
-      t[s] = static_cast<std::uint8_t>(std::lround(255 * std::pow(s / 2550.0, 1 / 1.5)));
-    }
-    return t;
-  }();
-  return table;
-}
-
-void MixOptimised(const std::uint32_t* left, const std::uint32_t* right, std::uint32_t* out, std::size_t n) {
-  const std::uint8_t* red = OptimisedRedTable().data();
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t l = left ? left[i] : 0, r = right ? right[i] : 0;
-    const std::uint32_t weighted = 7 * ((l >> 8) & 0xFF) + 3 * (l & 0xFF);
-    out[i] = (std::uint32_t{red[weighted]} << 16) | (r & kGreenBlue) | ((l | r) & kFourth);
-  }
-}
 
 // Rows per band: enough pixels that a thread pays for itself.
 constexpr std::size_t kPixelsPerBand = std::size_t{1} << 20;
@@ -134,6 +84,9 @@ void AnaglyphMixer::MixRun(const std::uint32_t* left, const std::uint32_t* right
     case Kind::HalfColour:
       return MixHalfColour(left, right, out, n);
     case Kind::Optimised:
+      if ((path == MixPath::Best ? BestPath() : path) == MixPath::Avx512) {
+        return MixOptimisedAvx512(left, right, out, n);
+      }
       return MixOptimised(left, right, out, n);
     case Kind::LinearLight:
       break;

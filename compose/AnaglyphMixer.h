@@ -17,8 +17,9 @@ struct PlacedLayer {
   int y = 0;
 };
 
-// Which code mixes. Best picks the fastest one the processor runs; the
-// others are there so that tests can hold each against the definition.
+// Which code mixes (linear light and the optimised mode have vector
+// versions). Best picks the fastest the processor runs; the others are
+// there so that tests can hold each against the definition.
 enum class MixPath { Best, Portable, Avx2, Avx512 };
 
 // The per-pixel rule of one anaglyph mode, with its lookup tables computed
