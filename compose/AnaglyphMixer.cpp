@@ -39,6 +39,8 @@ Span CoveredSpan(const PlacedLayer& layer, int y, int outWidth) {
 AnaglyphMixer::AnaglyphMixer(Kind kind, std::shared_ptr<const LinearColumns> columns)
     : kind_(kind), columns_(std::move(columns)) {}
 
+AnaglyphMixer::AnaglyphMixer() : AnaglyphMixer(Kind::Colour, nullptr) {}
+
 AnaglyphMixer AnaglyphMixer::ForMode(AnaglyphMode mode) {
   switch (mode) {
     case AnaglyphMode::HalfColour:

@@ -26,6 +26,8 @@ enum class MixPath { Best, Portable, Avx2, Avx512 };
 // once: build it when the mode is chosen and keep it. Copies share tables.
 class AnaglyphMixer {
  public:
+  // The colour mode.
+  AnaglyphMixer();
   // Colour, half-colour and optimised work on the values as stored; Dubois
   // in linear light.
   static AnaglyphMixer ForMode(AnaglyphMode mode);
@@ -44,7 +46,7 @@ class AnaglyphMixer {
   void MixRun(const std::uint32_t* left, const std::uint32_t* right, std::uint32_t* out, std::size_t n,
               MixPath path = MixPath::Best) const;
 
-  struct LinearColumns;
+  struct LinearColumns;  // the linear-light lookups (compose/LinearMix.h)
 
  private:
   enum class Kind { Colour, HalfColour, Optimised, LinearLight };
