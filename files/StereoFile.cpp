@@ -1,5 +1,7 @@
 #include "files/StereoFile.h"
 
+#include "files/PictureReaders.h"
+
 #include <cctype>
 #include <future>
 
@@ -98,7 +100,8 @@ StereoLoad LoadStereoBytes(ByteSpan bytes, const std::string& name, draw::COLORR
 
 StereoLoad LoadStereoFile(const std::string& path, draw::COLORREF background) {
   FileBytes bytes;
-  if (!bytes.Read(path)) return Failed();
+  // Stereo files are JPEG streams walked from the front, capped like JPEG.
+  if (!bytes.Map(path) || bytes.Span().size() > kMaxWalkedFileBytes) return Failed();
   return LoadStereoBytes(bytes.Span(), path, background);
 }
 

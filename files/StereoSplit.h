@@ -2,9 +2,10 @@
 #include <string_view>
 
 #include "draw/Bitmap.h"
-#include "files/OwnedBitmap.h"
 
 namespace files {
+
+using draw::OwnedBitmap;
 
 // The two views of a stereo picture: the first (left eye) goes to the first
 // slot, the second (right eye) to the second.

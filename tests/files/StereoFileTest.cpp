@@ -35,8 +35,8 @@ class StereoFileTest : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(draw::LiveBitmapCount(), liveBefore); }
 
   // The picture the program shows for the bytes written as a JPEG file.
-  files::OwnedBitmap AsJpegFile(const Bytes& jpeg, const std::string& name = "view.jpg") {
-    return files::OwnedBitmap(files::DecodePictureFile(folder.Write(name, jpeg), kWhite));
+  draw::OwnedBitmap AsJpegFile(const Bytes& jpeg, const std::string& name = "view.jpg") {
+    return draw::OwnedBitmap(files::DecodePictureFile(folder.Write(name, jpeg), kWhite));
   }
   files::StereoLoad Load(const Bytes& file, const std::string& name) {
     return files::LoadStereoFile(folder.Write(name, file), kWhite);
@@ -256,7 +256,7 @@ TEST_F(StereoFileTest, AJpsDescriptorOnAnotherNameStillMakesAStereoFile) {
   const files::StereoLoad load = Load(file, "holiday.jpeg");
   ASSERT_EQ(load.status, StereoStatus::kPair);
   // Cut from exactly the picture the JPEG file shows.
-  const files::OwnedBitmap whole = AsJpegFile(file);
+  const draw::OwnedBitmap whole = AsJpegFile(file);
   const files::StereoPair split = files::SplitStereoPicture(*whole, files::StereoSplit::kSideBySide);
   EXPECT_TRUE(SamePixels(load.pair.first.get(), split.first.get()));
   EXPECT_TRUE(SamePixels(load.pair.second.get(), split.second.get()));
