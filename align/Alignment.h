@@ -28,6 +28,7 @@ enum class Refusal {
   TooFewFeatures,      // a flat picture
   TooFewMatches,       // two different scenes, or noise
   NoConsistentTurn,    // matches that agree on no single turn and offset
+  NoMemory,            // the working copies could not be made
 };
 
 struct AlignmentResult {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <exception>
 
 #include "align/AlignFromMatches.h"
 #include "align/Alignment.h"
@@ -20,7 +21,14 @@ AlignmentResult EstimateAlignment(const draw::Bitmap& first, const draw::Bitmap&
     result.refusal = Refusal::MissingPicture;
     return result;
   }
-  const FeatureMatching found = MatchFeatures(first, second);
+  FeatureMatching found;
+  try {
+    found = MatchFeatures(first, second);
+  } catch (const std::exception&) {
+    // OpenCV reports memory it cannot have with its own exception.
+    result.refusal = Refusal::NoMemory;
+    return result;
+  }
   if (std::min(found.firstFeatures, found.secondFeatures) < static_cast<int>(kMinMatches)) {
     result.refusal = Refusal::TooFewFeatures;
     return result;

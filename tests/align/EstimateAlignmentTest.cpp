@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "StereoScene.h"
+#include "support/StereoScene.h"
 #include "align/Alignment.h"
 #include "align/ComposerTerms.h"
 #include "support/ComposerFixture.h"

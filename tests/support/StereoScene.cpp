@@ -1,4 +1,4 @@
-#include "StereoScene.h"
+#include "support/StereoScene.h"
 
 #include <cmath>
 
