@@ -34,7 +34,7 @@ AlignmentResult EstimateAlignment(const draw::Bitmap& first, const draw::Bitmap&
     return result;
   }
   const int longSide = std::max({first.Width(), first.Height(), second.Width(), second.Height()});
-  const double threshold = kWorkingThreshold * std::max(1.0, static_cast<double>(longSide) / kWorkingSide);
+  const double threshold = kWorkingThreshold * WorkingDivisor(longSide);
   return AlignFromMatches(found.matches, PictureSize{first.Width(), first.Height()}, swapped, threshold);
 }
 
