@@ -71,6 +71,7 @@ TEST(Refusal, FlatUnrelatedAndNoisePairsAreNotAligned) {
   const Picture other(DrawView(800, 600, Eye::Left, {}, 977));
   const Picture noise(aligntest::DrawNoise(800, 600, 5));
   const Picture otherNoise(aligntest::DrawNoise(800, 600, 6));
+  const Picture tiny(aligntest::DrawView(3, 2, Eye::Left));
   struct Pair {
     const char* name;
     const draw::Bitmap& first;
@@ -79,7 +80,8 @@ TEST(Refusal, FlatUnrelatedAndNoisePairsAreNotAligned) {
   const Pair pairs[] = {{"flat", *flat.bitmap, *flat.bitmap},
                         {"flat and scene", *flat.bitmap, *scene.bitmap},
                         {"unrelated scenes", *scene.bitmap, *other.bitmap},
-                        {"noise", *noise.bitmap, *otherNoise.bitmap}};
+                        {"noise", *noise.bitmap, *otherNoise.bitmap},
+                        {"too small for any feature", *tiny.bitmap, *tiny.bitmap}};
   for (const Pair& pair : pairs) {
     for (bool swapped : {false, true}) {
       const align::AlignmentResult result = align::EstimateAlignment(pair.first, pair.second, swapped);
