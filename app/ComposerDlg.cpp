@@ -39,6 +39,7 @@ constexpr CommandRoute kCommandRoutes[] = {
     {res::IDC_SWAP, &CComposerDlg::OnSwapToggle},
     {res::IDC_BLACK_WHITE, &CComposerDlg::OnBlackWhiteToggle},
     {res::IDC_SAVE_3D, &CComposerDlg::OnSave3D},
+    {res::IDC_AUTO_ALIGN, &CComposerDlg::OnAutoAlign},
     {res::ID_HELP, &CComposerDlg::OnHelp},
 };
 

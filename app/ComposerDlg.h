@@ -64,6 +64,7 @@ class CComposerDlg {
   void OnSwapToggle();
   void OnBlackWhiteToggle();
   void OnSave3D();
+  void OnAutoAlign();
   void OnAbout();
   void OnHelp();
 

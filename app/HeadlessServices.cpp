@@ -63,6 +63,16 @@ void HeadlessServices::SetControlPos(int id, int x, int y, int width, int height
   Record(CallKind::PlaceControl, id, rect);
 }
 
+void HeadlessServices::SetControlText(int id, const std::string& text) {
+  controlTexts_[id] = text;
+  Record(CallKind::SetControlText, id, {}, 0, text);
+}
+
+std::string HeadlessServices::ControlText(int id) const {
+  const auto text = controlTexts_.find(id);
+  return text == controlTexts_.end() ? "" : text->second;
+}
+
 void HeadlessServices::InvalidateRect(const draw::Rect& rect) {
   screen_.Invalidate(rect);
   invalidations_.push_back(rect);
@@ -152,6 +162,7 @@ const char* CallKindName(HeadlessServices::CallKind kind) {
     case K::ShowMaximized: return "ShowMaximized";
     case K::EndModalLoop: return "EndModalLoop";
     case K::PlaceControl: return "PlaceControl";
+    case K::SetControlText: return "SetControlText";
     case K::InvalidateRect: return "InvalidateRect";
     case K::InvalidateClient: return "InvalidateClient";
     case K::DefaultPaint: return "DefaultPaint";

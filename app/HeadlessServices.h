@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class HeadlessServices : public WindowServices {
     ShowMaximized,
     EndModalLoop,        // value: the end code
     PlaceControl,        // id, rect
+    SetControlText,      // id, text
     InvalidateRect,      // rect
     InvalidateClient,    // rect: the client rectangle at the time
     DefaultPaint,
@@ -74,6 +76,8 @@ class HeadlessServices : public WindowServices {
   // Every invalidated rectangle since construction (or ClearLog), in order;
   // the whole client area counts as one rectangle.
   const std::vector<draw::Rect>& Invalidations() const { return invalidations_; }
+  // The text last set on a control; "" for none.
+  std::string ControlText(int id) const;
   // The template ids of the modal dialogs shown, in order.
   std::vector<int> DialogsShown() const;
   int CountCalls(CallKind kind) const;
@@ -95,6 +99,7 @@ class HeadlessServices : public WindowServices {
   draw::Rect GetClientRect() override { return client_; }
   void SetControlPos(int id, int x, int y, int width, int height) override;
   draw::Rect GetControlRect(int id) override { return screen_.ControlRect(id); }
+  void SetControlText(int id, const std::string& text) override;
   void InvalidateRect(const draw::Rect& rect) override;
   void InvalidateClient() override;
   draw::Rect GetUpdateRect() override { return screen_.UpdateRect(); }
@@ -125,6 +130,7 @@ class HeadlessServices : public WindowServices {
   std::vector<Call> log_;
   std::vector<Placement> placements_;
   std::vector<draw::Rect> invalidations_;
+  std::map<int, std::string> controlTexts_;
   bool modalEnded_ = false;
   int modalResult_ = 0;
   bool helpOpen_ = false;

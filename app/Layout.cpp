@@ -51,6 +51,9 @@ void CComposerDlg::LayoutControls() {
   MoveControl(res::IDC_SWAP, X + 4, M + 195, K, 20);
   MoveControl(res::IDC_BLACK_WHITE, X + 4, M + 219, K, 20);
   MoveControl(res::IDC_SAVE_3D, X + 4, M + 243, K, 20);
+  MoveControl(res::IDC_AUTO_ALIGN, X + 4, M + 267, K, 20);
+  // Two lines of text: the depth, and a note when the zoom differs.
+  MoveControl(res::IDC_AUTO_ALIGN_REPORT, X + 4, M + 291, K, 28);
 
   // New pane sizes: refit the previews and rebuild the composite.
   m_firstRescale = 1;

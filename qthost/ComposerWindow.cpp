@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -78,6 +80,7 @@ void ComposerWindow::BuildMenu() {
     for (const res::MenuItem& item : menu.items) {
       QAction* action = drop->addAction(QString::fromStdString(item.text));
       action->setProperty(kCommandProperty, item.command);
+      if (!item.shortcut.empty()) action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
       const int command = item.command;
       connect(action, &QAction::triggered, this, [this, command] { composer_->OnCommand(command); });
     }
@@ -102,6 +105,17 @@ void ComposerWindow::BuildControls() {
       case res::ControlKind::AutoCheckBox:
         button = new QCheckBox(text, client_);
         break;
+      case res::ControlKind::StaticText: {
+        // A report line the composer rewrites; it takes no input.
+        auto* label = new QLabel(text, client_);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setGeometry(0, 0, 0, 0);
+        label->setFocusPolicy(Qt::NoFocus);
+        TagControl(*label, c.id);
+        continue;
+      }
       default:
         continue;
     }

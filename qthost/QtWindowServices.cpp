@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -71,6 +72,10 @@ void QtWindowServices::SetControlPos(int id, int x, int y, int width, int height
     control->setGeometry(x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
     control->raise();
   }
+}
+
+void QtWindowServices::SetControlText(int id, const std::string& text) {
+  if (auto* label = qobject_cast<QLabel*>(FindControl(client_, id))) label->setText(QString::fromStdString(text));
 }
 
 // Where the composer placed the control, as placed (also a negative extent).

@@ -41,6 +41,8 @@ constexpr int IDC_ROTATE_CCW_SMALL = 1018;    // "R" left
 constexpr int IDC_SHIFT_LEFT_SMALL = 1021;    // "<"
 constexpr int IDC_ROTATE_CW_SMALL = 1022;     // "R" right
 constexpr int IDC_ROTATE_CW_LARGE = 1023;     // "RR" right
+constexpr int IDC_AUTO_ALIGN = 1024;          // "Avtomatik tekislash"
+constexpr int IDC_AUTO_ALIGN_REPORT = 1025;   // its result, under it
 
 // Buttons of the "How to Save" dialog.
 constexpr int IDC_SAVEWHOLE_MARK = 3;  // "Belgilash"

@@ -39,6 +39,8 @@ const DialogTemplate& ComposerTemplate() {
           {IDC_SWAP, ControlKind::AutoCheckBox, "Rasmlar o'rnini o'zgartirish", 0, 0, 0, 0, true},
           {IDC_BLACK_WHITE, ControlKind::AutoCheckBox, "Oq va Qora", 0, 0, 0, 0, true},
           {IDC_SAVE_3D, ControlKind::PushButton, "Saqlash 3Dsuratni", 0, 0, 0, 0, true},
+          {IDC_AUTO_ALIGN, ControlKind::PushButton, "Avtomatik tekislash", 0, 0, 0, 0, true},
+          {IDC_AUTO_ALIGN_REPORT, ControlKind::StaticText, "", 0, 0, 0, 0, false},
       }};
   return t;
 }
@@ -50,6 +52,7 @@ const std::vector<Menu>& ComposerMenu() {
            {"Ochish Birinchi rasmni", IDC_OPEN_FIRST},
            {"Ochish Ikkinchi rasmni", IDC_OPEN_SECOND},
            {"Yaratish 3D suratni", IDC_CREATE_3D},
+           {"Avtomatik tekislash", IDC_AUTO_ALIGN, "Ctrl+T"},
            {"Saqlash 3D suratni", IDC_SAVE_3D},
            {"C&hiqish", IDCANCEL},
        }},

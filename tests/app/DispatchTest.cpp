@@ -109,6 +109,9 @@ const Route kRoutes[] = {
     {res::IDC_OPEN_FIRST, None, std::nullopt, Kind::DefaultPaint},
     {res::IDC_OPEN_SECOND, None, std::nullopt, Kind::DefaultPaint},
     {res::IDC_SAVE_3D, None, std::nullopt, Kind::DefaultPaint},
+    // Without pictures automatic alignment guides and, unlike creating, keeps
+    // the keypad's values.
+    {res::IDC_AUTO_ALIGN, None, std::vector<int>{res::IDD_ERRSAV}, Kind::DefaultPaint},
     // Ids of no command, the panes' among them, are ignored.
     {res::IDC_COMPOSITE_PANE, None, {}, Kind::DefaultPaint},
     {9999, None, {}, Kind::DefaultPaint},

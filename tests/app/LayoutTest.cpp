@@ -38,6 +38,8 @@ std::vector<Placement> Expected1000x700() {
       {res::IDC_SWAP, At(754, 545, 244, 20)},
       {res::IDC_BLACK_WHITE, At(754, 569, 244, 20)},
       {res::IDC_SAVE_3D, At(754, 593, 244, 20)},
+      {res::IDC_AUTO_ALIGN, At(754, 617, 244, 20)},
+      {res::IDC_AUTO_ALIGN_REPORT, At(754, 641, 244, 28)},
   };
 }
 
@@ -85,29 +87,29 @@ TEST_F(ComposerTest, UnchangedClientAreaMovesNothingAndKeepsFlags) {
 
   services.SetClientSize(1000, 701);
   dlg.LayoutControls();
-  EXPECT_EQ(services.Placements().size(), 21u);
+  EXPECT_EQ(services.Placements().size(), 23u);
   ExpectLayoutFlags(dlg, 1);
 }
 
 TEST_F(ComposerTest, FirstLayoutOfAnEmptyClientAreaStillPlaces) {
   services.SetClientSize(0, 0);
   dlg.LayoutControls();
-  ASSERT_EQ(services.Placements().size(), 21u);
+  ASSERT_EQ(services.Placements().size(), 23u);
   // Negative extents of a window this small become empty controls.
   EXPECT_EQ(services.Placements()[0].rect, At(1, 1, 0, 0));
   EXPECT_EQ(services.Placements()[1].rect, At(4, 1, 0, 0));
   EXPECT_EQ(services.GetPaneSurface(res::IDC_COMPOSITE_PANE), nullptr);
   dlg.LayoutControls();
-  EXPECT_EQ(services.Placements().size(), 21u);
+  EXPECT_EQ(services.Placements().size(), 23u);
 }
 
 TEST_F(ComposerTest, LaterControlsAreRaisedAboveEarlierOnes) {
   services.SetClientSize(1000, 700);
   dlg.LayoutControls();
   const std::vector<int>& order = services.Screen().StackingOrder();
-  ASSERT_EQ(order.size(), 21u);
+  ASSERT_EQ(order.size(), 23u);
   EXPECT_EQ(order.front(), res::IDC_COMPOSITE_PANE);
-  EXPECT_EQ(order.back(), res::IDC_SAVE_3D);
+  EXPECT_EQ(order.back(), res::IDC_AUTO_ALIGN_REPORT);
 }
 
 TEST_F(ComposerTest, FirstSizeNotificationIsOnlyCountedThenTheNextPlaces) {
@@ -120,7 +122,7 @@ TEST_F(ComposerTest, FirstSizeNotificationIsOnlyCountedThenTheNextPlaces) {
   EXPECT_EQ(services.Invalidations()[0], (draw::Rect{0, 0, 1000, 700}));
 
   dlg.OnSize(app::kSizeMaximized, 1000, 700);
-  EXPECT_EQ(services.Placements().size(), 21u);
+  EXPECT_EQ(services.Placements().size(), 23u);
   EXPECT_EQ(dlg.m_firstPaneDirty, 1);
   EXPECT_EQ(dlg.m_secondPaneDirty, 1);
   EXPECT_EQ(dlg.m_compositeDirty, 0);  // no 3D picture yet
@@ -156,7 +158,7 @@ TEST_F(ComposerTest, PaintLaysOutFirstWhenTheClientAreaChanged) {
   services.ClearLog();
   services.SetClientSize(1001, 701);
   dlg.OnPaint();
-  EXPECT_EQ(services.Placements().size(), 21u);
+  EXPECT_EQ(services.Placements().size(), 23u);
   ASSERT_GE(services.Log().size(), 2u);
   EXPECT_EQ(services.Log()[0].kind, Kind::BeginWaitCursor);
   EXPECT_EQ(services.Log()[1].kind, Kind::PlaceControl);

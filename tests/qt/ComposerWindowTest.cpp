@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
@@ -88,6 +90,8 @@ class ComposerWindowTest : public QObject {
     QCOMPARE(w.Control(res::IDC_SWAP)->geometry(), QRect(754, 545, 244, 20));
     QCOMPARE(w.Control(res::IDC_BLACK_WHITE)->geometry(), QRect(754, 569, 244, 20));
     QCOMPARE(w.Control(res::IDC_SAVE_3D)->geometry(), QRect(754, 593, 244, 20));
+    QCOMPARE(w.Control(res::IDC_AUTO_ALIGN)->geometry(), QRect(754, 617, 244, 20));
+    QCOMPARE(w.Control(res::IDC_AUTO_ALIGN_REPORT)->geometry(), QRect(754, 641, 244, 28));
 
     // Every control: its kind, its text, where it was placed, in template
     // order, which is also the tab order.
@@ -101,6 +105,14 @@ class ComposerWindowTest : public QObject {
       QVERIFY(control != nullptr);
       QCOMPARE(control->geometry(), QRectOf(w.Services().GetControlRect(c.id)));
       QVERIFY(control->isVisible());
+      if (c.kind == res::ControlKind::StaticText) {
+        // The report line: a label, out of the tab order.
+        auto* label = qobject_cast<QLabel*>(control);
+        QVERIFY(label != nullptr);
+        QCOMPARE(label->text(), QString::fromStdString(c.text));
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        continue;
+      }
       auto* button = qobject_cast<QAbstractButton*>(control);
       QCOMPARE(button->text(), QString::fromStdString(c.text));
       QCOMPARE(qobject_cast<QCheckBox*>(control) != nullptr, c.kind == res::ControlKind::AutoCheckBox);
@@ -122,16 +134,17 @@ class ComposerWindowTest : public QObject {
       for (QAction* item : top->menu()->actions()) items.append(item->text());
       if (top->text() == "&Ma'lumot")
         QCOMPARE(items, (QStringList{"Ochish Birinchi rasmni", "Ochish Ikkinchi rasmni", "Yaratish 3D suratni",
-                                     "Saqlash 3D suratni", "C&hiqish"}));
+                                     "Avtomatik tekislash", "Saqlash 3D suratni", "C&hiqish"}));
       else
         QCOMPARE(items, (QStringList{"Ochish Yor&dam", "&Haqida..."}));
     }
     QCOMPARE(menus, (QStringList{"&Ma'lumot", "&Yordam"}));
+    QCOMPARE(w.MenuAction(res::IDC_AUTO_ALIGN)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
   }
 
   // A menu item and the button with its id reach one handler: the open
-  // commands ask for an open dialog; with no pictures, create and save
-  // explain with "How to do it".
+  // commands ask for an open dialog; with no pictures, create, save and
+  // automatic alignment explain with "How to do it".
   void MenuItemsAndButtonsIssueTheSameCommands() {
     ShownWindow shown;
     ComposerWindow& w = shown.window;
@@ -146,7 +159,7 @@ class ComposerWindowTest : public QObject {
       w.MenuAction(id)->trigger();
       QCOMPARE(openDialogs, (QList<bool>{false, false}));
     }
-    for (int id : {res::IDC_CREATE_3D, res::IDC_SAVE_3D}) {
+    for (int id : {res::IDC_CREATE_3D, res::IDC_SAVE_3D, res::IDC_AUTO_ALIGN}) {
       QStringList captions;
       for (int round = 0; round < 2; ++round) {
         WhenModalOpens([&](QWidget& dialog) {

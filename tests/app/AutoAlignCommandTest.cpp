@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "res/ResourceIds.h"
+#include "support/ComposerFixture.h"
+#include "support/StereoScene.h"
+
+namespace {
+
+using Kind = app::HeadlessServices::CallKind;
+using aligntest::DrawView;
+using aligntest::Eye;
+using testsupport::ComposerTest;
+using testsupport::PutPicture;
+using testsupport::Slot;
+
+constexpr int kWidth = 1200;
+constexpr int kHeight = 800;
+constexpr aligntest::ViewPose kPose{-1.75, 10, 23};
+
+// The vertical offset between the saved picture's red part (the first
+// picture) and its cyan part (the second) around a point: the row step of
+// the best match of a patch, searched over the parallax range.
+int VerticalOffsetAround(const draw::Bitmap& saved, int cx, int cy) {
+  constexpr int kHalf = 24, kReachX = 60, kReachY = 4;
+  long best = -1;
+  int bestDy = 0;
+  for (int dy = -kReachY; dy <= kReachY; ++dy) {
+    for (int dx = -kReachX; dx <= kReachX; ++dx) {
+      long cost = 0;
+      for (int y = cy - kHalf; y < cy + kHalf; ++y) {
+        for (int x = cx - kHalf; x < cx + kHalf; ++x) {
+          const int red = (saved.Row(y)[x] >> 16) & 0xFF;
+          const int green = (saved.Row(y + dy)[x + dx] >> 8) & 0xFF;
+          cost += std::abs(red - green);
+        }
+      }
+      if (best < 0 || cost < best) {
+        best = cost;
+        bestDy = dy;
+      }
+    }
+  }
+  return bestDy;
+}
+
+class AutoAlignTest : public ComposerTest {
+ protected:
+  void SetUp() override {
+    ComposerTest::SetUp();
+    OpenWindow(1000, 700);
+  }
+  void LoadPair(draw::HBITMAP first, draw::HBITMAP second) {
+    PutPicture(dlg, Slot::First, first);
+    PutPicture(dlg, Slot::Second, second);
+    Paint();
+    services.ClearLog();
+  }
+  // The keypad's values of an earlier, manual alignment.
+  void PressKeypad() {
+    dlg.m_shiftX = 5;
+    dlg.m_shiftY = -2;
+    dlg.m_angle = 2.5;
+  }
+};
+
+TEST_F(AutoAlignTest, OnePictureShowsGuidanceAndChangesNothing) {
+  PutPicture(dlg, Slot::First, DrawView(300, 200, Eye::Left));
+  PressKeypad();
+  services.ClearLog();
+  dlg.OnCommand(res::IDC_AUTO_ALIGN);
+  EXPECT_EQ(services.DialogsShown(), std::vector<int>{res::IDD_ERRSAV});
+  EXPECT_EQ(dlg.m_shiftX, 5);
+  EXPECT_EQ(dlg.m_angle, 2.5);
+  EXPECT_EQ(dlg.m_created, 0);
+  EXPECT_EQ(services.CountCalls(Kind::SetControlText), 0);
+  EXPECT_EQ(services.CountCalls(Kind::BeginWaitCursor), 0);
+}
+
+// The found values land in the keypad's fields, the 3D picture is created
+// and repainted, and the report line names the depth.
+TEST_F(AutoAlignTest, AlignedPairSetsTheKeypadFieldsAndCreatesThePicture) {
+  LoadPair(DrawView(kWidth, kHeight, Eye::Left, kPose), DrawView(kWidth, kHeight, Eye::Right));
+  PressKeypad();
+  dlg.OnCommand(res::IDC_AUTO_ALIGN);
+
+  EXPECT_NEAR(dlg.m_angle, kPose.angle, 0.05);
+  EXPECT_NEAR(dlg.m_shiftY, kPose.offsetY, 1);
+  EXPECT_NEAR(dlg.m_shiftX, kPose.offsetX - aligntest::kNearDisparity, 2);
+  EXPECT_EQ(dlg.m_created, 1);
+  EXPECT_EQ(dlg.m_compositeDirty, 1);
+  EXPECT_EQ(dlg.m_placementDirty, 1);
+  EXPECT_EQ(dlg.m_layersDirty, 1);
+  EXPECT_EQ(services.Invalidations(), (std::vector<draw::Rect>{draw::Rect{2, 2, 750, 699}}));
+  EXPECT_EQ(services.CountCalls(Kind::BeginWaitCursor), 1);
+  EXPECT_EQ(services.WaitCursorDepth(), 0);
+  // A spread of 29 pixels in a picture about 1220 wide, less the ends the
+  // percentiles leave out.
+  const std::string report = services.ControlText(res::IDC_AUTO_ALIGN_REPORT);
+  EXPECT_TRUE(report == "Chuqurlik: 2.3% (yaxshi)" || report == "Chuqurlik: 2.4% (yaxshi)") << report;
+  EXPECT_TRUE(services.DialogsShown().empty());
+
+  // Measured on the saved picture: no part of it keeps more than a pixel of
+  // vertical offset.
+  dlg.m_placementDirty = dlg.m_layersDirty = 1;
+  dlg.ComposeAnaglyph(false);
+  const draw::Bitmap& saved = *dlg.m_firstLayer.m_hObject;
+  for (const auto& [fx, fy] : {std::pair{0.15, 0.2}, {0.85, 0.2}, {0.15, 0.85}, {0.85, 0.85}}) {
+    const int x = static_cast<int>(fx * saved.Width()), y = static_cast<int>(fy * saved.Height());
+    EXPECT_LE(std::abs(VerticalOffsetAround(saved, x, y)), 1) << "around " << x << "," << y;
+  }
+
+  // The keypad adds its steps to the values found.
+  const double found = dlg.m_angle;
+  dlg.OnCommand(res::IDC_ROTATE_CW_SMALL);
+  EXPECT_EQ(dlg.m_angle, found + 0.5);
+}
+
+// With the colours swapped the first picture is the right eye's.
+TEST_F(AutoAlignTest, SwappedPairMirrorsTheWindow) {
+  LoadPair(DrawView(kWidth, kHeight, Eye::Right, kPose), DrawView(kWidth, kHeight, Eye::Left));
+  dlg.OnCommand(res::IDC_SWAP);
+  dlg.OnCommand(res::IDC_AUTO_ALIGN);
+  EXPECT_NEAR(dlg.m_shiftX, kPose.offsetX + aligntest::kNearDisparity, 2);
+  EXPECT_NEAR(dlg.m_angle, kPose.angle, 0.05);
+}
+
+TEST_F(AutoAlignTest, UnalignablePairReportsAndChangesNothing) {
+  LoadPair(testsupport::MakePicture(400, 300, [](int, int) { return 0x808080u; }),
+           DrawView(400, 300, Eye::Right));
+  PressKeypad();
+  dlg.m_placementDirty = dlg.m_layersDirty = dlg.m_compositeDirty = 0;
+  dlg.OnCommand(res::IDC_AUTO_ALIGN);
+  EXPECT_EQ(services.ControlText(res::IDC_AUTO_ALIGN_REPORT), "Tekislab bo'lmadi: mos nuqtalar topilmadi");
+  EXPECT_EQ(dlg.m_shiftX, 5);
+  EXPECT_EQ(dlg.m_shiftY, -2);
+  EXPECT_EQ(dlg.m_angle, 2.5);
+  EXPECT_EQ(dlg.m_created, 0);
+  EXPECT_EQ(dlg.m_placementDirty + dlg.m_layersDirty + dlg.m_compositeDirty, 0);
+  EXPECT_TRUE(services.Invalidations().empty());
+  EXPECT_EQ(services.WaitCursorDepth(), 0);
+}
+
+}  // namespace
