@@ -146,6 +146,26 @@ void HeadlessServices::CloseHelp() {
   Record(CallKind::CloseHelp);
 }
 
+void HeadlessServices::SetControlText(int id, const std::string& text) {
+  texts_[id] = text;
+  Record(CallKind::SetControlText, id, {}, 0, text);
+}
+
+void HeadlessServices::SetCheck(int id, bool checked) {
+  checks_[id] = checked;
+  Record(CallKind::SetCheck, id, {}, checked ? 1 : 0);
+}
+
+std::string HeadlessServices::ControlText(int id) const {
+  const auto found = texts_.find(id);
+  return found != texts_.end() ? found->second : std::string();
+}
+
+bool HeadlessServices::IsChecked(int id) const {
+  const auto found = checks_.find(id);
+  return found != checks_.end() && found->second;
+}
+
 const char* CallKindName(HeadlessServices::CallKind kind) {
   using K = HeadlessServices::CallKind;
   switch (kind) {
@@ -165,6 +185,8 @@ const char* CallKindName(HeadlessServices::CallKind kind) {
     case K::Notice: return "Notice";
     case K::OpenHelp: return "OpenHelp";
     case K::CloseHelp: return "CloseHelp";
+    case K::SetControlText: return "SetControlText";
+    case K::SetCheck: return "SetCheck";
   }
   return "?";
 }

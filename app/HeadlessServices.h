@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class HeadlessServices : public WindowServices {
     Notice,              // text: caption and text, separated by a newline
     OpenHelp,
     CloseHelp,
+    SetControlText,      // id; text
+    SetCheck,            // id; value: 1 ticked, 0 not
   };
 
   struct Call {
@@ -84,6 +87,9 @@ class HeadlessServices : public WindowServices {
   int WaitCursorDepth() const { return waitDepth_; }
   std::size_t PendingFileAnswers() const { return fileAnswers_.size(); }
   std::size_t PendingDialogPresses() const { return dialogPresses_.size(); }
+  // The text last set on a control ("" for none) and a check box's tick.
+  std::string ControlText(int id) const;
+  bool IsChecked(int id) const;
 
   // ---- WindowServices ----
   void SetIcons(res::HICON icon) override;
@@ -92,6 +98,8 @@ class HeadlessServices : public WindowServices {
   draw::Rect GetClientRect() override { return client_; }
   void SetControlPos(int id, int x, int y, int width, int height) override;
   draw::Rect GetControlRect(int id) override { return screen_.ControlRect(id); }
+  void SetControlText(int id, const std::string& text) override;
+  void SetCheck(int id, bool checked) override;
   void InvalidateRect(const draw::Rect& rect) override;
   void InvalidateClient() override;
   draw::Rect GetUpdateRect() override { return screen_.UpdateRect(); }
@@ -126,6 +134,8 @@ class HeadlessServices : public WindowServices {
   int modalResult_ = 0;
   bool helpOpen_ = false;
   int waitDepth_ = 0;
+  std::map<int, std::string> texts_;
+  std::map<int, bool> checks_;
 };
 
 const char* CallKindName(HeadlessServices::CallKind kind);

@@ -18,6 +18,8 @@ constexpr int IDR_COMPOSER_MENU = 129;
 constexpr int IDD_SAVEWHOLE = 135;
 constexpr int IDD_ERRSAV = 136;
 constexpr int ID_HELP = 57670;  // "Ochish Yor&dam"
+constexpr int ID_EDIT_UNDO = 57643;  // "Bekor qilish"
+constexpr int ID_EDIT_REDO = 57644;  // "Qaytarish"
 
 // Composer controls and commands.
 constexpr int IDC_COMPOSITE_PANE = 1000;
@@ -41,6 +43,7 @@ constexpr int IDC_ROTATE_CCW_SMALL = 1018;    // "R" left
 constexpr int IDC_SHIFT_LEFT_SMALL = 1021;    // "<"
 constexpr int IDC_ROTATE_CW_SMALL = 1022;     // "R" right
 constexpr int IDC_ROTATE_CW_LARGE = 1023;     // "RR" right
+constexpr int IDC_READOUT = 1040;             // static: the shift and the angle
 
 // Buttons of the "How to Save" dialog.
 constexpr int IDC_SAVEWHOLE_MARK = 3;  // "Belgilash"

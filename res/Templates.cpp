@@ -39,6 +39,7 @@ const DialogTemplate& ComposerTemplate() {
           {IDC_SWAP, ControlKind::AutoCheckBox, "Rasmlar o'rnini o'zgartirish", 0, 0, 0, 0, true},
           {IDC_BLACK_WHITE, ControlKind::AutoCheckBox, "Oq va Qora", 0, 0, 0, 0, true},
           {IDC_SAVE_3D, ControlKind::PushButton, "Saqlash 3Dsuratni", 0, 0, 0, 0, true},
+          {IDC_READOUT, ControlKind::StaticText, "", 0, 0, 0, 0, false},
       }};
   return t;
 }
@@ -52,6 +53,11 @@ const std::vector<Menu>& ComposerMenu() {
            {"Yaratish 3D suratni", IDC_CREATE_3D},
            {"Saqlash 3D suratni", IDC_SAVE_3D},
            {"C&hiqish", IDCANCEL},
+       }},
+      {"&Tahrir",
+       {
+           {"Bekor qilish", ID_EDIT_UNDO},
+           {"Qaytarish", ID_EDIT_REDO},
        }},
       {"&Yordam",
        {

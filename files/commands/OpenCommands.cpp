@@ -47,6 +47,8 @@ void OpenInto(CComposerDlg& dlg, WindowServices& services, const PictureSlot& sl
     dlg.m_created = 0;
   }
   slot.rescale = 1;
+  // Steps taken on the pictures before make no sense on this one.
+  dlg.StartAlignmentHistory();
 }
 
 void GuardedOpen(CComposerDlg& dlg, WindowServices& services, const PictureSlot& slot) {
