@@ -235,10 +235,10 @@ class ComposerWindowTest : public QObject {
       if (w.isVisible()) w.done(-1);  // never leave the test hanging
     });
     QCOMPARE(w.Run(), res::IDCANCEL);
-    QCOMPARE(firstFocus, w.Control(res::IDC_OPEN_FIRST));  // the first tab stop, its focus ring drawn
-    QVERIFY(firstFocusShown);
     QCOMPARE(modality, Qt::NonModal);
     QCOMPARE(modalWidget, nullptr);
+    QCOMPARE(firstFocus, w.Control(res::IDC_OPEN_FIRST));  // the first tab stop, its focus ring drawn
+    QVERIFY(firstFocusShown);
     QCOMPARE(w.windowType(), Qt::Window);
     QVERIFY(!w.isVisible());
     QVERIFY(w.isMaximized());
