@@ -18,6 +18,7 @@ void Shift(CComposerDlg& dlg, int& offset, int step) {
   dlg.m_compositeDirty = 1;
   dlg.m_placementDirty = 1;
   dlg.InvalidatePane(res::IDC_COMPOSITE_PANE);
+  dlg.RecordAlignmentStep();
 }
 
 void Turn(CComposerDlg& dlg, double step) {
@@ -26,6 +27,7 @@ void Turn(CComposerDlg& dlg, double step) {
   dlg.m_placementDirty = 1;
   dlg.m_layersDirty = 1;
   dlg.InvalidatePane(res::IDC_COMPOSITE_PANE);
+  dlg.RecordAlignmentStep();
 }
 
 }  // namespace
@@ -51,6 +53,7 @@ void CComposerDlg::OnSwapToggle() {
   m_placementDirty = 1;
   m_layersDirty = 1;
   InvalidatePane(res::IDC_COMPOSITE_PANE);
+  RecordAlignmentStep();
 }
 
 void CComposerDlg::OnBlackWhiteToggle() {
@@ -58,6 +61,7 @@ void CComposerDlg::OnBlackWhiteToggle() {
   m_placementDirty = 1;
   m_layersDirty = 1;
   InvalidatePane(res::IDC_COMPOSITE_PANE);
+  RecordAlignmentStep();
 }
 
 void CComposerDlg::OnCreate3D() {
@@ -71,8 +75,10 @@ void CComposerDlg::OnCreate3D() {
     m_placementDirty = 1;
     m_layersDirty = 1;
     InvalidatePane(res::IDC_COMPOSITE_PANE);
+    RecordAlignmentStep();
     return;
   }
+  RecordAlignmentStep();
   dialogs::CErrSav howToDoIt;
   howToDoIt.DoModal(services_);
 }

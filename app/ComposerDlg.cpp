@@ -41,17 +41,22 @@ constexpr CommandRoute kCommandRoutes[] = {
     {res::IDC_SAVE_3D, &CComposerDlg::OnSave3D},
     {res::IDC_AUTO_ALIGN, &CComposerDlg::OnAutoAlign},
     {res::ID_HELP, &CComposerDlg::OnHelp},
+    {res::ID_EDIT_UNDO, &CComposerDlg::OnUndo},
+    {res::ID_EDIT_REDO, &CComposerDlg::OnRedo},
 };
 
 }  // namespace
 
 void CComposerDlg::OnCommand(int id) {
-  if (id == res::IDOK || id == res::IDCANCEL) {
-    // OK, Cancel, Escape, the close box and "C&hiqish" end the program at
-    // once, whatever is going on.
+  if (id == res::IDCANCEL) {
+    // Escape, the close box and "C&hiqish" end the program at once,
+    // whatever is going on.
     services_.EndModalLoop(id);
     return;
   }
+  // OK is what Enter sends where no push button takes it: it must never
+  // end the program with an unsaved 3D picture on screen, so it does
+  // nothing (it reaches no route).
   for (const CommandRoute& route : kCommandRoutes) {
     if (route.id == id) {
       (this->*route.handler)();
@@ -65,6 +70,7 @@ bool CComposerDlg::OnInitDialog() {
   // Showing the window maximised brings the size notification that places
   // the controls for the first time.
   services_.ShowMaximized();
+  ShowAlignmentReadout();
   return true;
 }
 

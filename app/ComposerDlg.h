@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "app/AlignmentHistory.h"
 #include "app/WindowServices.h"
 #include "compose/CompositeGeometry.h"
 #include "compose/LayerStageCache.h"
@@ -67,10 +68,28 @@ class CComposerDlg {
   void OnAutoAlign();
   void OnAbout();
   void OnHelp();
+  void OnUndo();
+  void OnRedo();
+
+  // Alignment history. Every command that changes the alignment calls
+  // RecordAlignmentStep once it has changed the fields: a change becomes one
+  // undo step and the readout shows the new values. A loaded picture starts
+  // a new history.
+  AlignmentState Alignment() const;
+  void RecordAlignmentStep();
+  void StartAlignmentHistory();
+  // Puts a state back as undo and redo do: the fields, the flags and the
+  // repaint the commands that change them would give, the check boxes'
+  // ticks and the readout.
+  void RestoreAlignment(const AlignmentState& state);
+  void ShowAlignmentReadout();
 
   // Layout.
   void LayoutControls();
   void MoveControl(int id, int x, int y, int width, int height);
+  // The smallest client area whose layout keeps every control inside it
+  // and gives the right-hand column at least columnWidth pixels.
+  static draw::Size MinimumClientSize(int columnWidth);
 
   // Pictures.
   void RunPipeline(CPixelBitmap& target, const CPixelBitmap* source);
@@ -158,6 +177,7 @@ class CComposerDlg {
   // Whether this composer opened the help viewer, so that it closes only
   // what it opened.
   bool helpOpened_ = false;
+  AlignmentHistory alignmentHistory_;
 };
 
 }  // namespace app

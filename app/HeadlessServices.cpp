@@ -63,16 +63,6 @@ void HeadlessServices::SetControlPos(int id, int x, int y, int width, int height
   Record(CallKind::PlaceControl, id, rect);
 }
 
-void HeadlessServices::SetControlText(int id, const std::string& text) {
-  controlTexts_[id] = text;
-  Record(CallKind::SetControlText, id, {}, 0, text);
-}
-
-std::string HeadlessServices::ControlText(int id) const {
-  const auto text = controlTexts_.find(id);
-  return text == controlTexts_.end() ? "" : text->second;
-}
-
 void HeadlessServices::InvalidateRect(const draw::Rect& rect) {
   screen_.Invalidate(rect);
   invalidations_.push_back(rect);
@@ -155,6 +145,26 @@ void HeadlessServices::CloseHelp() {
   Record(CallKind::CloseHelp);
 }
 
+void HeadlessServices::SetControlText(int id, const std::string& text) {
+  texts_[id] = text;
+  Record(CallKind::SetControlText, id, {}, 0, text);
+}
+
+void HeadlessServices::SetCheck(int id, bool checked) {
+  checks_[id] = checked;
+  Record(CallKind::SetCheck, id, {}, checked ? 1 : 0);
+}
+
+std::string HeadlessServices::ControlText(int id) const {
+  const auto found = texts_.find(id);
+  return found != texts_.end() ? found->second : std::string();
+}
+
+bool HeadlessServices::IsChecked(int id) const {
+  const auto found = checks_.find(id);
+  return found != checks_.end() && found->second;
+}
+
 const char* CallKindName(HeadlessServices::CallKind kind) {
   using K = HeadlessServices::CallKind;
   switch (kind) {
@@ -162,7 +172,6 @@ const char* CallKindName(HeadlessServices::CallKind kind) {
     case K::ShowMaximized: return "ShowMaximized";
     case K::EndModalLoop: return "EndModalLoop";
     case K::PlaceControl: return "PlaceControl";
-    case K::SetControlText: return "SetControlText";
     case K::InvalidateRect: return "InvalidateRect";
     case K::InvalidateClient: return "InvalidateClient";
     case K::DefaultPaint: return "DefaultPaint";
@@ -175,6 +184,8 @@ const char* CallKindName(HeadlessServices::CallKind kind) {
     case K::Notice: return "Notice";
     case K::OpenHelp: return "OpenHelp";
     case K::CloseHelp: return "CloseHelp";
+    case K::SetControlText: return "SetControlText";
+    case K::SetCheck: return "SetCheck";
   }
   return "?";
 }

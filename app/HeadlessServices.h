@@ -21,7 +21,6 @@ class HeadlessServices : public WindowServices {
     ShowMaximized,
     EndModalLoop,        // value: the end code
     PlaceControl,        // id, rect
-    SetControlText,      // id, text
     InvalidateRect,      // rect
     InvalidateClient,    // rect: the client rectangle at the time
     DefaultPaint,
@@ -34,6 +33,8 @@ class HeadlessServices : public WindowServices {
     Notice,              // text: caption and text, separated by a newline
     OpenHelp,
     CloseHelp,
+    SetControlText,      // id; text
+    SetCheck,            // id; value: 1 ticked, 0 not
   };
 
   struct Call {
@@ -76,8 +77,6 @@ class HeadlessServices : public WindowServices {
   // Every invalidated rectangle since construction (or ClearLog), in order;
   // the whole client area counts as one rectangle.
   const std::vector<draw::Rect>& Invalidations() const { return invalidations_; }
-  // The text last set on a control; "" for none.
-  std::string ControlText(int id) const;
   // The template ids of the modal dialogs shown, in order.
   std::vector<int> DialogsShown() const;
   int CountCalls(CallKind kind) const;
@@ -90,6 +89,9 @@ class HeadlessServices : public WindowServices {
   int WaitCursorDepth() const { return waitDepth_; }
   std::size_t PendingFileAnswers() const { return fileAnswers_.size(); }
   std::size_t PendingDialogPresses() const { return dialogPresses_.size(); }
+  // The text last set on a control ("" for none) and a check box's tick.
+  std::string ControlText(int id) const;
+  bool IsChecked(int id) const;
 
   // ---- WindowServices ----
   void SetIcons(res::HICON icon) override;
@@ -100,6 +102,7 @@ class HeadlessServices : public WindowServices {
   void SetControlPos(int id, int x, int y, int width, int height) override;
   draw::Rect GetControlRect(int id) override { return screen_.ControlRect(id); }
   void SetControlText(int id, const std::string& text) override;
+  void SetCheck(int id, bool checked) override;
   void InvalidateRect(const draw::Rect& rect) override;
   void InvalidateClient() override;
   draw::Rect GetUpdateRect() override { return screen_.UpdateRect(); }
@@ -130,11 +133,12 @@ class HeadlessServices : public WindowServices {
   std::vector<Call> log_;
   std::vector<Placement> placements_;
   std::vector<draw::Rect> invalidations_;
-  std::map<int, std::string> controlTexts_;
   bool modalEnded_ = false;
   int modalResult_ = 0;
   bool helpOpen_ = false;
   int waitDepth_ = 0;
+  std::map<int, std::string> texts_;
+  std::map<int, bool> checks_;
 };
 
 const char* CallKindName(HeadlessServices::CallKind kind);

@@ -11,6 +11,12 @@ namespace {
 std::int32_t Wrap(std::int64_t value) { return static_cast<std::int32_t>(value); }
 std::int32_t Percent(std::int32_t value, int percent) { return Wrap(std::int64_t{value} * percent) / 100; }
 
+// The readout is the lowest control: one line under the column's others.
+constexpr int kReadoutTop = 325;  // below M
+constexpr int kReadoutHeight = 20;
+// The keypad's width, from "<<" at X + 4 to the right of ">>" at X + 112.
+constexpr int kKeypadWidth = 108;
+
 }  // namespace
 
 void CComposerDlg::LayoutControls() {
@@ -54,12 +60,30 @@ void CComposerDlg::LayoutControls() {
   MoveControl(res::IDC_AUTO_ALIGN, X + 4, M + 267, K, 20);
   // Two lines of text: the depth, and a note when the zoom differs.
   MoveControl(res::IDC_AUTO_ALIGN_REPORT, X + 4, M + 291, K, 28);
+  MoveControl(res::IDC_READOUT, X + 4, M + kReadoutTop, K, kReadoutHeight);
 
   // New pane sizes: refit the previews and rebuild the composite.
   m_firstRescale = 1;
   m_secondRescale = 1;
   m_placementDirty = 1;
   m_layersDirty = 1;
+}
+
+draw::Size CComposerDlg::MinimumClientSize(int columnWidth) {
+  // Both searches follow the layout's own arithmetic. Across, the column
+  // must hold the widest label and the keypad must end inside the window;
+  // down, the readout must.
+  auto wideEnough = [columnWidth](std::int32_t W) {
+    const std::int32_t X = Percent(W, 75);
+    const std::int32_t K = Percent(W, 25) - 6;
+    return K >= columnWidth && X + 4 + kKeypadWidth <= W;
+  };
+  auto highEnough = [](std::int32_t H) { return Percent(H, 50) + kReadoutTop + kReadoutHeight <= H; };
+  std::int32_t width = 0;
+  while (!wideEnough(width)) ++width;
+  std::int32_t height = 0;
+  while (!highEnough(height)) ++height;
+  return draw::Size{width, height};
 }
 
 void CComposerDlg::MoveControl(int id, int x, int y, int width, int height) {

@@ -47,6 +47,8 @@ bool LoadInto(CComposerDlg& dlg, const PictureSlot& slot, const std::string& pat
     dlg.m_created = 0;
   }
   slot.rescale = 1;
+  // Steps taken on the pictures before make no sense on this one.
+  dlg.StartAlignmentHistory();
   return true;
 }
 

@@ -39,9 +39,10 @@ class WindowServices : public dialogs::DialogRunner {
   virtual draw::Rect GetClientRect() = 0;
   virtual void SetControlPos(int id, int x, int y, int width, int height) = 0;
   virtual draw::Rect GetControlRect(int id) = 0;
-  // Replaces the text a control shows (a static text's report line); "\n"
-  // starts a new line.
+  // A static text's text (UTF-8), and a check box's tick, set by the
+  // composer (setting a tick sends no command).
   virtual void SetControlText(int id, const std::string& text) = 0;
+  virtual void SetCheck(int id, bool checked) = 0;
 
   // Invalidation and painting. Every invalidation erases its area before the
   // next paint draws; the update rectangle bounds all invalid areas.

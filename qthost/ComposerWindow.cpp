@@ -1,7 +1,10 @@
 #include "qthost/ComposerWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -16,7 +19,9 @@
 #include "qthost/ComposerClient.h"
 #include "qthost/ControlIds.h"
 #include "qthost/DialogUnits.h"
+#include "qthost/EnterKey.h"
 #include "qthost/QtWindowServices.h"
+#include "res/KeypadTips.h"
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
 
@@ -28,6 +33,25 @@ constexpr const char* kCommandProperty = "tavrinCommand";
 QColor FaceColor() {
   const draw::COLORREF face = draw::kDialogFaceColor;
   return QColor(draw::RedOf(face), draw::GreenOf(face), draw::BlueOf(face));
+}
+
+// The keys of the menu commands that have keys.
+QList<QKeySequence> KeysOf(int command) {
+  switch (command) {
+    case res::ID_EDIT_UNDO:
+      return {QKeySequence(Qt::CTRL | Qt::Key_Z)};
+    case res::ID_EDIT_REDO:
+      return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    default:
+      return {};
+  }
+}
+
+bool IsKeypadButton(int id) {
+  for (const res::KeypadTip& tip : res::KeypadTips()) {
+    if (tip.id == id) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -61,6 +85,9 @@ ComposerWindow::ComposerWindow()
   // the maximised window is restored.
   const QSize clientSize = MapDialogRect(BaseUnitsOf(client_->font()), 0, 0, t.width, t.height).size();
   resize(clientSize.width(), clientSize.height() + menuBar_->sizeHint().height());
+  // The window's layout makes this, with the menu bar, the window's own
+  // minimum size.
+  client_->setMinimumSize(MinimumClientSize());
 }
 
 ComposerWindow::~ComposerWindow() {
@@ -80,7 +107,9 @@ void ComposerWindow::BuildMenu() {
     for (const res::MenuItem& item : menu.items) {
       QAction* action = drop->addAction(QString::fromStdString(item.text));
       action->setProperty(kCommandProperty, item.command);
-      if (!item.shortcut.empty()) action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
+      QList<QKeySequence> keys = KeysOf(item.command);
+      if (!item.shortcut.empty()) keys.prepend(QKeySequence(QString::fromStdString(item.shortcut)));
+      action->setShortcuts(keys);
       const int command = item.command;
       connect(action, &QAction::triggered, this, [this, command] { composer_->OnCommand(command); });
     }
@@ -99,6 +128,9 @@ void ComposerWindow::BuildControls() {
       case res::ControlKind::DefPushButton: {
         auto* push = new QPushButton(text, client_);
         push->setDefault(c.kind == res::ControlKind::DefPushButton);
+        // Enter is the window's to give to the focused button (see
+        // keyPressEvent); Qt would otherwise make a button the default.
+        push->setAutoDefault(false);
         button = push;
         break;
       }
@@ -126,6 +158,9 @@ void ComposerWindow::BuildControls() {
     // composer either.
     button->setAttribute(Qt::WA_NoMousePropagation);
     TagControl(*button, c.id);
+    for (const res::KeypadTip& tip : res::KeypadTips()) {
+      if (tip.id == c.id) button->setToolTip(QString::fromStdString(tip.text));
+    }
     const int id = c.id;
     // A check box has toggled itself by the time it sends its command.
     connect(button, &QAbstractButton::clicked, this, [this, id] { composer_->OnCommand(id); });
@@ -142,6 +177,19 @@ QAction* ComposerWindow::MenuAction(int command) const {
   return nullptr;
 }
 
+QSize ComposerWindow::MinimumClientSize() const {
+  // The column's texts keep the window's face (the keypad's and the
+  // readout's shrink to fit), so the widest of them sets the column.
+  int widest = 0;
+  for (const res::ControlTemplate& c : res::ComposerTemplate().controls) {
+    auto* button = qobject_cast<QAbstractButton*>(Control(c.id));
+    if (button == nullptr || IsKeypadButton(c.id)) continue;
+    widest = std::max(widest, button->sizeHint().width());
+  }
+  const draw::Size least = app::CComposerDlg::MinimumClientSize(widest);
+  return QSize(least.width, least.height);
+}
+
 void ComposerWindow::FocusFirstTabStop() {
   for (const res::ControlTemplate& c : res::ComposerTemplate().controls) {
     if (!c.tabStop) continue;
@@ -154,7 +202,17 @@ void ComposerWindow::FocusFirstTabStop() {
 
 int ComposerWindow::Run() {
   if (composer_->OnInitDialog()) FocusFirstTabStop();
-  return exec();
+  // Shown as the ordinary top-level window it is, not through exec(), which
+  // would make it modal for the window manager; the loop runs until a
+  // command ends the window.
+  QEventLoop loop;
+  connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+  show();
+  // The first focus shows its focus ring at once, as after a Tab (showing
+  // the window forgets that the keyboard may have moved it).
+  setAttribute(Qt::WA_KeyboardFocusChange);
+  if (isVisible()) loop.exec();
+  return result();
 }
 
 void ComposerWindow::accept() { composer_->OnCommand(res::IDOK); }
@@ -162,19 +220,10 @@ void ComposerWindow::accept() { composer_->OnCommand(res::IDOK); }
 void ComposerWindow::reject() { composer_->OnCommand(res::IDCANCEL); }
 
 void ComposerWindow::keyPressEvent(QKeyEvent* event) {
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  const bool plain = event->modifiers() == Qt::NoModifier ||
-                     (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
-  if (enter && plain) {
-    // A focused push button has taken Enter already. Anything else is the
-    // template's default button or, as the composer has none, OK. (Qt would
-    // make the first push button the default of a dialog without one.)
-    for (const res::ControlTemplate& c : res::ComposerTemplate().controls) {
-      if (c.kind != res::ControlKind::DefPushButton) continue;
-      if (auto* button = qobject_cast<QAbstractButton*>(Control(c.id))) button->click();
-      return;
-    }
-    composer_->OnCommand(res::IDOK);
+  if (IsEnterKey(*event)) {
+    // Enter presses the focused push button and does nothing anywhere else:
+    // with an unsaved 3D picture on screen it must never end the program.
+    PressFocusedPushButton(*this);
     return;
   }
   QDialog::keyPressEvent(event);

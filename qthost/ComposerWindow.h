@@ -20,15 +20,17 @@ class QtWindowServices;
 // client area with the controls in template (and tab) order. It owns the
 // window services and the composer, and passes every command to the
 // composer: buttons, check boxes and menu items by their ids, Escape and the
-// close box as command 2, Enter (when no focused button takes it) as 1.
+// close box as command 2. Enter presses the focused push button, and does
+// nothing elsewhere. For the window manager it is an ordinary top-level
+// window, not a modal one.
 class ComposerWindow : public QDialog {
   Q_OBJECT
  public:
   ComposerWindow();
   ~ComposerWindow() override;
 
-  // The modal run: the composer's dialog initialisation, then the window
-  // until a command ends it. Returns the ending command.
+  // The run: the composer's dialog initialisation, then the window until a
+  // command ends it. Returns the ending command.
   int Run();
 
   app::CComposerDlg& Composer() { return *composer_; }
@@ -50,6 +52,8 @@ class ComposerWindow : public QDialog {
   void BuildMenu();
   void BuildControls();
   void FocusFirstTabStop();
+  // The smallest client area at which every control is inside and whole.
+  QSize MinimumClientSize() const;
 
   QMenuBar* menuBar_ = nullptr;
   ComposerClient* client_ = nullptr;

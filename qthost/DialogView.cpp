@@ -1,14 +1,16 @@
 #include "qthost/DialogView.h"
 
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
 #include "qthost/AppIconQt.h"
 #include "qthost/ControlIds.h"
 #include "qthost/DialogUnits.h"
+#include "qthost/EnterKey.h"
+#include "qthost/TextFit.h"
 #include "res/ResourceIds.h"
 
 namespace qthost {
@@ -20,8 +22,9 @@ QWidget* MakeControl(const res::ControlTemplate& control, QWidget* parent) {
     case res::ControlKind::PushButton:
     case res::ControlKind::DefPushButton: {
       auto* button = new QPushButton(text, parent);
-      // Only the template's default button answers Enter; a focused
-      // ordinary button does not become the default.
+      // Enter presses the focused button (see keyPressEvent), and the
+      // template's default button from anywhere else; no focused button is
+      // made the default on the way.
       button->setAutoDefault(false);
       button->setDefault(control.kind == res::ControlKind::DefPushButton);
       return button;
@@ -53,19 +56,9 @@ QWidget* MakeControl(const res::ControlTemplate& control, QWidget* parent) {
 
 // The desktop's sans font sets the dialog units, but its lowercase runs
 // wider than the Windows face the texts were fitted to, so a text can need
-// one line more than its box holds. Such a text is set a little smaller, in
-// half points, rather than losing its last words.
-void FitTextToBox(QLabel& label) {
-  constexpr double kSmallest = 6.0;
-  QFont font = label.font();
-  while (font.pointSizeF() > kSmallest) {
-    const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, label.width(), 100000),
-                                                         Qt::TextWordWrap, label.text());
-    if (needed.height() <= label.height()) break;
-    font.setPointSizeF(font.pointSizeF() - 0.5);
-  }
-  label.setFont(font);
-}
+// one line more than its box holds. Such a text is set a little smaller
+// rather than losing its last words.
+void FitTextToBox(QLabel& label) { label.setFont(FittedFont(label.font(), label.text(), label.size(), true)); }
 
 }  // namespace
 
@@ -95,6 +88,19 @@ DialogView::DialogView(dialogs::CModalDialog& dialog, QWidget* parent)
       connect(button, &QAbstractButton::clicked, this, [this, id] { Send(id); });
     }
   }
+}
+
+void DialogView::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The first focus shows its focus ring at once, as after a Tab: the style
+  // draws none until the keyboard has moved the focus, and showing the
+  // window forgets that it has.
+  setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void DialogView::keyPressEvent(QKeyEvent* event) {
+  if (IsEnterKey(*event) && PressFocusedPushButton(*this)) return;
+  QDialog::keyPressEvent(event);
 }
 
 void DialogView::Send(int id) {

@@ -19,6 +19,7 @@
 #include "qthost/ControlIds.h"
 #include "qthost/DialogView.h"
 #include "qthost/FileFilter.h"
+#include "qthost/TextFit.h"
 #include "res/ResourceIds.h"
 
 namespace qthost {
@@ -71,11 +72,20 @@ void QtWindowServices::SetControlPos(int id, int x, int y, int width, int height
     // zero one would.
     control->setGeometry(x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
     control->raise();
+    FitControlText(*control);
   }
 }
 
 void QtWindowServices::SetControlText(int id, const std::string& text) {
-  if (auto* label = qobject_cast<QLabel*>(FindControl(client_, id))) label->setText(QString::fromStdString(text));
+  if (auto* label = qobject_cast<QLabel*>(FindControl(client_, id))) {
+    label->setText(QString::fromStdString(text));
+    FitControlText(*label);
+  }
+}
+
+void QtWindowServices::SetCheck(int id, bool checked) {
+  // setChecked sends no clicked signal, so no command comes back.
+  if (auto* box = qobject_cast<QAbstractButton*>(FindControl(client_, id))) box->setChecked(checked);
 }
 
 // Where the composer placed the control, as placed (also a negative extent).

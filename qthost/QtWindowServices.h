@@ -53,6 +53,7 @@ class QtWindowServices : public app::WindowServices {
   void SetControlPos(int id, int x, int y, int width, int height) override;
   draw::Rect GetControlRect(int id) override;
   void SetControlText(int id, const std::string& text) override;
+  void SetCheck(int id, bool checked) override;
   void InvalidateRect(const draw::Rect& rect) override;
   void InvalidateClient() override;
   draw::Rect GetUpdateRect() override;

@@ -18,6 +18,8 @@ constexpr int IDR_COMPOSER_MENU = 129;
 constexpr int IDD_SAVEWHOLE = 135;
 constexpr int IDD_ERRSAV = 136;
 constexpr int ID_HELP = 57670;  // "Ochish Yor&dam"
+constexpr int ID_EDIT_UNDO = 57643;  // "Bekor qilish"
+constexpr int ID_EDIT_REDO = 57644;  // "Qaytarish"
 
 // Composer controls and commands.
 constexpr int IDC_COMPOSITE_PANE = 1000;
@@ -43,6 +45,7 @@ constexpr int IDC_ROTATE_CW_SMALL = 1022;     // "R" right
 constexpr int IDC_ROTATE_CW_LARGE = 1023;     // "RR" right
 constexpr int IDC_AUTO_ALIGN = 1024;          // "Avtomatik tekislash"
 constexpr int IDC_AUTO_ALIGN_REPORT = 1025;   // its result, under it
+constexpr int IDC_READOUT = 1040;             // static: the shift and the angle
 
 // Buttons of the "How to Save" dialog.
 constexpr int IDC_SAVEWHOLE_MARK = 3;  // "Belgilash"

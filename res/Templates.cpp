@@ -41,6 +41,7 @@ const DialogTemplate& ComposerTemplate() {
           {IDC_SAVE_3D, ControlKind::PushButton, "Saqlash 3Dsuratni", 0, 0, 0, 0, true},
           {IDC_AUTO_ALIGN, ControlKind::PushButton, "Avtomatik tekislash", 0, 0, 0, 0, true},
           {IDC_AUTO_ALIGN_REPORT, ControlKind::StaticText, "", 0, 0, 0, 0, false},
+          {IDC_READOUT, ControlKind::StaticText, "", 0, 0, 0, 0, false},
       }};
   return t;
 }
@@ -55,6 +56,11 @@ const std::vector<Menu>& ComposerMenu() {
            {"Avtomatik tekislash", IDC_AUTO_ALIGN, "Ctrl+T"},
            {"Saqlash 3D suratni", IDC_SAVE_3D},
            {"C&hiqish", IDCANCEL},
+       }},
+      {"&Tahrir",
+       {
+           {"Bekor qilish", ID_EDIT_UNDO},
+           {"Qaytarish", ID_EDIT_REDO},
        }},
       {"&Yordam",
        {

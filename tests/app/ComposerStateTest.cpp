@@ -40,9 +40,11 @@ TEST_F(ComposerTest, ProgramRecordsStartWithTheCachedBottomOf1000) {
 
 TEST_F(ComposerTest, InitDialogSetsIconsShowsMaximisedAndLeavesFocusToThePlatform) {
   EXPECT_TRUE(dlg.OnInitDialog());
-  ASSERT_EQ(services.Log().size(), 2u);
+  ASSERT_EQ(services.Log().size(), 3u);
   EXPECT_EQ(services.Log()[0].kind, Kind::SetIcons);
   EXPECT_EQ(services.Log()[1].kind, Kind::ShowMaximized);
+  EXPECT_EQ(services.Log()[2].kind, Kind::SetControlText);
+  EXPECT_EQ(services.ControlText(res::IDC_READOUT), "Siljish: 0, 0 px  Burchak: 0\u00B0");
   EXPECT_EQ(dlg.OnQueryDragIcon(), dlg.m_hIcon);
 }
 

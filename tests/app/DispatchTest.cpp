@@ -67,7 +67,7 @@ TEST_P(DispatchTest, CommandReachesItsOneHandler) {
   if (route.dialogs) {
     EXPECT_EQ(services.DialogsShown(), *route.dialogs);
   }
-  const bool ends = route.id == res::IDOK || route.id == res::IDCANCEL;
+  const bool ends = route.id == res::IDCANCEL;
   EXPECT_EQ(services.ModalLoopEnded(), ends);
   if (ends) {
     EXPECT_EQ(services.ModalResult(), route.id);
@@ -80,7 +80,8 @@ TEST_P(DispatchTest, CommandReachesItsOneHandler) {
 }
 
 const Route kRoutes[] = {
-    {res::IDOK, None, {}, Kind::EndModalLoop},
+    // Enter where no push button takes it: nothing, above all no ending.
+    {res::IDOK, None, {}, Kind::DefaultPaint},
     {res::IDCANCEL, None, {}, Kind::EndModalLoop},
     {res::IDM_ABOUTBOX, None, std::vector<int>{res::IDD_ABOUTBOX}, Kind::DefaultPaint},
     {res::ID_HELP, None, {}, Kind::OpenHelp},
@@ -106,6 +107,16 @@ const Route kRoutes[] = {
      Kind::InvalidateRect},
     // Open with the file dialog cancelled, and save with no 3D picture,
     // change nothing.
+    // The shift and the angle set outside any command are kept as a step of
+    // their own, which undo takes back; there is nothing to redo.
+    {res::ID_EDIT_UNDO,
+     [](app::CComposerDlg& d) {
+       d.m_shiftX = 0;
+       d.m_angle = 0.0;
+       d.m_compositeDirty = d.m_placementDirty = d.m_layersDirty = 1;
+     },
+     {}, Kind::InvalidateRect},
+    {res::ID_EDIT_REDO, None, {}, Kind::DefaultPaint},
     {res::IDC_OPEN_FIRST, None, std::nullopt, Kind::DefaultPaint},
     {res::IDC_OPEN_SECOND, None, std::nullopt, Kind::DefaultPaint},
     {res::IDC_SAVE_3D, None, std::nullopt, Kind::DefaultPaint},

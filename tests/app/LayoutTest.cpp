@@ -40,6 +40,7 @@ std::vector<Placement> Expected1000x700() {
       {res::IDC_SAVE_3D, At(754, 593, 244, 20)},
       {res::IDC_AUTO_ALIGN, At(754, 617, 244, 20)},
       {res::IDC_AUTO_ALIGN_REPORT, At(754, 641, 244, 28)},
+      {res::IDC_READOUT, At(754, 675, 244, 20)},
   };
 }
 
@@ -87,29 +88,59 @@ TEST_F(ComposerTest, UnchangedClientAreaMovesNothingAndKeepsFlags) {
 
   services.SetClientSize(1000, 701);
   dlg.LayoutControls();
-  EXPECT_EQ(services.Placements().size(), 23u);
+  EXPECT_EQ(services.Placements().size(), 24u);
   ExpectLayoutFlags(dlg, 1);
 }
 
 TEST_F(ComposerTest, FirstLayoutOfAnEmptyClientAreaStillPlaces) {
   services.SetClientSize(0, 0);
   dlg.LayoutControls();
-  ASSERT_EQ(services.Placements().size(), 23u);
+  ASSERT_EQ(services.Placements().size(), 24u);
   // Negative extents of a window this small become empty controls.
   EXPECT_EQ(services.Placements()[0].rect, At(1, 1, 0, 0));
   EXPECT_EQ(services.Placements()[1].rect, At(4, 1, 0, 0));
   EXPECT_EQ(services.GetPaneSurface(res::IDC_COMPOSITE_PANE), nullptr);
   dlg.LayoutControls();
-  EXPECT_EQ(services.Placements().size(), 23u);
+  EXPECT_EQ(services.Placements().size(), 24u);
+}
+
+// At the smallest client area every control lies inside it and the column
+// is as wide as its widest label needs; a pixel less either way loses one
+// of the two.
+TEST_F(ComposerTest, MinimumClientSizeKeepsEveryControlInsideAndNoLess) {
+  auto fits = [&](int columnWidth, int width, int height) {
+    dlg.s_lastClientRect = draw::Rect{0, 0, 0, 1000};  // lays out again
+    services.ClearLog();
+    services.SetClientSize(width, height);
+    dlg.LayoutControls();
+    bool inside = services.Placements().size() == 24u;
+    for (const Placement& p : services.Placements()) {
+      inside = inside && p.rect.left >= 0 && p.rect.top >= 0 && p.rect.right <= width && p.rect.bottom <= height;
+    }
+    for (int id : {res::IDC_OPEN_FIRST, res::IDC_SWAP, res::IDC_SAVE_3D, res::IDC_READOUT}) {
+      inside = inside && services.GetControlRect(id).Width() >= columnWidth;
+    }
+    return inside;
+  };
+  // No label, the keypad alone; labels wider than the keypad; the 1000 x
+  // 700 column exactly.
+  for (int columnWidth : {0, 150, 251, 244}) {
+    const draw::Size least = CComposerDlg::MinimumClientSize(columnWidth);
+    SCOPED_TRACE(columnWidth);
+    EXPECT_TRUE(fits(columnWidth, least.width, least.height));
+    EXPECT_FALSE(fits(columnWidth, least.width - 1, least.height));
+    EXPECT_FALSE(fits(columnWidth, least.width, least.height - 1));
+  }
+  EXPECT_EQ(CComposerDlg::MinimumClientSize(244), (draw::Size{1000, 689}));
 }
 
 TEST_F(ComposerTest, LaterControlsAreRaisedAboveEarlierOnes) {
   services.SetClientSize(1000, 700);
   dlg.LayoutControls();
   const std::vector<int>& order = services.Screen().StackingOrder();
-  ASSERT_EQ(order.size(), 23u);
+  ASSERT_EQ(order.size(), 24u);
   EXPECT_EQ(order.front(), res::IDC_COMPOSITE_PANE);
-  EXPECT_EQ(order.back(), res::IDC_AUTO_ALIGN_REPORT);
+  EXPECT_EQ(order.back(), res::IDC_READOUT);
 }
 
 TEST_F(ComposerTest, FirstSizeNotificationIsOnlyCountedThenTheNextPlaces) {
@@ -122,7 +153,7 @@ TEST_F(ComposerTest, FirstSizeNotificationIsOnlyCountedThenTheNextPlaces) {
   EXPECT_EQ(services.Invalidations()[0], (draw::Rect{0, 0, 1000, 700}));
 
   dlg.OnSize(app::kSizeMaximized, 1000, 700);
-  EXPECT_EQ(services.Placements().size(), 23u);
+  EXPECT_EQ(services.Placements().size(), 24u);
   EXPECT_EQ(dlg.m_firstPaneDirty, 1);
   EXPECT_EQ(dlg.m_secondPaneDirty, 1);
   EXPECT_EQ(dlg.m_compositeDirty, 0);  // no 3D picture yet
@@ -158,7 +189,7 @@ TEST_F(ComposerTest, PaintLaysOutFirstWhenTheClientAreaChanged) {
   services.ClearLog();
   services.SetClientSize(1001, 701);
   dlg.OnPaint();
-  EXPECT_EQ(services.Placements().size(), 23u);
+  EXPECT_EQ(services.Placements().size(), 24u);
   ASSERT_GE(services.Log().size(), 2u);
   EXPECT_EQ(services.Log()[0].kind, Kind::BeginWaitCursor);
   EXPECT_EQ(services.Log()[1].kind, Kind::PlaceControl);

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "ModalDriver.h"
+#include "app/AlignmentReadout.h"
 #include "app/ComposerDlg.h"
 #include "draw/Color.h"
 #include "draw/Paint.h"
@@ -27,8 +28,11 @@ constexpr int kClientWidth = 1000;
 constexpr int kClientHeight = 700;
 
 // The window shown (not maximised) with a 1000 x 700 client area, laid out.
+// That is below the window's minimum width when the desktop's font runs
+// wide, so the minimum is lifted: these tests are about other things.
 struct ShownWindow {
   ShownWindow() {
+    window.Client().setMinimumSize(0, 0);
     window.resize(kClientWidth, kClientHeight + window.findChild<QMenuBar*>()->sizeHint().height());
     window.show();
     // The first size notification is only counted; the first paint lays out.
@@ -92,6 +96,7 @@ class ComposerWindowTest : public QObject {
     QCOMPARE(w.Control(res::IDC_SAVE_3D)->geometry(), QRect(754, 593, 244, 20));
     QCOMPARE(w.Control(res::IDC_AUTO_ALIGN)->geometry(), QRect(754, 617, 244, 20));
     QCOMPARE(w.Control(res::IDC_AUTO_ALIGN_REPORT)->geometry(), QRect(754, 641, 244, 28));
+    QCOMPARE(w.Control(res::IDC_READOUT)->geometry(), QRect(754, 675, 244, 20));
 
     // Every control: its kind, its text, where it was placed, in template
     // order, which is also the tab order.
@@ -105,20 +110,19 @@ class ComposerWindowTest : public QObject {
       QVERIFY(control != nullptr);
       QCOMPARE(control->geometry(), QRectOf(w.Services().GetControlRect(c.id)));
       QVERIFY(control->isVisible());
+      QCOMPARE(control->font().bold(), true);
       if (c.kind == res::ControlKind::StaticText) {
-        // The report line: a label, out of the tab order.
-        auto* label = qobject_cast<QLabel*>(control);
-        QVERIFY(label != nullptr);
-        QCOMPARE(label->text(), QString::fromStdString(c.text));
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        QVERIFY(qobject_cast<QLabel*>(control) != nullptr);  // no tab stop
+        QCOMPARE(qobject_cast<QLabel*>(control)->focusPolicy(), Qt::NoFocus);
         continue;
       }
       auto* button = qobject_cast<QAbstractButton*>(control);
       QCOMPARE(button->text(), QString::fromStdString(c.text));
       QCOMPARE(qobject_cast<QCheckBox*>(control) != nullptr, c.kind == res::ControlKind::AutoCheckBox);
       QVERIFY(!button->isChecked());
-      QCOMPARE(control->font().bold(), true);
-      QCOMPARE(control->font().pointSize(), 11);
+      // The keypad's labels may be set smaller to fit their buttons.
+      if (control->width() == 20) QVERIFY(control->font().pointSizeF() <= 11.0);
+      else QCOMPARE(control->font().pointSize(), 11);
       expectedTabOrder.append(control);
     }
     QCOMPARE(TabOrder(w), expectedTabOrder);
@@ -135,10 +139,12 @@ class ComposerWindowTest : public QObject {
       if (top->text() == "&Ma'lumot")
         QCOMPARE(items, (QStringList{"Ochish Birinchi rasmni", "Ochish Ikkinchi rasmni", "Yaratish 3D suratni",
                                      "Avtomatik tekislash", "Saqlash 3D suratni", "C&hiqish"}));
+      else if (top->text() == "&Tahrir")
+        QCOMPARE(items, (QStringList{"Bekor qilish", "Qaytarish"}));
       else
         QCOMPARE(items, (QStringList{"Ochish Yor&dam", "&Haqida..."}));
     }
-    QCOMPARE(menus, (QStringList{"&Ma'lumot", "&Yordam"}));
+    QCOMPARE(menus, (QStringList{"&Ma'lumot", "&Tahrir", "&Yordam"}));
     QCOMPARE(w.MenuAction(res::IDC_AUTO_ALIGN)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
   }
 
@@ -206,43 +212,138 @@ class ComposerWindowTest : public QObject {
     QCOMPARE(composer.m_blackWhite, 1);
   }
 
-  // Escape, the close box, "C&hiqish" and Enter (on a control that is no
-  // push button) end the modal run at once; Enter on a focused push button
-  // presses that button instead.
-  void KeysCloseBoxAndMenuEndTheProgram_data() {
+  // Escape, the close box and "C&hiqish" end the run at once. For the
+  // window manager the running window is an ordinary one, not modal.
+  void EscapeCloseBoxAndMenuEndTheProgram_data() {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("result");
-    QTest::newRow("Escape") << "Escape" << res::IDCANCEL;
-    QTest::newRow("close box") << "close" << res::IDCANCEL;
-    QTest::newRow("C&hiqish") << "menu" << res::IDCANCEL;
-    QTest::newRow("Enter on a check box") << "Enter" << res::IDOK;
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("close box") << "close";
+    QTest::newRow("C&hiqish") << "menu";
   }
-  void KeysCloseBoxAndMenuEndTheProgram() {
+  void EscapeCloseBoxAndMenuEndTheProgram() {
     QFETCH(QString, how);
     ComposerWindow w;
     QWidget* firstFocus = nullptr;
-    int shiftAfterEnter = 0;
-    bool openAfterEnter = false;
+    bool firstFocusShown = false;
+    Qt::WindowModality modality = Qt::ApplicationModal;
+    QWidget* modalWidget = &w;
     QTimer::singleShot(0, [&] {
       firstFocus = w.focusWidget();
-      QWidget* right = w.Control(res::IDC_SHIFT_RIGHT_SMALL);
-      right->setFocus(Qt::TabFocusReason);
-      QTest::keyClick(right, Qt::Key_Return);  // a push button takes Enter
-      shiftAfterEnter = w.Composer().m_shiftX;
-      openAfterEnter = w.isVisible();
-      if (how == "Escape") QTest::keyClick(right, Qt::Key_Escape);
+      firstFocusShown = w.testAttribute(Qt::WA_KeyboardFocusChange);
+      modality = w.windowHandle()->modality();
+      modalWidget = QApplication::activeModalWidget();
+      if (how == "Escape") QTest::keyClick(w.Control(res::IDC_SWAP), Qt::Key_Escape);
       if (how == "close") w.close();
       if (how == "menu") w.MenuAction(res::IDCANCEL)->trigger();
-      if (how == "Enter") QTest::keyClick(w.Control(res::IDC_SWAP), Qt::Key_Return);
       if (w.isVisible()) w.done(-1);  // never leave the test hanging
     });
-    QTEST(w.Run(), "result");
-    QCOMPARE(firstFocus, w.Control(res::IDC_OPEN_FIRST));  // the first tab stop
-    QCOMPARE(shiftAfterEnter, 1);
-    QVERIFY(openAfterEnter);
+    QCOMPARE(w.Run(), res::IDCANCEL);
+    QCOMPARE(modality, Qt::NonModal);
+    QCOMPARE(modalWidget, nullptr);
+    QCOMPARE(firstFocus, w.Control(res::IDC_OPEN_FIRST));  // the first tab stop, its focus ring drawn
+    QVERIFY(firstFocusShown);
+    QCOMPARE(w.windowType(), Qt::Window);
     QVERIFY(!w.isVisible());
     QVERIFY(w.isMaximized());
     QVERIFY(!w.windowIcon().isNull());
+  }
+
+  // Enter presses a focused push button and does nothing anywhere else:
+  // the program goes on, the 3D picture's alignment and the ticks as they
+  // were.
+  void EnterPressesOnlyAFocusedPushButton_data() {
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("shiftX");
+    QTest::newRow("push button, Return") << res::IDC_SHIFT_RIGHT_SMALL << int(Qt::Key_Return) << 1;
+    QTest::newRow("push button, keypad Enter") << res::IDC_SHIFT_RIGHT_LARGE << int(Qt::Key_Enter) << 6;
+    QTest::newRow("check box") << res::IDC_SWAP << int(Qt::Key_Return) << 0;
+    QTest::newRow("no control") << 0 << int(Qt::Key_Return) << 0;
+  }
+  void EnterPressesOnlyAFocusedPushButton() {
+    QFETCH(int, focus);
+    QFETCH(int, key);
+    ComposerWindow w;
+    bool openAfterEnter = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* target = &w;
+      if (focus != 0) {
+        target = w.Control(focus);
+        target->setFocus(Qt::TabFocusReason);
+      } else if (w.focusWidget() != nullptr) {
+        w.focusWidget()->clearFocus();
+      }
+      const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+      QTest::keyClick(target, Qt::Key(key), modifiers);
+      openAfterEnter = w.isVisible();
+      w.done(-1);
+    });
+    QCOMPARE(w.Run(), -1);
+    QVERIFY(openAfterEnter);
+    QTEST(w.Composer().m_shiftX, "shiftX");
+    QVERIFY(!qobject_cast<QAbstractButton*>(w.Control(res::IDC_SWAP))->isChecked());
+    QCOMPARE(w.Composer().m_swap, 0);
+  }
+
+  // The window cannot be made smaller than the size at which every control
+  // lies inside the client area, whole: the column's texts at the window's
+  // face, the keypad's labels and the readout set to fit. Every keypad
+  // button has its tooltip.
+  void AtItsMinimumSizeEveryControlIsInsideAndWhole() {
+    ComposerWindow w;
+    w.resize(300, 200);
+    w.show();
+    QTRY_VERIFY(w.Control(res::IDC_OPEN_FIRST)->width() > 0);
+    QVERIFY(w.Client().width() > 900);
+    QVERIFY(w.Client().height() > 600);
+    w.Services().SetControlText(res::IDC_READOUT, app::AlignmentReadout(-3000, -1200, -12.125));
+    for (const res::ControlTemplate& c : res::ComposerTemplate().controls) {
+      const char* name = c.text.empty() ? "a pane or the readout" : c.text.c_str();
+      QVERIFY2(w.Client().rect().contains(QRectOf(w.Services().GetControlRect(c.id))), name);
+      QWidget* control = w.Control(c.id);
+      if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        QVERIFY2(box->sizeHint().width() <= box->width(), name);
+      } else if (auto* push = qobject_cast<QPushButton*>(control)) {
+        // Some air between the label and the button's sides.
+        QVERIFY2(QFontMetrics(push->font()).horizontalAdvance(push->text()) + 6 <= push->width(), name);
+        const bool keypad = push->width() == 20;
+        QVERIFY2(keypad ? !push->toolTip().isEmpty() : push->sizeHint().width() <= push->width(), name);
+      } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width());
+      }
+    }
+  }
+
+  // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, as do the menu's items;
+  // the readout and the check boxes follow.
+  void UndoAndRedoFromKeysAndMenu() {
+    ShownWindow shown;
+    ComposerWindow& w = shown.window;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* readout = qobject_cast<QLabel*>(w.Control(res::IDC_READOUT));
+    QAbstractButton* swap = shown.Button(res::IDC_SWAP);
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers) { QTest::keyClick(FocusIn(w), k, modifiers); };
+    swap->click();
+    shown.Button(res::IDC_SHIFT_RIGHT_LARGE)->click();
+    shown.Button(res::IDC_ROTATE_CW_SMALL)->click();
+    QCOMPARE(readout->text(), QString("Siljish: 6, 0 px  Burchak: 0,5°"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(readout->text(), QString("Siljish: 6, 0 px  Burchak: 0°"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(readout->text(), QString("Siljish: 0, 0 px  Burchak: 0°"));
+    QVERIFY(!swap->isChecked());
+    QCOMPARE(w.Composer().m_swap, 0);
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(swap->isChecked());
+    QCOMPARE(w.Composer().m_swap, 1);
+    key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(readout->text(), QString("Siljish: 6, 0 px  Burchak: 0°"));
+    w.MenuAction(res::ID_EDIT_REDO)->trigger();
+    QCOMPARE(readout->text(), QString("Siljish: 6, 0 px  Burchak: 0,5°"));
+    w.MenuAction(res::ID_EDIT_UNDO)->trigger();
+    QCOMPARE(w.Composer().m_angle, 0.0);
   }
 
   // Pointer events over a pane reach the composer's client area, and the

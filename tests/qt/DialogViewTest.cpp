@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include "ModalDriver.h"
@@ -21,8 +22,9 @@ namespace {
 enum class Act { Click, Escape, CloseBox, Enter };
 
 // Runs the dialog modally through the window services and acts on it as
-// the user would. For Enter, a dialog still open afterwards is noted and
-// then closed with Escape.
+// the user would. For Enter (on the button given, or on the first focus
+// for 0), a dialog still open afterwards is noted and then closed with
+// Escape.
 struct Outcome {
   int result = -1;
   bool stayedOpenAfterEnter = false;
@@ -44,6 +46,9 @@ Outcome RunAndAct(dialogs::CModalDialog& dialog, Act act, int buttonId = 0) {
         view.close();
         break;
       case Act::Enter:
+        if (buttonId != 0) FindControl(view, buttonId)->setFocus(Qt::TabFocusReason);
+        // The first focus is given once the window is active.
+        (void)QTest::qWaitFor([&] { return view.focusWidget() != nullptr; });
         QTest::keyClick(FocusIn(view), Qt::Key_Return);
         if (view.isVisible()) {
           outcome.stayedOpenAfterEnter = true;
@@ -80,8 +85,10 @@ class DialogViewTest : public QObject {
     QTest::newRow("Bekor") << int(Act::Click) << res::IDCANCEL << 0 << res::IDCANCEL << false;
     QTest::newRow("Escape") << int(Act::Escape) << 0 << 0 << res::IDCANCEL << false;
     QTest::newRow("close box") << int(Act::CloseBox) << 0 << 0 << res::IDCANCEL << false;
-    // No button is the default, not even the focused one: Enter does nothing.
-    QTest::newRow("Enter") << int(Act::Enter) << 0 << 0 << res::IDCANCEL << true;
+    // No button is the default; Enter presses the focused one.
+    QTest::newRow("Enter on the first focus") << int(Act::Enter) << 0 << 0 << res::IDCANCEL << false;
+    QTest::newRow("Enter on Saqlash") << int(Act::Enter) << res::IDC_SAVEWHOLE_SAVE << 1 << res::IDOK << false;
+    QTest::newRow("Enter on Belgilash") << int(Act::Enter) << res::IDC_SAVEWHOLE_MARK << 2 << res::IDOK << false;
   }
   void SaveWholeGivesTheChoiceOfEachWayOut() {
     QFETCH(int, act);
@@ -112,7 +119,7 @@ class DialogViewTest : public QObject {
     dialogs::CAboutBox about;
     dialogs::CModalDialog& shown = dialog == res::IDD_ERRSAV ? static_cast<dialogs::CModalDialog&>(errSav)
                                                              : static_cast<dialogs::CModalDialog&>(about);
-    const Outcome outcome = RunAndAct(shown, Act(act), res::IDOK);
+    const Outcome outcome = RunAndAct(shown, Act(act), act == int(Act::Enter) ? 0 : res::IDOK);
     QTEST(outcome.result, "result");
     QVERIFY(!outcome.stayedOpenAfterEnter);
   }
@@ -160,6 +167,43 @@ class DialogViewTest : public QObject {
         if (c.kind == res::ControlKind::StaticText) expected.append(QString::fromStdString(c.text));
       QCOMPARE(texts, expected);
     }
+  }
+
+  // Each dialog opens with the focus on its first tab stop, and the style
+  // is told to draw its focus ring.
+  void FirstFocusShowsItsFocusRing_data() {
+    QTest::addColumn<int>("dialog");
+    QTest::addColumn<int>("firstFocus");
+    QTest::newRow("How to Save") << res::IDD_SAVEWHOLE << res::IDCANCEL;
+    QTest::newRow("How to do it") << res::IDD_ERRSAV << res::IDOK;
+    QTest::newRow("About") << res::IDD_ABOUTBOX << res::IDOK;
+  }
+  void FirstFocusShowsItsFocusRing() {
+    QFETCH(int, dialog);
+    dialogs::CSaveWhole saveWhole;
+    dialogs::CErrSav errSav;
+    dialogs::CAboutBox about;
+    dialogs::CModalDialog& shown = dialog == res::IDD_SAVEWHOLE ? static_cast<dialogs::CModalDialog&>(saveWhole)
+                                   : dialog == res::IDD_ERRSAV  ? static_cast<dialogs::CModalDialog&>(errSav)
+                                                                : static_cast<dialogs::CModalDialog&>(about);
+    QWidget owner;
+    qthost::QtWindowServices services(owner);
+    int focusId = -1;
+    QStyle::State state;
+    WhenModalOpens([&](QWidget& view) {
+      (void)QTest::qWaitFor([&] { return view.focusWidget() != nullptr && view.focusWidget()->hasFocus(); });
+      if (QWidget* focus = view.focusWidget()) {
+        focusId = qthost::ControlIdOf(*focus);
+        QStyleOptionButton option;
+        option.initFrom(focus);
+        state = option.state;
+      }
+      view.close();
+    });
+    services.RunModal(shown);
+    QTEST(focusId, "firstFocus");
+    QVERIFY(state & QStyle::State_HasFocus);
+    QVERIFY(state & QStyle::State_KeyboardFocusChange);
   }
 
   void DialogUnitsRoundToTheNearestPixel() {

@@ -233,7 +233,9 @@ class EndToEndTest : public QObject {
     const auto settled = [&] { return !services.Screen().HasInvalidArea(); };
     const auto button = [&](int id) { return qobject_cast<QAbstractButton*>(window.Control(id)); };
 
-    // A client area of a known size, whatever maximising would give.
+    // A client area of a known size, whatever maximising would give, even
+    // below the window's minimum.
+    window.Client().setMinimumSize(0, 0);
     window.resize(kClientWidth, kClientHeight + window.findChild<QMenuBar*>()->sizeHint().height());
     window.show();
     QTRY_VERIFY(window.Control(res::IDC_OPEN_FIRST)->width() > 0);

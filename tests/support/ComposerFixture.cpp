@@ -38,6 +38,7 @@ void PutPicture(app::CComposerDlg& dlg, Slot slot, draw::HBITMAP picture) {
     dlg.m_created = 0;
   }
   (first ? dlg.m_firstRescale : dlg.m_secondRescale) = 1;
+  dlg.StartAlignmentHistory();
 }
 
 void OpenWindow(app::HeadlessServices& services, app::CComposerDlg& dlg, int width, int height) {

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstddef>
+#include <deque>
+#include <optional>
+
+namespace app {
+
+// What one alignment step changes: the fields of the state record that the
+// keypad, the check boxes and "Yaratish 3D suratni" set. Plain values, so
+// that a step is a copy and two states compare field by field.
+struct AlignmentState {
+  int shiftX = 0;
+  int shiftY = 0;
+  double angle = 0.0;
+  int swap = 0;
+  int blackWhite = 0;
+  int created = 0;
+  int colourMode = 0;  // kept for a colour mode choice; nothing sets it yet
+
+  bool operator==(const AlignmentState&) const = default;
+};
+
+// The undo and redo stacks of the alignment. It keeps the present state, so
+// that a command need only report the state it left: a different one is a
+// step, an unchanged one is none.
+class AlignmentHistory {
+ public:
+  // Steps beyond this many are forgotten from the oldest end.
+  static constexpr std::size_t kMaxSteps = 10000;
+
+  // Forgets every step; the history starts again at present.
+  void Reset(const AlignmentState& present);
+  // A state different from the present one becomes the present; the former
+  // present is the step undo goes back to, and what could be redone is
+  // dropped. Returns whether it was a step.
+  bool Record(const AlignmentState& now);
+  // The state one step back (or forward), which becomes the present;
+  // nothing when there is no such step.
+  std::optional<AlignmentState> Undo();
+  std::optional<AlignmentState> Redo();
+
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  const AlignmentState& Present() const { return present_; }
+
+ private:
+  AlignmentState present_;
+  std::deque<AlignmentState> undo_;
+  std::deque<AlignmentState> redo_;
+};
+
+}  // namespace app

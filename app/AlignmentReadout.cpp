@@ -1,0 +1,31 @@
+#include "app/AlignmentReadout.h"
+
+#include <cstdio>
+
+namespace app {
+namespace {
+
+std::string Degrees(double angle) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", angle);
+  std::string digits(text);
+  const std::size_t point = digits.find('.');
+  if (point != std::string::npos) {
+    // "2.500" is "2,5" and "3.000" is "3".
+    while (digits.back() == '0') digits.pop_back();
+    if (digits.back() == '.') digits.pop_back();
+    else digits[point] = ',';
+  }
+  // A turn that rounds to nothing is no turn, whichever side it lay on.
+  if (digits == "-0") digits = "0";
+  return digits;
+}
+
+}  // namespace
+
+std::string AlignmentReadout(int shiftX, int shiftY, double angle) {
+  return "Siljish: " + std::to_string(shiftX) + ", " + std::to_string(shiftY) + " px  Burchak: " + Degrees(angle) +
+         "\u00B0";
+}
+
+}  // namespace app

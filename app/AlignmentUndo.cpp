@@ -1,0 +1,74 @@
+// Undo and redo of the alignment, and the readout that shows it.
+#include "app/AlignmentReadout.h"
+#include "app/ComposerDlg.h"
+#include "res/ResourceIds.h"
+
+namespace app {
+
+AlignmentState CComposerDlg::Alignment() const {
+  AlignmentState state;
+  state.shiftX = m_shiftX;
+  state.shiftY = m_shiftY;
+  state.angle = m_angle;
+  state.swap = m_swap;
+  state.blackWhite = m_blackWhite;
+  state.created = m_created;
+  return state;
+}
+
+void CComposerDlg::RecordAlignmentStep() {
+  alignmentHistory_.Record(Alignment());
+  ShowAlignmentReadout();
+}
+
+void CComposerDlg::StartAlignmentHistory() {
+  alignmentHistory_.Reset(Alignment());
+  ShowAlignmentReadout();
+}
+
+void CComposerDlg::ShowAlignmentReadout() {
+  services_.SetControlText(res::IDC_READOUT, AlignmentReadout(m_shiftX, m_shiftY, m_angle));
+}
+
+void CComposerDlg::RestoreAlignment(const AlignmentState& state) {
+  const AlignmentState was = Alignment();
+  m_shiftX = state.shiftX;
+  m_shiftY = state.shiftY;
+  m_angle = state.angle;
+  m_swap = state.swap;
+  m_blackWhite = state.blackWhite;
+  m_created = state.created;
+
+  // The flags of the commands that make such a change: a shift re-places
+  // the first layer; a turn, or the 3D picture made or unmade, rebuilds the
+  // layers and the composite; a check box rebuilds the layers.
+  const bool shifted = state.shiftX != was.shiftX || state.shiftY != was.shiftY;
+  const bool turned = state.angle != was.angle || state.created != was.created;
+  const bool ticked = state.swap != was.swap || state.blackWhite != was.blackWhite;
+  if (shifted || turned) {
+    m_compositeDirty = 1;
+    m_placementDirty = 1;
+  }
+  if (turned || ticked) {
+    m_placementDirty = 1;
+    m_layersDirty = 1;
+  }
+  if (shifted || turned || ticked) InvalidatePane(res::IDC_COMPOSITE_PANE);
+  services_.SetCheck(res::IDC_SWAP, m_swap != 0);
+  services_.SetCheck(res::IDC_BLACK_WHITE, m_blackWhite != 0);
+  ShowAlignmentReadout();
+}
+
+void CComposerDlg::OnUndo() {
+  // A change made outside the commands is kept as a step of its own rather
+  // than lost.
+  alignmentHistory_.Record(Alignment());
+  if (const std::optional<AlignmentState> back = alignmentHistory_.Undo()) RestoreAlignment(*back);
+}
+
+void CComposerDlg::OnRedo() {
+  alignmentHistory_.Record(Alignment());
+  if (const std::optional<AlignmentState> forward = alignmentHistory_.Redo()) RestoreAlignment(*forward);
+}
+
+}  // namespace app
