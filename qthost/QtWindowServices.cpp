@@ -166,6 +166,9 @@ void QtWindowServices::ShowNotice(const std::string& caption, const std::string&
 }
 
 QString QtWindowServices::HelpPagePath() {
+  const QString besideProgram =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/" TAVRIN_HELP_FROM_BINDIR);
+  if (QFileInfo::exists(besideProgram)) return QFileInfo(besideProgram).canonicalFilePath();
   const QString installed = QStringLiteral(TAVRIN_HELP_INSTALLED);
   if (QFileInfo::exists(installed)) return installed;
   return QStringLiteral(TAVRIN_HELP_SOURCE);

@@ -11,4 +11,5 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
   libjpeg62-turbo-dev libgif-dev libpng-dev libtiff-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
-  xdg-utils
+  xdg-utils \
+  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev
