@@ -10,10 +10,12 @@
 #include <QWindowStateChangeEvent>
 
 #include "app/ComposerDlg.h"
+#include "app/KeyCommands.h"
 #include "draw/Color.h"
 #include "qthost/ComposerClient.h"
 #include "qthost/ControlIds.h"
 #include "qthost/DialogUnits.h"
+#include "qthost/KeyCommandsQt.h"
 #include "qthost/QtWindowServices.h"
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
@@ -54,6 +56,7 @@ ComposerWindow::ComposerWindow()
   services_ = std::make_unique<QtWindowServices>(*client_);
   composer_ = std::make_unique<app::CComposerDlg>(*services_);
   client_->Attach(*composer_, *services_);
+  client_->installEventFilter(this);
 
   // The template's size is the window's normal size; it shows only when
   // the maximised window is restored.
@@ -76,7 +79,11 @@ void ComposerWindow::BuildMenu() {
   for (const res::Menu& menu : res::ComposerMenu()) {
     QMenu* drop = menuBar_->addMenu(QString::fromStdString(menu.text));
     for (const res::MenuItem& item : menu.items) {
-      QAction* action = drop->addAction(QString::fromStdString(item.text));
+      // The key only shows after the tab; the key table runs it.
+      QString text = QString::fromStdString(item.text);
+      const std::string shortcut = app::ShortcutText(item.command);
+      if (!shortcut.empty()) text += QLatin1Char('\t') + QString::fromStdString(shortcut);
+      QAction* action = drop->addAction(text);
       action->setProperty(kCommandProperty, item.command);
       const int command = item.command;
       connect(action, &QAction::triggered, this, [this, command] { composer_->OnCommand(command); });
@@ -112,6 +119,8 @@ void ComposerWindow::BuildControls() {
     // composer either.
     button->setAttribute(Qt::WA_NoMousePropagation);
     TagControl(*button, c.id);
+    // A button would take the arrows to move the focus.
+    button->installEventFilter(this);
     const int id = c.id;
     // A check box has toggled itself by the time it sends its command.
     connect(button, &QAbstractButton::clicked, this, [this, id] { composer_->OnCommand(id); });
@@ -147,7 +156,20 @@ void ComposerWindow::accept() { composer_->OnCommand(res::IDOK); }
 
 void ComposerWindow::reject() { composer_->OnCommand(res::IDCANCEL); }
 
+bool ComposerWindow::RunKeyCommand(const QKeyEvent& event) {
+  const std::optional<int> command = CommandForKeyEvent(event);
+  if (!command) return false;
+  composer_->OnCommand(*command);
+  return true;
+}
+
+bool ComposerWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && RunKeyCommand(*static_cast<QKeyEvent*>(event))) return true;
+  return QDialog::eventFilter(watched, event);
+}
+
 void ComposerWindow::keyPressEvent(QKeyEvent* event) {
+  if (RunKeyCommand(*event)) return;
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   const bool plain = event->modifiers() == Qt::NoModifier ||
                      (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);

@@ -20,7 +20,9 @@ class QtWindowServices;
 // client area with the controls in template (and tab) order. It owns the
 // window services and the composer, and passes every command to the
 // composer: buttons, check boxes and menu items by their ids, Escape and the
-// close box as command 2, Enter (when no focused button takes it) as 1.
+// close box as command 2, Enter (when no focused button takes it) as 1, and
+// the keys of app/KeyCommands.h as their commands whichever control has the
+// focus (a dialog in front has its own keys).
 class ComposerWindow : public QDialog {
   Q_OBJECT
  public:
@@ -43,6 +45,7 @@ class ComposerWindow : public QDialog {
   void reject() override;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -50,6 +53,7 @@ class ComposerWindow : public QDialog {
   void BuildMenu();
   void BuildControls();
   void FocusFirstTabStop();
+  bool RunKeyCommand(const QKeyEvent& event);
 
   QMenuBar* menuBar_ = nullptr;
   ComposerClient* client_ = nullptr;
