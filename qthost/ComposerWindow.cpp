@@ -152,9 +152,15 @@ int ComposerWindow::Run() {
   return exec();
 }
 
-void ComposerWindow::accept() { composer_->OnCommand(res::IDOK); }
+// While a save writes, the window system's close box still reaches the
+// window; it is ignored until the save has ended.
+void ComposerWindow::accept() {
+  if (!services_->SaveRunning()) composer_->OnCommand(res::IDOK);
+}
 
-void ComposerWindow::reject() { composer_->OnCommand(res::IDCANCEL); }
+void ComposerWindow::reject() {
+  if (!services_->SaveRunning()) composer_->OnCommand(res::IDCANCEL);
+}
 
 bool ComposerWindow::RunKeyCommand(const QKeyEvent& event) {
   const std::optional<int> command = CommandForKeyEvent(event);

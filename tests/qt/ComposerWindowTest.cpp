@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -283,6 +284,27 @@ class ComposerWindowTest : public QObject {
     QCOMPARE(w.Composer().m_angle, 0.0);
     QTest::keyClick(w.Control(res::IDC_OPEN_FIRST), Qt::Key_Right);
     QCOMPARE(w.Composer().m_shiftX, 1);
+  }
+
+  // A save that has run half a second shows "Saqlanmoqda..." until it
+  // ends, and the window ends on no command meanwhile; a quicker one shows
+  // nothing.
+  void LongSaveShowsItsProgress() {
+    ShownWindow shown;
+    qthost::QtWindowServices& services = shown.window.Services();
+    services.SaveInProgress(std::chrono::milliseconds(100));
+    QVERIFY(services.SaveRunning());
+    QCOMPARE(services.SaveProgressDialog(), nullptr);
+    services.SaveInProgress(std::chrono::milliseconds(600));
+    QProgressDialog* progress = services.SaveProgressDialog();
+    QVERIFY(progress != nullptr);
+    QCOMPARE(progress->labelText(), QStringLiteral("Saqlanmoqda..."));
+    QVERIFY(progress->isVisible());
+    shown.window.reject();  // the close box
+    QVERIFY(shown.window.isVisible());
+    services.SaveEnded();
+    QCOMPARE(services.SaveProgressDialog(), nullptr);
+    QVERIFY(!services.SaveRunning());
   }
 
   // Pointer events over a pane reach the composer's client area, and the
