@@ -176,6 +176,7 @@ class IdatWriter {
 
 EncodeStatus Encode(const draw::Bitmap& image, std::FILE* out) {
   const int height = image.Height();
+  if (image.Width() <= 0 || height <= 0) return EncodeStatus::kWriteFailed;  // PNG has no empty pictures
   const int segments = (height + kSegmentRows - 1) / kSegmentRows;
   std::vector<Segment> parts(static_cast<std::size_t>(segments));
   imaging::ForEachBand(parts.size(), 1, [&](std::size_t first, std::size_t end) {
