@@ -9,6 +9,7 @@
 #include "dialogs/Dialogs.h"
 #include "files/PictureWriter.h"
 #include "app/PictureDialogs.h"
+#include "files/SaveProgress.h"
 #include "res/ResourceIds.h"
 
 namespace app {
@@ -56,8 +57,14 @@ void CComposerDlg::SaveComposite(int region) {
   std::string path;
   if (services_.RunFileDialog(SavePictureRequest(), path)) {
     // A confirmed name that gets no file is never passed over in silence.
-    const files::SaveError error =
-        composed ? files::WritePictureFile(image, path).error : files::SaveError::kNoMemory;
+    files::SaveError error = files::SaveError::kNoMemory;
+    if (composed) {
+      WindowServices& services = services_;
+      error = files::WritePictureFile(image, path, [&services](std::chrono::milliseconds elapsed) {
+                services.SaveInProgress(elapsed);
+              }).error;
+      services_.SaveEnded();
+    }
     if (error != files::SaveError::kNone) services_.ShowNotice(kNoticeCaption, files::SaveErrorText(error));
   }
 

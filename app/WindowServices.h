@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <string>
 
 #include "draw/Bitmap.h"
@@ -73,6 +74,13 @@ class WindowServices : public dialogs::DialogRunner {
   virtual void ShowNotice(const std::string& caption, const std::string& text) = 0;
   virtual void OpenHelp() = 0;
   virtual void CloseHelp() = 0;
+
+  // A picture is being written on another thread: called about every
+  // 100 ms with the time so far, then SaveEnded once. A host may show that
+  // it is working and repaint the panes' pixels meanwhile, but must not run
+  // the composer. By default nothing is shown.
+  virtual void SaveInProgress(std::chrono::milliseconds elapsed) { (void)elapsed; }
+  virtual void SaveEnded() {}
 };
 
 }  // namespace app

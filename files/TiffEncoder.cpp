@@ -20,7 +20,11 @@ struct OptionsFree {
 
 }  // namespace
 
-// An RGB TIFF file, 8 bits a sample, LZW-compressed strips.
+// An RGB TIFF file, 8 bits a sample, in uncompressed strips. LZW made
+// photographs larger than their pixels (a 24-megapixel 3D picture took
+// 88 MB for 72 MB of samples) and took several times as long as a JPEG
+// save; zlib's fastest settings still take about five times as long as the
+// JPEG save with both cores on it.
 EncodeStatus WriteTiff(const draw::Bitmap& image, int fd) {
   const int width = image.Width();
   const int height = image.Height();
@@ -43,7 +47,7 @@ EncodeStatus WriteTiff(const draw::Bitmap& image, int fd) {
             TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
             TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
             TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
-            TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW) &&
+            TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
             TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
   for (int y = 0; ok && y < height; ++y) {
     const std::uint32_t* src = image.Row(y);

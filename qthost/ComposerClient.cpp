@@ -53,6 +53,12 @@ int ComposerClient::SizeTypeOf(Qt::WindowStates state) {
 
 void ComposerClient::paintEvent(QPaintEvent* event) {
   if (composer_ == nullptr) return;
+  if (services_->SaveRunning()) {
+    // The composer is busy writing a picture: the panes as they are.
+    QPainter painter(this);
+    services_->PaintClient(painter);
+    return;
+  }
   services_->BeginClientPaint();
   // Only invalidated areas make the composer paint; an exposure or a pane
   // presented after marking only shows the pane pixels as they are.

@@ -15,11 +15,13 @@
 #include <QWindowStateChangeEvent>
 
 #include "app/ComposerDlg.h"
+#include "app/KeyCommands.h"
 #include "draw/Color.h"
 #include "qthost/ComposerClient.h"
 #include "qthost/ControlIds.h"
 #include "qthost/DialogUnits.h"
 #include "qthost/EnterKey.h"
+#include "qthost/KeyCommandsQt.h"
 #include "qthost/QtWindowServices.h"
 #include "res/KeypadTips.h"
 #include "res/ResourceIds.h"
@@ -33,18 +35,6 @@ constexpr const char* kCommandProperty = "tavrinCommand";
 QColor FaceColor() {
   const draw::COLORREF face = draw::kDialogFaceColor;
   return QColor(draw::RedOf(face), draw::GreenOf(face), draw::BlueOf(face));
-}
-
-// The keys of the menu commands that have keys.
-QList<QKeySequence> KeysOf(int command) {
-  switch (command) {
-    case res::ID_EDIT_UNDO:
-      return {QKeySequence(Qt::CTRL | Qt::Key_Z)};
-    case res::ID_EDIT_REDO:
-      return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)};
-    default:
-      return {};
-  }
 }
 
 bool IsKeypadButton(int id) {
@@ -80,6 +70,7 @@ ComposerWindow::ComposerWindow()
   services_ = std::make_unique<QtWindowServices>(*client_);
   composer_ = std::make_unique<app::CComposerDlg>(*services_);
   client_->Attach(*composer_, *services_);
+  client_->installEventFilter(this);
 
   // The template's size is the window's normal size; it shows only when
   // the maximised window is restored.
@@ -105,11 +96,12 @@ void ComposerWindow::BuildMenu() {
   for (const res::Menu& menu : res::ComposerMenu()) {
     QMenu* drop = menuBar_->addMenu(QString::fromStdString(menu.text));
     for (const res::MenuItem& item : menu.items) {
-      QAction* action = drop->addAction(QString::fromStdString(item.text));
+      // The key only shows after the tab; the key table runs it.
+      QString text = QString::fromStdString(item.text);
+      const std::string shortcut = app::ShortcutText(item.command);
+      if (!shortcut.empty()) text += QLatin1Char('\t') + QString::fromStdString(shortcut);
+      QAction* action = drop->addAction(text);
       action->setProperty(kCommandProperty, item.command);
-      QList<QKeySequence> keys = KeysOf(item.command);
-      if (!item.shortcut.empty()) keys.prepend(QKeySequence(QString::fromStdString(item.shortcut)));
-      action->setShortcuts(keys);
       const int command = item.command;
       connect(action, &QAction::triggered, this, [this, command] { composer_->OnCommand(command); });
     }
@@ -161,6 +153,8 @@ void ComposerWindow::BuildControls() {
     for (const res::KeypadTip& tip : res::KeypadTips()) {
       if (tip.id == c.id) button->setToolTip(QString::fromStdString(tip.text));
     }
+    // A button would take the arrows to move the focus.
+    button->installEventFilter(this);
     const int id = c.id;
     // A check box has toggled itself by the time it sends its command.
     connect(button, &QAbstractButton::clicked, this, [this, id] { composer_->OnCommand(id); });
@@ -215,11 +209,30 @@ int ComposerWindow::Run() {
   return result();
 }
 
-void ComposerWindow::accept() { composer_->OnCommand(res::IDOK); }
+// While a save writes, the window system's close box still reaches the
+// window; it is ignored until the save has ended.
+void ComposerWindow::accept() {
+  if (!services_->SaveRunning()) composer_->OnCommand(res::IDOK);
+}
 
-void ComposerWindow::reject() { composer_->OnCommand(res::IDCANCEL); }
+void ComposerWindow::reject() {
+  if (!services_->SaveRunning()) composer_->OnCommand(res::IDCANCEL);
+}
+
+bool ComposerWindow::RunKeyCommand(const QKeyEvent& event) {
+  const std::optional<int> command = CommandForKeyEvent(event);
+  if (!command) return false;
+  composer_->OnCommand(*command);
+  return true;
+}
+
+bool ComposerWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && RunKeyCommand(*static_cast<QKeyEvent*>(event))) return true;
+  return QDialog::eventFilter(watched, event);
+}
 
 void ComposerWindow::keyPressEvent(QKeyEvent* event) {
+  if (RunKeyCommand(*event)) return;
   if (IsEnterKey(*event)) {
     // Enter presses the focused push button and does nothing anywhere else:
     // with an unsaved 3D picture on screen it must never end the program.

@@ -21,8 +21,9 @@ class QtWindowServices;
 // window services and the composer, and passes every command to the
 // composer: buttons, check boxes and menu items by their ids, Escape and the
 // close box as command 2. Enter presses the focused push button, and does
-// nothing elsewhere. For the window manager it is an ordinary top-level
-// window, not a modal one.
+// nothing elsewhere; the keys of app/KeyCommands.h run their commands
+// whichever control has the focus (a dialog in front has its own keys). For
+// the window manager it is an ordinary top-level window, not a modal one.
 class ComposerWindow : public QDialog {
   Q_OBJECT
  public:
@@ -45,6 +46,7 @@ class ComposerWindow : public QDialog {
   void reject() override;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -54,6 +56,7 @@ class ComposerWindow : public QDialog {
   void FocusFirstTabStop();
   // The smallest client area at which every control is inside and whole.
   QSize MinimumClientSize() const;
+  bool RunKeyCommand(const QKeyEvent& event);
 
   QMenuBar* menuBar_ = nullptr;
   ComposerClient* client_ = nullptr;

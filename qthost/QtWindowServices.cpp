@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QUrl>
 #include <QWidget>
@@ -30,6 +31,8 @@ QRect ToQRect(const draw::Rect& r) { return QRect(r.left, r.top, r.Width(), r.He
 }  // namespace
 
 QtWindowServices::QtWindowServices(QWidget& client) : client_(client) {}
+
+QtWindowServices::~QtWindowServices() = default;
 
 void QtWindowServices::SetIcons(res::HICON icon) { client_.window()->setWindowIcon(WindowIconOf(icon)); }
 
@@ -181,6 +184,9 @@ void QtWindowServices::ShowNotice(const std::string& caption, const std::string&
 }
 
 QString QtWindowServices::HelpPagePath() {
+  const QString besideProgram =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/" TAVRIN_HELP_FROM_BINDIR);
+  if (QFileInfo::exists(besideProgram)) return QFileInfo(besideProgram).canonicalFilePath();
   const QString installed = QStringLiteral(TAVRIN_HELP_INSTALLED);
   if (QFileInfo::exists(installed)) return installed;
   return QStringLiteral(TAVRIN_HELP_SOURCE);
@@ -193,6 +199,30 @@ void QtWindowServices::OpenHelp() {
     return;
   }
   QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+// A save shorter than this passes with the wait cursor alone.
+constexpr std::chrono::milliseconds kSaveProgressAfter(500);
+
+void QtWindowServices::SaveInProgress(std::chrono::milliseconds elapsed) {
+  saveRunning_ = true;
+  if (!saveProgress_ && elapsed >= kSaveProgressAfter) {
+    // No cancel button: a half-written file is never kept anyway, and the
+    // encoders cannot be stopped part way.
+    saveProgress_ = std::make_unique<QProgressDialog>(QStringLiteral("Saqlanmoqda..."), QString(), 0, 0,
+                                                      client_.window());
+    saveProgress_->setWindowTitle(QStringLiteral("Tavrin"));
+    saveProgress_->setWindowModality(Qt::WindowModal);
+    saveProgress_->setMinimumDuration(0);
+    saveProgress_->show();
+  }
+  // Paints (the panes' pixels as they are, and the busy bar) but no input.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtWindowServices::SaveEnded() {
+  saveProgress_.reset();
+  saveRunning_ = false;
 }
 
 // The page opens in the desktop's own viewer, a program of its own that the

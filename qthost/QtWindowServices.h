@@ -1,5 +1,7 @@
 #pragma once
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "app/WindowServices.h"
 
 class QPainter;
+class QProgressDialog;
 class QWidget;
 
 namespace qthost {
@@ -24,6 +27,7 @@ namespace qthost {
 class QtWindowServices : public app::WindowServices {
  public:
   explicit QtWindowServices(QWidget& client);
+  ~QtWindowServices() override;
 
   app::PaneScreen& Screen() { return screen_; }
 
@@ -44,6 +48,12 @@ class QtWindowServices : public app::WindowServices {
   using HelpOpener = std::function<void(const QString& path)>;
   void SetHelpOpener(HelpOpener opener) { helpOpener_ = std::move(opener); }
 
+  // Whether a save is writing now: the client area then shows the panes'
+  // pixels without running the composer, and the window takes no commands.
+  bool SaveRunning() const { return saveRunning_; }
+  // The progress dialog of a long save, while it shows.
+  QProgressDialog* SaveProgressDialog() const { return saveProgress_.get(); }
+
   // app::WindowServices
   void SetIcons(res::HICON icon) override;
   draw::COLORREF DialogFaceColor() override { return screen_.FaceColor(); }
@@ -58,6 +68,8 @@ class QtWindowServices : public app::WindowServices {
   void InvalidateClient() override;
   draw::Rect GetUpdateRect() override;
   void DefaultPaint() override;
+  void SaveInProgress(std::chrono::milliseconds elapsed) override;
+  void SaveEnded() override;
   draw::Bitmap* GetPaneSurface(int paneId) override;
   void PresentPane(int paneId) override;
   bool IsIconic() override;
@@ -83,6 +95,8 @@ class QtWindowServices : public app::WindowServices {
   std::optional<IconPaint> iconPaint_;
   FileDialogHandler fileDialogHandler_;
   HelpOpener helpOpener_;
+  bool saveRunning_ = false;
+  std::unique_ptr<QProgressDialog> saveProgress_;
 };
 
 }  // namespace qthost

@@ -38,7 +38,6 @@ struct DialogTemplate {
 struct MenuItem {
   std::string text;  // "&" marks the mnemonic
   int command;
-  std::string shortcut = "";  // in the portable form "Ctrl+T"; "" for none
 };
 
 struct Menu {

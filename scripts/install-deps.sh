@@ -12,4 +12,5 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
   libopencv-features2d-dev libopencv-calib3d-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
-  xdg-utils
+  xdg-utils \
+  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev

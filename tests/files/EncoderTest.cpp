@@ -128,6 +128,41 @@ TEST(PictureEncoders, LosslessFormatsRoundTripEveryPixel) {
   for (draw::HBITMAP b : {picture, fewColours, bmp}) draw::DeleteBitmap(b);
 }
 
+// PNG and TIFF are compressed in pieces of rows on several cores: a picture
+// of several pieces, the last one short and more than one IDAT chunk of
+// noise, reads back pixel for pixel with the codec libraries' own readers.
+TEST(PictureEncoders, PngAndTiffOfManyPiecesReadBackEveryPixel) {
+  fixtures::TempFolder folder;
+  constexpr int kWidth = 701;
+  constexpr int kHeight = 600;
+  draw::HBITMAP picture = Noisy(kWidth, kHeight);
+  std::vector<std::uint8_t> row(kWidth * 3);
+
+  ASSERT_TRUE(files::WritePictureFile(picture, folder / "big.png").ok());
+  const Bytes pngBytes = fixtures::ReadAll(folder / "big.png");
+  const files::DecodedPicturePtr png = files::DecodePng(Span(pngBytes));
+  ASSERT_NE(png, nullptr);
+  ASSERT_EQ(png->Width(), kWidth);
+  ASSERT_EQ(png->Height(), kHeight);
+
+  ASSERT_TRUE(files::WritePictureFile(picture, folder / "big.tif").ok());
+  TIFF* tiff = TIFFOpen((folder / "big.tif").c_str(), "r");
+  ASSERT_NE(tiff, nullptr);
+  EXPECT_GT(TIFFNumberOfStrips(tiff), 1u);
+  int wrong = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    ASSERT_EQ(TIFFReadScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0), 1) << y;
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint32_t want = picture->Row(y)[x] & 0xFFFFFF;
+      wrong += Rgb(png->Row(y) + 4 * x) != want;
+      wrong += Rgb(row.data() + 3 * x) != want;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  TIFFClose(tiff);
+  draw::DeleteBitmap(picture);
+}
+
 TEST(PictureEncoders, JpegKeepsFullColourResolutionAtQuality95) {
   fixtures::TempFolder folder;
   draw::HBITMAP picture = draw::CreateBitmap(32, 16);

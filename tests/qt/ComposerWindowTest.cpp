@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -129,6 +130,7 @@ class ComposerWindowTest : public QObject {
     QCOMPARE(w.Client().palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
   }
 
+  // The menu shows the keys of app/KeyCommands.h after a tab.
   void MenuHoldsItsItemsWithTheirMnemonics() {
     ComposerWindow w;
     QStringList menus;
@@ -137,15 +139,15 @@ class ComposerWindowTest : public QObject {
       QStringList items;
       for (QAction* item : top->menu()->actions()) items.append(item->text());
       if (top->text() == "&Ma'lumot")
-        QCOMPARE(items, (QStringList{"Ochish Birinchi rasmni", "Ochish Ikkinchi rasmni", "Yaratish 3D suratni",
-                                     "Avtomatik tekislash", "Saqlash 3D suratni", "C&hiqish"}));
+        QCOMPARE(items, (QStringList{"Ochish Birinchi rasmni\tCtrl+O", "Ochish Ikkinchi rasmni",
+                                     "Yaratish 3D suratni", "Avtomatik tekislash\tCtrl+T",
+                                     "Saqlash 3D suratni\tCtrl+S", "C&hiqish"}));
       else if (top->text() == "&Tahrir")
-        QCOMPARE(items, (QStringList{"Bekor qilish", "Qaytarish"}));
+        QCOMPARE(items, (QStringList{"Bekor qilish\tCtrl+Z", "Qaytarish\tCtrl+Shift+Z"}));
       else
-        QCOMPARE(items, (QStringList{"Ochish Yor&dam", "&Haqida..."}));
+        QCOMPARE(items, (QStringList{"Ochish Yor&dam\tF1", "&Haqida..."}));
     }
     QCOMPARE(menus, (QStringList{"&Ma'lumot", "&Tahrir", "&Yordam"}));
-    QCOMPARE(w.MenuAction(res::IDC_AUTO_ALIGN)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
   }
 
   // A menu item and the button with its id reach one handler: the open
@@ -344,6 +346,75 @@ class ComposerWindowTest : public QObject {
     QCOMPARE(readout->text(), QString("Siljish: 6, 0 px  Burchak: 0,5°"));
     w.MenuAction(res::ID_EDIT_UNDO)->trigger();
     QCOMPARE(w.Composer().m_angle, 0.0);
+  // The keypad's keys run its commands whichever control has the focus,
+  // "{" and "}" as Shift+[ and Shift+]; inside a dialog they are the
+  // dialog's own.
+  void KeysRunTheKeypadWhateverHasTheFocus_data() {
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("shiftX");
+    QTest::addColumn<int>("shiftY");
+    QTest::addColumn<double>("angle");
+    QTest::newRow("Right on an open button") << res::IDC_OPEN_FIRST << int(Qt::Key_Right) << 0 << 1 << 0 << 0.0;
+    QTest::newRow("Shift+Left on a check box")
+        << res::IDC_SWAP << int(Qt::Key_Left) << int(Qt::ShiftModifier) << -6 << 0 << 0.0;
+    QTest::newRow("Up on the pane") << res::IDC_COMPOSITE_PANE << int(Qt::Key_Up) << 0 << 0 << -1 << 0.0;
+    QTest::newRow("Shift+Down, keypad flag")
+        << res::IDC_SAVE_3D << int(Qt::Key_Down) << int(Qt::ShiftModifier | Qt::KeypadModifier) << 0 << 6 << 0.0;
+    QTest::newRow("]") << res::IDC_CREATE_3D << int(Qt::Key_BracketRight) << 0 << 0 << 0 << 0.5;
+    QTest::newRow("Shift+{") << res::IDC_SHIFT_LEFT_SMALL << int(Qt::Key_BraceLeft) << int(Qt::ShiftModifier) << 0
+                             << 0 << -3.0;
+    QTest::newRow("} on a layout without Shift") << res::IDC_SWAP << int(Qt::Key_BraceRight) << 0 << 0 << 0 << 3.0;
+    QTest::newRow("Ctrl+Right is no key of the composer")
+        << res::IDC_SWAP << int(Qt::Key_Right) << int(Qt::ControlModifier) << 0 << 0 << 0.0;
+  }
+  void KeysRunTheKeypadWhateverHasTheFocus() {
+    QFETCH(int, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ShownWindow shown;
+    ComposerWindow& w = shown.window;
+    QWidget* target = focus == res::IDC_COMPOSITE_PANE ? &w.Client() : w.Control(focus);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTEST(w.Composer().m_shiftX, "shiftX");
+    QTEST(w.Composer().m_shiftY, "shiftY");
+    QTEST(w.Composer().m_angle, "angle");
+  }
+  void KeysInsideADialogAreTheDialogs() {
+    ShownWindow shown;
+    ComposerWindow& w = shown.window;
+    WhenModalOpens([](QWidget& about) {
+      QTest::keyClick(FocusIn(about), Qt::Key_Right);
+      QTest::keyClick(FocusIn(about), Qt::Key_BracketRight);
+      QTest::keyClick(FocusIn(about), Qt::Key_Escape);
+    }, &w);
+    w.Composer().OnCommand(res::IDM_ABOUTBOX);
+    QCOMPARE(w.Composer().m_shiftX, 0);
+    QCOMPARE(w.Composer().m_angle, 0.0);
+    QTest::keyClick(w.Control(res::IDC_OPEN_FIRST), Qt::Key_Right);
+    QCOMPARE(w.Composer().m_shiftX, 1);
+  }
+
+  // A save that has run half a second shows "Saqlanmoqda..." until it
+  // ends, and the window ends on no command meanwhile; a quicker one shows
+  // nothing.
+  void LongSaveShowsItsProgress() {
+    ShownWindow shown;
+    qthost::QtWindowServices& services = shown.window.Services();
+    services.SaveInProgress(std::chrono::milliseconds(100));
+    QVERIFY(services.SaveRunning());
+    QCOMPARE(services.SaveProgressDialog(), nullptr);
+    services.SaveInProgress(std::chrono::milliseconds(600));
+    QProgressDialog* progress = services.SaveProgressDialog();
+    QVERIFY(progress != nullptr);
+    QCOMPARE(progress->labelText(), QStringLiteral("Saqlanmoqda..."));
+    QVERIFY(progress->isVisible());
+    shown.window.reject();  // the close box
+    QVERIFY(shown.window.isVisible());
+    services.SaveEnded();
+    QCOMPARE(services.SaveProgressDialog(), nullptr);
+    QVERIFY(!services.SaveRunning());
   }
 
   // Pointer events over a pane reach the composer's client area, and the

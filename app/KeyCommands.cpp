@@ -1,0 +1,79 @@
+#include "app/KeyCommands.h"
+
+#include <array>
+
+#include "res/ResourceIds.h"
+
+namespace app {
+namespace {
+
+// The keypad's steps on the keys that point the same way; Shift takes the
+// large step. Ctrl+Shift+O is kept for opening a stereo file once there is
+// such a command.
+constexpr std::array kBindings{
+    KeyBinding{Key::Left, kNoModifier, res::IDC_SHIFT_LEFT_SMALL},
+    KeyBinding{Key::Right, kNoModifier, res::IDC_SHIFT_RIGHT_SMALL},
+    KeyBinding{Key::Up, kNoModifier, res::IDC_SHIFT_UP_SMALL},
+    KeyBinding{Key::Down, kNoModifier, res::IDC_SHIFT_DOWN_SMALL},
+    KeyBinding{Key::Left, kShift, res::IDC_SHIFT_LEFT_LARGE},
+    KeyBinding{Key::Right, kShift, res::IDC_SHIFT_RIGHT_LARGE},
+    KeyBinding{Key::Up, kShift, res::IDC_SHIFT_UP_LARGE},
+    KeyBinding{Key::Down, kShift, res::IDC_SHIFT_DOWN_LARGE},
+    KeyBinding{Key::BracketLeft, kNoModifier, res::IDC_ROTATE_CCW_SMALL},
+    KeyBinding{Key::BracketRight, kNoModifier, res::IDC_ROTATE_CW_SMALL},
+    KeyBinding{Key::BracketLeft, kShift, res::IDC_ROTATE_CCW_LARGE},
+    KeyBinding{Key::BracketRight, kShift, res::IDC_ROTATE_CW_LARGE},
+    KeyBinding{Key::O, kCtrl, res::IDC_OPEN_FIRST},
+    KeyBinding{Key::O, kCtrl | kShift, 0},
+    KeyBinding{Key::S, kCtrl, res::IDC_SAVE_3D},
+    KeyBinding{Key::T, kCtrl, res::IDC_AUTO_ALIGN},
+    KeyBinding{Key::Z, kCtrl, res::ID_EDIT_UNDO},
+    KeyBinding{Key::Z, kCtrl | kShift, res::ID_EDIT_REDO},
+    KeyBinding{Key::Y, kCtrl, res::ID_EDIT_REDO},
+    KeyBinding{Key::F1, kNoModifier, res::ID_HELP},
+};
+
+std::string KeyName(Key key) {
+  switch (key) {
+    case Key::Left: return "Left";
+    case Key::Right: return "Right";
+    case Key::Up: return "Up";
+    case Key::Down: return "Down";
+    case Key::BracketLeft: return "[";
+    case Key::BracketRight: return "]";
+    case Key::O: return "O";
+    case Key::S: return "S";
+    case Key::T: return "T";
+    case Key::Y: return "Y";
+    case Key::Z: return "Z";
+    case Key::F1: return "F1";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::span<const KeyBinding> KeyBindings() { return kBindings; }
+
+std::optional<int> CommandForKey(Key key, unsigned modifiers) {
+  for (const KeyBinding& b : kBindings) {
+    if (b.key == key && b.modifiers == modifiers) {
+      if (b.command == 0) return std::nullopt;
+      return b.command;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string ShortcutText(int command) {
+  for (const KeyBinding& b : kBindings) {
+    if (b.command != command || command == 0) continue;
+    std::string text;
+    if (b.modifiers & kCtrl) text += "Ctrl+";
+    if (b.modifiers & kShift) text += "Shift+";
+    return text + KeyName(b.key);
+  }
+  return {};
+}
+
+}  // namespace app

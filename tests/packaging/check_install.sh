@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR under /usr, checks that every
+# desktop file is in place and runs desktop-file-validate, appstreamcli,
+# update-mime-database and groff on them.
+set -euo pipefail
+build=$1
+id=io.github.tavrin.Tavrin
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+share=$root/usr/share
+
+failed=0
+expected=(
+  "applications/$id.desktop"
+  "metainfo/$id.metainfo.xml"
+  "mime/packages/$id.xml"
+  "icons/hicolor/scalable/apps/$id.svg"
+  "icons/hicolor/16x16/apps/$id.png"
+  "icons/hicolor/32x32/apps/$id.png"
+  "icons/hicolor/48x48/apps/$id.png"
+  "icons/hicolor/128x128/apps/$id.png"
+  "icons/hicolor/256x256/apps/$id.png"
+  "man/man1/tavrin.1"
+  "man/man1/tavrin-cli.1"
+  "tavrin/tavrin-help.html"
+)
+for file in "${expected[@]}"; do
+  if [ ! -s "$share/$file" ]; then echo "missing: share/$file"; failed=1; fi
+done
+
+# Each PNG has the size its folder names.
+for size in 16 32 48 128 256; do
+  png=$share/icons/hicolor/${size}x${size}/apps/$id.png
+  [ -s "$png" ] || continue
+  dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $3*256+$4 "x" $7*256+$8}')
+  if [ "$dims" != "${size}x${size}" ]; then echo "$png is $dims"; failed=1; fi
+done
+
+desktop-file-validate "$share/applications/$id.desktop" || failed=1
+appstreamcli validate --no-net --explain "$share/metainfo/$id.metainfo.xml" || failed=1
+# The launchable names the installed desktop file.
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$share/metainfo/$id.metainfo.xml" ||
+  { echo "metainfo launchable is not $id.desktop"; failed=1; }
+# The stereo types, compiled as the desktop compiles them.
+update-mime-database "$share/mime" 2>/dev/null || failed=1
+for line in "image/x-mpo:*.mpo" "image/x-jps:*.jps"; do
+  grep -qxF "$line" "$share/mime/globs" || { echo "no glob $line"; failed=1; }
+done
+for type in image/x-mpo image/x-jps; do
+  grep -qxF "$type image/jpeg" "$share/mime/subclasses" || { echo "$type is no image/jpeg"; failed=1; }
+done
+for page in tavrin.1 tavrin-cli.1; do
+  warnings=$(groff -man -ww -z "$share/man/man1/$page" 2>&1)
+  if [ -n "$warnings" ]; then echo "$page: $warnings"; failed=1; fi
+done
+exit $failed

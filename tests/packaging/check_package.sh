@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the Debian package into a temporary folder and checks its file list
+# and the dependencies dpkg-shlibdeps found from the binaries.
+set -euo pipefail
+build=$1
+id=io.github.tavrin.Tavrin
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >/dev/null
+deb=$(ls "$out"/tavrin_*_*.deb)
+
+failed=0
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+expected=$(sort <<LIST
+./usr/bin/tavrin
+./usr/bin/tavrin-cli
+./usr/share/applications/$id.desktop
+./usr/share/icons/hicolor/128x128/apps/$id.png
+./usr/share/icons/hicolor/16x16/apps/$id.png
+./usr/share/icons/hicolor/256x256/apps/$id.png
+./usr/share/icons/hicolor/32x32/apps/$id.png
+./usr/share/icons/hicolor/48x48/apps/$id.png
+./usr/share/icons/hicolor/scalable/apps/$id.svg
+./usr/share/man/man1/tavrin-cli.1
+./usr/share/man/man1/tavrin.1
+./usr/share/metainfo/$id.metainfo.xml
+./usr/share/mime/packages/$id.xml
+./usr/share/tavrin/tavrin-help.html
+LIST
+)
+if [ "$files" != "$expected" ]; then
+  echo "package files differ from the expected list:"
+  diff <(echo "$expected") <(echo "$files") || true
+  failed=1
+fi
+
+[ "$(dpkg-deb -f "$deb" Package)" = tavrin ] || { echo "package name is not tavrin"; failed=1; }
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libqt6widgets6 libjpeg62-turbo libpng16-16 libtiff6 libgif7 qt6-qpa-plugins; do
+  case "$depends" in
+    *"$library"*) ;;
+    *) echo "Depends lacks $library: $depends"; failed=1 ;;
+  esac
+done
+exit $failed
