@@ -15,7 +15,7 @@ struct AlignmentState {
   int swap = 0;
   int blackWhite = 0;
   int created = 0;
-  int colourMode = 0;  // kept for a colour mode choice; nothing sets it yet
+  int colourMode = 0;  // the AnaglyphMode chosen
 
   bool operator==(const AlignmentState&) const = default;
 };

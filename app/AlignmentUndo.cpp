@@ -13,6 +13,7 @@ AlignmentState CComposerDlg::Alignment() const {
   state.swap = m_swap;
   state.blackWhite = m_blackWhite;
   state.created = m_created;
+  state.colourMode = static_cast<int>(m_anaglyphMode);
   return state;
 }
 
@@ -38,13 +39,19 @@ void CComposerDlg::RestoreAlignment(const AlignmentState& state) {
   m_swap = state.swap;
   m_blackWhite = state.blackWhite;
   m_created = state.created;
+  const auto mode = static_cast<compose::AnaglyphMode>(state.colourMode);
+  if (mode != m_anaglyphMode) {
+    m_anaglyphMode = mode;
+    mixer_ = compose::AnaglyphMixer::ForMode(mode);
+  }
 
   // The flags of the commands that make such a change: a shift re-places
   // the first layer; a turn, or the 3D picture made or unmade, rebuilds the
   // layers and the composite; a check box rebuilds the layers.
   const bool shifted = state.shiftX != was.shiftX || state.shiftY != was.shiftY;
   const bool turned = state.angle != was.angle || state.created != was.created;
-  const bool ticked = state.swap != was.swap || state.blackWhite != was.blackWhite;
+  const bool ticked = state.swap != was.swap || state.blackWhite != was.blackWhite ||
+                      state.colourMode != was.colourMode;
   if (shifted || turned) {
     m_compositeDirty = 1;
     m_placementDirty = 1;
@@ -56,6 +63,7 @@ void CComposerDlg::RestoreAlignment(const AlignmentState& state) {
   if (shifted || turned || ticked) InvalidatePane(res::IDC_COMPOSITE_PANE);
   services_.SetCheck(res::IDC_SWAP, m_swap != 0);
   services_.SetCheck(res::IDC_BLACK_WHITE, m_blackWhite != 0);
+  services_.SetCheck(CommandOfAnaglyphMode(m_anaglyphMode), true);
   ShowAlignmentReadout();
 }
 

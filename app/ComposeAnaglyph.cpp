@@ -43,7 +43,9 @@ void BuildFirstLayer(CComposerDlg& dlg, compose::CompositeRecord& record, bool s
   }
   record.compositeScale = dlg.m_scale;
 
-  dlg.m_applyChannel = 1;
+  // The colour anaglyph splits the layers into their channels; the other
+  // modes mix them in full colour.
+  dlg.m_applyChannel = dlg.m_anaglyphMode == compose::AnaglyphMode::Colour ? 1 : 0;
   dlg.m_channelCyan = dlg.m_swap != 0 ? 1 : 0;
   dlg.m_applyGray = dlg.m_blackWhite != 0 ? 1 : 0;
   dlg.m_applyRotate = 1;
@@ -83,7 +85,8 @@ void CropMarkedRegion(CComposerDlg& dlg, const compose::CompositeRecord& record)
 void ComposeForSaving(CComposerDlg& dlg, const compose::CompositeRecord& record) {
   if (!HoldsPicture(dlg.m_firstLayer)) return;
   if (HoldsPicture(dlg.m_secondLayer)) {
-    compose::OrSecondIntoFirst(*dlg.m_firstLayer.m_hObject, *dlg.m_secondLayer.m_hObject, record.placement);
+    compose::BlendSecondIntoFirst(*dlg.m_firstLayer.m_hObject, *dlg.m_secondLayer.m_hObject, record.placement,
+                                  dlg.LayerBlendNow());
   }
   if (dlg.m_saveRegion != 0) CropMarkedRegion(dlg, record);
 }
@@ -102,6 +105,11 @@ compose::PipelineSwitches CComposerDlg::PipelineSwitchesNow() const {
   s.weighted = m_rotateSmooth != 0;
   s.fill = services_.DialogFaceColor();
   return s;
+}
+
+compose::LayerBlend CComposerDlg::LayerBlendNow() const {
+  if (m_anaglyphMode == compose::AnaglyphMode::Colour) return compose::LayerBlend{};
+  return compose::LayerBlend{&mixer_, m_swap != 0};
 }
 
 // The screen pass draws the 3D picture into the composite pane during a
@@ -145,7 +153,8 @@ void CComposerDlg::ComposeAnaglyph(bool screenPass) {
                                                     composite_.layerGrowX, composite_.layerGrowY);
   }
   if (screenPass) {
-    compose::DrawLayersOnPane(*pane, PictureOf(m_firstLayer), PictureOf(m_secondLayer), composite_.placement);
+    compose::DrawLayersOnPane(*pane, PictureOf(m_firstLayer), PictureOf(m_secondLayer), composite_.placement,
+                              LayerBlendNow());
     composite_.screenScale = m_scale;
   } else {
     ComposeForSaving(*this, composite_);

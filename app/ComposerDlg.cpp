@@ -41,6 +41,10 @@ constexpr CommandRoute kCommandRoutes[] = {
     {res::IDC_SAVE_3D, &CComposerDlg::OnSave3D},
     {res::IDC_AUTO_ALIGN, &CComposerDlg::OnAutoAlign},
     {res::ID_HELP, &CComposerDlg::OnHelp},
+    {res::IDM_MODE_COLOUR, &CComposerDlg::OnModeColour},
+    {res::IDM_MODE_HALF, &CComposerDlg::OnModeHalfColour},
+    {res::IDM_MODE_OPTIMISED, &CComposerDlg::OnModeOptimised},
+    {res::IDM_MODE_DUBOIS, &CComposerDlg::OnModeDubois},
     {res::ID_EDIT_UNDO, &CComposerDlg::OnUndo},
     {res::ID_EDIT_REDO, &CComposerDlg::OnRedo},
 };

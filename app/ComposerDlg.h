@@ -26,6 +26,9 @@ enum SizeType { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };
 // Rule kept throughout: apart from loading and saving, a handler only
 // changes the state record, places controls and invalidates panes; pictures
 // are processed in the next paint.
+// The "Anaglif" menu's command that chooses the mode.
+int CommandOfAnaglyphMode(compose::AnaglyphMode mode);
+
 class CComposerDlg {
  public:
   explicit CComposerDlg(WindowServices& services);
@@ -68,6 +71,12 @@ class CComposerDlg {
   void OnAutoAlign();
   void OnAbout();
   void OnHelp();
+  void OnModeColour();
+  void OnModeHalfColour();
+  void OnModeOptimised();
+  void OnModeDubois();
+  // Chooses how the layers are mixed; repaints as the check boxes do.
+  void SetAnaglyphMode(compose::AnaglyphMode mode);
   void OnUndo();
   void OnRedo();
 
@@ -96,6 +105,8 @@ class CComposerDlg {
   // The pipeline switches of the state record, with the window's face
   // colour for the corners a turn adds.
   compose::PipelineSwitches PipelineSwitchesNow() const;
+  // How the layers become one picture in the chosen mode.
+  compose::LayerBlend LayerBlendNow() const;
   void ComposeAnaglyph(bool screenPass);
   void DrawPaneFrame(draw::Surface& surface, const draw::Rect& rect);
   bool PaneInUpdateRect(int paneId, draw::Rect update);
@@ -158,6 +169,8 @@ class CComposerDlg {
   int m_channelCyan = 0;
   double m_scale = 0.0;
   double m_rotateAngle = 0.0;
+  // The anaglyph's colour mode ("Anaglif" menu).
+  compose::AnaglyphMode m_anaglyphMode = compose::AnaglyphMode::Colour;
 
   // ---- Records that live as long as the composer (the program has one). ----
   // The client rectangle of the last layout; starts with bottom 1000 so the
@@ -174,6 +187,7 @@ class CComposerDlg {
   WindowServices& services_;
   compose::LayerStageCache layerStages_;
   compose::CompositeRecord composite_;
+  compose::AnaglyphMixer mixer_;  // the chosen mode's, tables made once
   // Whether this composer opened the help viewer, so that it closes only
   // what it opened.
   bool helpOpened_ = false;

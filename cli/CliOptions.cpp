@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "compose/MatrixFile.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -92,6 +94,20 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
     o.shiftY = numbers[1];
   } else if (name == "--angle") {
     if (!ParseAngle(value, o.angle)) return "--angle: " + Quoted(value) + " is not a number of degrees";
+  } else if (name == "--mode") {
+    const std::optional<compose::AnaglyphMode> mode = compose::AnaglyphModeOfWord(value);
+    if (!mode) {
+      std::string words;
+      for (const compose::AnaglyphModeNames& m : compose::AllAnaglyphModes()) {
+        words += (words.empty() ? "" : ", ") + std::string(m.word);
+      }
+      return "--mode: " + Quoted(value) + " is not a colour mode (" + words + ")";
+    }
+    o.mode = *mode;
+  } else if (name == "--matrix") {
+    compose::MatrixFileResult read = compose::ReadMatrixFile(std::string(value));
+    if (!read.matrices) return "--matrix: " + read.error;
+    o.matrices = read.matrices;
   } else if (name == "--background") {
     draw::COLORREF color = 0;
     if (!ParseColor(value, color)) {
@@ -155,7 +171,7 @@ std::string Wrapped(std::string_view paragraph, std::size_t width) {
 
 bool TakesValue(const std::string& name) {
   return name == "--shift" || name == "--angle" || name == "--background" || name == "--pane" ||
-         name == "--region";
+         name == "--region" || name == "--mode" || name == "--matrix";
 }
 
 }  // namespace
@@ -188,9 +204,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     } else {
       const std::size_t eq = arg.find('=');
       const std::string name = arg.substr(0, eq);
-      if (name == "--swap" || name == "--gray") {
+      if (name == "--swap" || name == "--gray" || name == "--auto") {
         if (eq != std::string::npos) fail(name + " takes no value");
-        (name == "--swap" ? o.swap : o.gray) = true;
+        (name == "--swap" ? o.swap : name == "--gray" ? o.gray : o.autoAlign) = true;
       } else if (!TakesValue(name)) {
         fail("unknown option " + Quoted(arg) + " (see --help)");
       } else if (eq != std::string::npos) {
@@ -232,6 +248,15 @@ std::string UsageText() {
   --swap                 the first picture cyan and the second red
                          ("Rasmlar o'rnini o'zgartirish")
   --gray                 both pictures grey before colouring ("Oq va Qora")
+  --mode MODE            how the two pictures are mixed: colour (default, red
+                         of one, green and blue of the other), half, optimised
+                         or dubois (less ghosting); also rangli, yarim, optimal
+  --matrix FILE          mix with the 18 numbers in FILE (the left eye's 3x3
+                         matrix, then the right eye's, row by row; # starts a
+                         comment), applied in linear light like dubois
+  --auto                 align the pair first (the "Avtomatik tekislash"
+                         button) and print "shift X,Y angle DEG depth P%";
+                         --shift and --angle then add to what is found
   --background RRGGBB    the colour of the corners a turn adds and of an empty
                          pane (default F0F0F0, the window's dialog face)
   --pane WxH             write what a composite pane of W x H pixels shows

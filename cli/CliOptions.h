@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "compose/AnaglyphMode.h"
+#include "compose/MixMatrices.h"
 #include "draw/Color.h"
 #include "draw/Rect.h"
 
@@ -33,6 +35,13 @@ struct CliOptions {
   // The two check boxes.
   bool swap = false;
   bool gray = false;
+  // How the layers are mixed; matrices of the user's glasses replace the
+  // mode's.
+  compose::AnaglyphMode mode = compose::AnaglyphMode::Colour;
+  std::optional<compose::MixMatrices> matrices;
+  // Align the pair first; the shift and angle above then add to what is
+  // found.
+  bool autoAlign = false;
 
   std::optional<draw::COLORREF> background;
   std::optional<draw::Size> pane;

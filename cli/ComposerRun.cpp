@@ -1,7 +1,11 @@
 #include "cli/ComposerRun.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <new>
 
+#include "align/Alignment.h"
 #include "cli/FailureReasons.h"
 #include "compose/Composition.h"
 #include "files/PictureEncoders.h"
@@ -47,6 +51,57 @@ std::string SavePicture(compose::Composition& composition, const CliOptions& o, 
   return Write(picture.get(), target);
 }
 
+int SaturatedSum(int a, int b) {
+  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
+
+std::string WhyNotAligned(align::Refusal refusal) {
+  switch (refusal) {
+    case align::Refusal::NoMemory:
+      return "out of memory";
+    case align::Refusal::MissingPicture:
+      return "a picture has no pixels";
+    default:
+      return "too few matching points (a flat picture, or two different scenes)";
+  }
+}
+
+// "shift X,Y angle DEG depth PERCENT%": the angle with up to three
+// decimals, the depth with two.
+std::string AlignmentLine(const align::Alignment& found) {
+  char angle[64];
+  std::snprintf(angle, sizeof angle, "%.3f", found.angle);
+  std::string degrees = angle;
+  while (degrees.back() == '0') degrees.pop_back();
+  if (degrees.back() == '.') degrees.pop_back();
+  if (degrees == "-0") degrees = "0";
+  char line[160];
+  std::snprintf(line, sizeof line, "shift %d,%d angle %s depth %.2f%%", found.shiftX, found.shiftY,
+                degrees.c_str(), found.depthPercent);
+  return line;
+}
+
+// Measures the pair as "Avtomatik tekislash" does; the options' shift and
+// angle add to what is found, as keypad presses would. Prints the line of
+// what was found, or returns why nothing could be.
+std::string AlignAutomatically(const compose::Composition& composition, const CliOptions& o,
+                               compose::Alignment& alignment) {
+  const align::AlignmentResult result =
+      align::EstimateAlignment(*composition.Picture(compose::Composition::kFirst),
+                               *composition.Picture(compose::Composition::kSecond), o.swap);
+  if (!result.alignment) {
+    return "cannot align " + Quoted(o.first) + " and " + Quoted(o.second) + ": " + WhyNotAligned(result.refusal) +
+           "; nothing was written";
+  }
+  const align::Alignment& found = *result.alignment;
+  alignment.shiftX = SaturatedSum(found.shiftX, o.shiftX);
+  alignment.shiftY = SaturatedSum(found.shiftY, o.shiftY);
+  alignment.angle = found.angle + o.angle;
+  std::printf("%s\n", AlignmentLine(found).c_str());
+  std::fflush(stdout);
+  return {};
+}
+
 }  // namespace
 
 std::string SavedName(const std::string& output) { return files::WithDefaultExtension(output); }
@@ -70,7 +125,12 @@ std::string RunComposer(const CliOptions& o) {
   alignment.angle = o.angle;
   alignment.swap = o.swap;
   alignment.gray = o.gray;
+  alignment.mode = o.mode;
+  if (o.autoAlign) {
+    if (std::string failure = AlignAutomatically(composition, o, alignment); !failure.empty()) return failure;
+  }
   composition.SetAlignment(alignment);
+  if (o.matrices) composition.SetCustomMatrices(o.matrices);
 
   // Corners marked without a pane were marked on the picture at full size.
   double paneScale = 1.0;

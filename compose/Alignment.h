@@ -1,4 +1,5 @@
 #pragma once
+#include "compose/AnaglyphMode.h"
 
 namespace compose {
 
@@ -11,6 +12,7 @@ struct Alignment {
   double angle = 0.0;
   bool swap = false;  // the first picture cyan, the second red
   bool gray = false;  // both pictures grey before colouring
+  AnaglyphMode mode = AnaglyphMode::Colour;
   bool operator==(const Alignment&) const = default;
 };
 

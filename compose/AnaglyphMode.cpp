@@ -6,10 +6,10 @@ namespace compose {
 namespace {
 
 constexpr std::array<AnaglyphModeNames, 4> kModes{{
-    {AnaglyphMode::Colour, "colour", "rangli", "Rangli"},
-    {AnaglyphMode::HalfColour, "half", "yarim", "Yarim rangli"},
-    {AnaglyphMode::Optimised, "optimised", "optimal", "Optimallashtirilgan"},
-    {AnaglyphMode::Dubois, "dubois", "dubois", "Dubois"},
+    {AnaglyphMode::Colour, "colour", "rangli"},
+    {AnaglyphMode::HalfColour, "half", "yarim"},
+    {AnaglyphMode::Optimised, "optimised", "optimal"},
+    {AnaglyphMode::Dubois, "dubois", "dubois"},
 }};
 
 }  // namespace

@@ -9,13 +9,12 @@ namespace compose {
 // red/cyan composition; the others trade colour for less ghosting.
 enum class AnaglyphMode { Colour, HalfColour, Optimised, Dubois };
 
-// Everything a mode is called: its command-line word, the Uzbek word also
-// accepted there, and its menu label.
+// What a mode is called on the command line: its word, and the Uzbek word
+// also accepted there (the menu's labels are with the other interface texts).
 struct AnaglyphModeNames {
   AnaglyphMode mode;
   std::string_view word;
   std::string_view uzbekWord;
-  std::string_view menuLabel;
 };
 
 // Every mode, in menu order, the default first.

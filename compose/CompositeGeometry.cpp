@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "compose/Truncate.h"
 
@@ -22,18 +23,40 @@ LayerPlacement PlaceFirstLayer(int shiftX, int shiftY, double scale, int growX, 
   return p;
 }
 
+namespace {
+
+// Mixes two layers into `out`, each given by where its origin lies there.
+void Mix(draw::Bitmap& out, PlacedLayer first, PlacedLayer second, const LayerBlend& blend) {
+  if (blend.swap) std::swap(first, second);
+  MixAnaglyph(out, first, second, *blend.mixer);
+}
+
+}  // namespace
+
 void DrawLayersOnPane(draw::Bitmap& pane, const draw::Bitmap* first, const draw::Bitmap* second,
-                      const LayerPlacement& p) {
+                      const LayerPlacement& p, const LayerBlend& blend) {
   const int paneW = pane.Width();
   const int paneH = pane.Height();
-  // The blits clip to both pictures: the extents may reach beyond either.
-  if (first != nullptr) draw::BitBltCopy(pane, p.destX, p.destY, paneW - p.destX, paneH - p.destY, *first, p.srcX, p.srcY);
-  if (second != nullptr) draw::BitBltOr(pane, 0, 0, paneW, paneH, *second, 0, 0);
+  if (blend.mixer != nullptr) {
+    Mix(pane, PlacedLayer{first, p.destX - p.srcX, p.destY - p.srcY}, PlacedLayer{second, 0, 0}, blend);
+  } else {
+    // The blits clip to both pictures: the extents may reach beyond either.
+    if (first != nullptr) {
+      draw::BitBltCopy(pane, p.destX, p.destY, paneW - p.destX, paneH - p.destY, *first, p.srcX, p.srcY);
+    }
+    if (second != nullptr) draw::BitBltOr(pane, 0, 0, paneW, paneH, *second, 0, 0);
+  }
   draw::Surface surface(pane);
   DrawPaneFrame(surface, draw::Rect{0, 0, paneW, paneH});
 }
 
-void OrSecondIntoFirst(draw::Bitmap& whole, const draw::Bitmap& second, const LayerPlacement& p) {
+void BlendSecondIntoFirst(draw::Bitmap& whole, const draw::Bitmap& second, const LayerPlacement& p,
+                          const LayerBlend& blend) {
+  if (blend.mixer != nullptr) {
+    // The first layer covers the whole picture, so every pixel is mixed.
+    Mix(whole, PlacedLayer{&whole, 0, 0}, PlacedLayer{&second, p.srcX - p.destX, p.srcY - p.destY}, blend);
+    return;
+  }
   draw::BitBltOr(whole, p.srcX, p.srcY, whole.Width(), whole.Height(), second, p.destX, p.destY);
 }
 

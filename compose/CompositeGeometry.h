@@ -1,4 +1,5 @@
 #pragma once
+#include "compose/AnaglyphMixer.h"
 #include "draw/Bitmap.h"
 #include "draw/Paint.h"
 #include "draw/Rect.h"
@@ -38,14 +39,26 @@ draw::Size LayerGrowth(draw::Size layer, draw::Size picture, double scale);
 // that the turned layer stays centred where the unturned picture lay.
 LayerPlacement PlaceFirstLayer(int shiftX, int shiftY, double scale, int growX, int growY);
 
-// The screen's 3D picture: the first layer copied at its place over the
-// pane, the second ORed in at the origin (either may be missing), then the
-// pane's frame.
-void DrawLayersOnPane(draw::Bitmap& pane, const draw::Bitmap* first, const draw::Bitmap* second,
-                      const LayerPlacement& placement);
+// How the two layers become one picture. Without a mixer it is the colour
+// anaglyph: the layers were split into their channels and are ORed, the
+// first copied in first. With one, the layers are in full colour and every
+// pixel either covers is mixed, the layer going to the red eye (the first,
+// the second when swapped) on the left.
+struct LayerBlend {
+  const AnaglyphMixer* mixer = nullptr;
+  bool swap = false;
+};
 
-// The saved 3D picture: the second layer ORed into the whole first layer.
-void OrSecondIntoFirst(draw::Bitmap& whole, const draw::Bitmap& second, const LayerPlacement& placement);
+// The screen's 3D picture over the erased pane: the first layer at its
+// place, the second at the origin (either may be missing), then the pane's
+// frame.
+void DrawLayersOnPane(draw::Bitmap& pane, const draw::Bitmap* first, const draw::Bitmap* second,
+                      const LayerPlacement& placement, const LayerBlend& blend = {});
+
+// The saved 3D picture, made in the whole first layer: the second layer
+// blended in at its place.
+void BlendSecondIntoFirst(draw::Bitmap& whole, const draw::Bitmap& second, const LayerPlacement& placement,
+                          const LayerBlend& blend = {});
 
 // Two corners marked on the composite pane, in any order.
 struct MarkedCorners {

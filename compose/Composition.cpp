@@ -36,6 +36,21 @@ Composition::PairLoad Composition::LoadPair(const std::string& first, const std:
   return PairLoad{one.error, two.error};
 }
 
+void Composition::SetAlignment(const Alignment& alignment) {
+  if (alignment.mode != alignment_.mode && !customMatrices_) mixer_ = AnaglyphMixer::ForMode(alignment.mode);
+  alignment_ = alignment;
+}
+
+void Composition::SetCustomMatrices(const std::optional<MixMatrices>& matrices) {
+  customMatrices_ = matrices;
+  mixer_ = matrices ? AnaglyphMixer::InLinearLight(*matrices) : AnaglyphMixer::ForMode(alignment_.mode);
+}
+
+LayerBlend Composition::Blend() const {
+  if (!customMatrices_ && alignment_.mode == AnaglyphMode::Colour) return LayerBlend{};
+  return LayerBlend{&mixer_, alignment_.swap};
+}
+
 void Composition::SetPicture(Slot slot, draw::OwnedBitmap picture) {
   if (picture == nullptr) return;
   pictures_[slot].DeleteObject();
@@ -55,7 +70,9 @@ void Composition::BuildLayers(Layers& layers, double scale, bool screen) {
   first.gray = alignment_.gray;
   first.scale = screen && scale != 1.0;  // a pane's fit factor is always below 1
   first.factor = scale;
-  first.channel = true;
+  // The colour anaglyph splits the layers into their channels; every other
+  // mode mixes them in full colour.
+  first.channel = Blend().mixer == nullptr;
   first.keepCyan = alignment_.swap;
   first.rotate = true;
   first.angle = alignment_.angle;
@@ -87,7 +104,7 @@ PaneRender Composition::RenderPane(int width, int height) {
   if (!FitFactor(pic.width, pic.height, width, height, scale)) scale = 1.0;
   Layers layers;
   BuildLayers(layers, scale, true);
-  DrawLayersOnPane(pane, layers.first.m_hObject, layers.second.m_hObject, layers.placement);
+  DrawLayersOnPane(pane, layers.first.m_hObject, layers.second.m_hObject, layers.placement, Blend());
   render.scale = scale;
   render.placement = layers.placement;
   return render;
@@ -99,7 +116,7 @@ draw::OwnedBitmap Composition::RenderFull() {
   BuildLayers(layers, 1.0, false);
   // The second layer's memory goes before the whole picture is handed on.
   draw::Bitmap& whole = *layers.first.m_hObject;
-  OrSecondIntoFirst(whole, *layers.second.m_hObject, layers.placement);
+  BlendSecondIntoFirst(whole, *layers.second.m_hObject, layers.placement, Blend());
   layers.second.DeleteObject();
   return draw::OwnedBitmap(layers.first.Detach());
 }
@@ -108,7 +125,7 @@ draw::OwnedBitmap Composition::RenderRegion(const MarkedCorners& corners, double
   if (!HasPair()) return nullptr;
   Layers layers;
   BuildLayers(layers, 1.0, false);
-  OrSecondIntoFirst(*layers.first.m_hObject, *layers.second.m_hObject, layers.placement);
+  BlendSecondIntoFirst(*layers.first.m_hObject, *layers.second.m_hObject, layers.placement, Blend());
   layers.second.DeleteObject();
   return draw::OwnedBitmap(CropMarkedRegion(*layers.first.m_hObject, corners, paneScale, layers.placement));
 }

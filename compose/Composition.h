@@ -1,7 +1,10 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "compose/Alignment.h"
+#include "compose/AnaglyphMixer.h"
+#include "compose/MixMatrices.h"
 #include "compose/CompositeGeometry.h"
 #include "compose/LayerStageCache.h"
 #include "draw/Bitmap.h"
@@ -44,9 +47,14 @@ class Composition {
   void SetPicture(Slot slot, draw::OwnedBitmap picture);
   bool HasPair() const;
 
-  void SetAlignment(const Alignment& alignment) { alignment_ = alignment; }
+  void SetAlignment(const Alignment& alignment);
   const Alignment& alignment() const { return alignment_; }
   draw::COLORREF faceColor() const { return faceColor_; }
+  // Glasses of the user's own: matrices applied in linear light instead of
+  // the alignment's mode (none: the mode's).
+  void SetCustomMatrices(const std::optional<MixMatrices>& matrices);
+  // A slot's picture as loaded (null while empty).
+  const draw::Bitmap* Picture(Slot slot) const { return pictures_[slot].m_hObject; }
 
   // A composite pane of width x height: nullopt-like empty pixels when the
   // pane cannot be made.
@@ -66,10 +74,14 @@ class Composition {
   };
   // Both layers at the scale, placed; keepStages for the screen's renders.
   void BuildLayers(Layers& layers, double scale, bool screen);
+  // The mixer of the mode or the custom matrices; none for the colour mode.
+  LayerBlend Blend() const;
 
   draw::COLORREF faceColor_;
   imaging::CPixelBitmap pictures_[2]{imaging::CPixelBitmap{0xFFFFFF}, imaging::CPixelBitmap{0xFFFFFF}};
   Alignment alignment_;
+  std::optional<MixMatrices> customMatrices_;
+  AnaglyphMixer mixer_;
   LayerStageCache stages_;
 };
 

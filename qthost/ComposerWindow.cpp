@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -30,7 +31,6 @@
 namespace qthost {
 namespace {
 
-constexpr const char* kCommandProperty = "tavrinCommand";
 
 QColor FaceColor() {
   const draw::COLORREF face = draw::kDialogFaceColor;
@@ -95,6 +95,9 @@ void ComposerWindow::BuildMenu() {
   menuBar_ = new QMenuBar(this);
   for (const res::Menu& menu : res::ComposerMenu()) {
     QMenu* drop = menuBar_->addMenu(QString::fromStdString(menu.text));
+    // A menu's radio items are one choice: ticking one unticks the others.
+    auto* choice = new QActionGroup(drop);
+    choice->setExclusive(true);
     for (const res::MenuItem& item : menu.items) {
       // The key only shows after the tab; the key table runs it.
       QString text = QString::fromStdString(item.text);
@@ -102,6 +105,11 @@ void ComposerWindow::BuildMenu() {
       if (!shortcut.empty()) text += QLatin1Char('\t') + QString::fromStdString(shortcut);
       QAction* action = drop->addAction(text);
       action->setProperty(kCommandProperty, item.command);
+      if (item.radio) {
+        action->setCheckable(true);
+        action->setChecked(item.chosen);
+        choice->addAction(action);
+      }
       const int command = item.command;
       connect(action, &QAction::triggered, this, [this, command] { composer_->OnCommand(command); });
     }
@@ -163,13 +171,7 @@ void ComposerWindow::BuildControls() {
 
 QWidget* ComposerWindow::Control(int id) const { return FindControl(*client_, id); }
 
-QAction* ComposerWindow::MenuAction(int command) const {
-  for (QAction* action : menuBar_->findChildren<QAction*>()) {
-    if (action->property(kCommandProperty).isValid() && action->property(kCommandProperty).toInt() == command)
-      return action;
-  }
-  return nullptr;
-}
+QAction* ComposerWindow::MenuAction(int command) const { return FindMenuAction(*menuBar_, command); }
 
 QSize ComposerWindow::MinimumClientSize() const {
   // The column's texts keep the window's face (the keypad's and the

@@ -1,5 +1,8 @@
 #include "qthost/ControlIds.h"
 
+#include <QAction>
+#include <QVariant>
+
 #include <QVariant>
 #include <QWidget>
 
@@ -19,6 +22,14 @@ int ControlIdOf(const QWidget& control) {
 QWidget* FindControl(const QWidget& root, int id) {
   for (QWidget* child : root.findChildren<QWidget*>()) {
     if (ControlIdOf(*child) == id) return child;
+  }
+  return nullptr;
+}
+
+QAction* FindMenuAction(const QWidget& window, int command) {
+  for (QAction* action : window.findChildren<QAction*>()) {
+    const QVariant tag = action->property(kCommandProperty);
+    if (tag.isValid() && tag.toInt() == command) return action;
   }
   return nullptr;
 }

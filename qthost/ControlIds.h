@@ -1,4 +1,5 @@
 #pragma once
+class QAction;
 class QWidget;
 
 namespace qthost {
@@ -10,5 +11,10 @@ void TagControl(QWidget& control, int id);
 int ControlIdOf(const QWidget& control);
 // The tagged descendant of root with that id; nullptr if there is none.
 QWidget* FindControl(const QWidget& root, int id);
+
+// Menu items carry their command the same way.
+inline constexpr const char* kCommandProperty = "tavrinCommand";
+// The menu item of the window that runs the command; nullptr if none.
+QAction* FindMenuAction(const QWidget& window, int command);
 
 }  // namespace qthost

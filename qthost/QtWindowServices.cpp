@@ -1,5 +1,6 @@
 #include "qthost/QtWindowServices.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -89,6 +90,7 @@ void QtWindowServices::SetControlText(int id, const std::string& text) {
 void QtWindowServices::SetCheck(int id, bool checked) {
   // setChecked sends no clicked signal, so no command comes back.
   if (auto* box = qobject_cast<QAbstractButton*>(FindControl(client_, id))) box->setChecked(checked);
+  if (QAction* item = FindMenuAction(*client_.window(), id)) item->setChecked(checked);
 }
 
 // Where the composer placed the control, as placed (also a negative extent).

@@ -47,6 +47,12 @@ constexpr int IDC_AUTO_ALIGN = 1024;          // "Avtomatik tekislash"
 constexpr int IDC_AUTO_ALIGN_REPORT = 1025;   // its result, under it
 constexpr int IDC_READOUT = 1040;             // static: the shift and the angle
 
+// The "Anaglif" menu's colour modes, in menu order.
+constexpr int IDM_MODE_COLOUR = 1050;     // "Rangli"
+constexpr int IDM_MODE_HALF = 1051;       // "Yarim rangli"
+constexpr int IDM_MODE_OPTIMISED = 1052;  // "Optimallashtirilgan"
+constexpr int IDM_MODE_DUBOIS = 1053;     // "Dubois"
+
 // Buttons of the "How to Save" dialog.
 constexpr int IDC_SAVEWHOLE_MARK = 3;  // "Belgilash"
 constexpr int IDC_SAVEWHOLE_SAVE = 4;  // "Saqlash"

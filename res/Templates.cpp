@@ -57,6 +57,13 @@ const std::vector<Menu>& ComposerMenu() {
            {"Saqlash 3D suratni", IDC_SAVE_3D},
            {"C&hiqish", IDCANCEL},
        }},
+      {"Anaglif",
+       {
+           {"Rangli", IDM_MODE_COLOUR, true, true},
+           {"Yarim rangli", IDM_MODE_HALF, true},
+           {"Optimallashtirilgan", IDM_MODE_OPTIMISED, true},
+           {"Dubois", IDM_MODE_DUBOIS, true},
+       }},
       {"&Tahrir",
        {
            {"Bekor qilish", ID_EDIT_UNDO},

@@ -38,6 +38,10 @@ struct DialogTemplate {
 struct MenuItem {
   std::string text;  // "&" marks the mnemonic
   int command;
+  // One of a group of choices (the menu's radio items), shown with a mark
+  // when chosen; `chosen` is the choice at start.
+  bool radio = false;
+  bool chosen = false;
 };
 
 struct Menu {

@@ -69,6 +69,9 @@ const UsageCase kUsageCases[] = {
     {"FlagWithValue", {"--swap=1"}, "--swap takes no value"},
     {"UnknownOption", {"--shfit", "1,1"}, "unknown option '--shfit'"},
     {"MissingValue", {"--angle"}, "--angle needs a value"},
+    {"ModeUnknown", {"--mode", "color"}, "--mode: 'color' is not a colour mode (colour, half, optimised, dubois)"},
+    {"MatrixMissing", {"--matrix", "/nonexistent/glasses.txt"}, "--matrix: cannot read"},
+    {"AutoWithValue", {"--auto=yes"}, "--auto takes no value"},
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
@@ -150,6 +153,20 @@ TEST_F(CliFailureTest, UnwritableOutputNamesFileAndReason) {
   const std::string slashed = data_.path() + "/";
   ExpectFailure({first_, second_, slashed}, 1, kNotAFile);
   EXPECT_FALSE(std::filesystem::exists(data_ / ".jpg"));
+}
+
+TEST_F(CliFailureTest, MatrixFileMistakeNamesItsLine) {
+  const std::string glasses = data_.Write("glasses.txt", fixtures::Bytes{'1', ' ', '0', '\n', 'x', '\n'});
+  ExpectFailure({"--matrix", glasses, first_, second_, data_ / "out.png"}, 2, "--matrix: line 2: 'x' is not a number");
+}
+
+// A pair without matching points (flat pictures) cannot be aligned: nothing
+// is printed or written.
+TEST_F(CliFailureTest, AutoWithoutMatchesWritesNothing) {
+  const auto flat = [](int, int) { return 0x808080u; };
+  const std::string left = data_.Write("flat-left.bmp", fixtures::MakeBmp24(200, 150, flat));
+  const std::string right = data_.Write("flat-right.bmp", fixtures::MakeBmp24(200, 150, flat));
+  ExpectFailure({"--auto", left, right, data_ / "out.png"}, 1, "cannot align '" + left + "' and '" + right + "'");
 }
 
 TEST_F(CliFailureTest, RegionTooLargeToCutWritesNothing) {

@@ -3,8 +3,10 @@
 // and the two files must be equal byte for byte.
 #include <gtest/gtest.h>
 
+
 #include <cstdint>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,12 @@
 #include "draw/Bitmap.h"
 #include "files/BitmapFileReader.h"
 #include "files/JpegDecoder.h"
+#include "files/PictureWriter.h"
 #include "files/PngDecoder.h"
 #include "res/ResourceIds.h"
 #include "support/ComposerFixture.h"
 #include "support/PictureFixtures.h"
+#include "support/StereoScene.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -145,6 +149,24 @@ const OutputCase kOutputCases[] = {
      {.commands = {IDC_ROTATE_CW_SMALL}, .pane = draw::Size{20, 15}, .region = std::array<int, 4>{15, 12, 2, 3}},
      "pane-region.bmp",
      {26, 18}},
+    // The other colour modes mix full-colour layers, on screen and saved.
+    {"DuboisSwapGrayTurn",
+     {"--mode", "dubois", "--swap", "--gray", "--angle", "3", "--shift", "6,-1"},
+     {.commands = {IDM_MODE_DUBOIS, IDC_SWAP, IDC_BLACK_WHITE, IDC_ROTATE_CW_LARGE, IDC_SHIFT_RIGHT_LARGE,
+                   IDC_SHIFT_UP_SMALL}},
+     "dubois.png"},
+    {"HalfColourPane",
+     {"--pane", "30x20", "--mode", "yarim", "--shift", "-7,3", "--angle", "-0.5"},
+     {.commands = {IDM_MODE_HALF, IDC_SHIFT_LEFT_LARGE, IDC_SHIFT_LEFT_SMALL, IDC_SHIFT_DOWN_SMALL,
+                   IDC_SHIFT_DOWN_SMALL, IDC_SHIFT_DOWN_SMALL, IDC_ROTATE_CCW_SMALL},
+      .pane = draw::Size{30, 20}},
+     "half-pane.png",
+     {30, 20}},
+    {"OptimisedRegion",
+     {"--mode", "optimised", "--region", "5,4,30,20", "--angle", "0.5"},
+     {.commands = {IDM_MODE_OPTIMISED, IDC_ROTATE_CW_SMALL}, .region = std::array<int, 4>{5, 4, 30, 20}},
+     "optimised-region.bmp",
+     {25, 16}},
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
@@ -213,6 +235,33 @@ TEST_F(CliOutputTest, JpegPairIsReadByTheWindowsLoaders) {
   first_ = data_.Write("first.jpg", fixtures::MakeJpeg(kFirstW, kFirstH, FirstColour));
   second_ = data_.Write("second.JPEG", fixtures::MakeJpeg(kSecondW, kSecondH, SecondColour));
   RunBoth({"--shift", "1,1"}, {.commands = {IDC_SHIFT_RIGHT_SMALL, IDC_SHIFT_DOWN_SMALL}}, "pair.png", "pair.png");
+}
+
+// --auto is the window's "Avtomatik tekislash": the same file, and one
+// line of what was found (here the left view was drawn turned by 1.5
+// degrees and moved 12 pixels up).
+TEST_F(CliOutputTest, AutoAlignsAsTheWindowsButtonAndPrintsWhatItFound) {
+  const aligntest::ViewPose askew{1.5, 0.0, -12.0};
+  const auto write = [&](const char* name, draw::HBITMAP view) {
+    const std::string path = data_ / name;
+    EXPECT_TRUE(files::WritePictureFile(view, path).ok());
+    draw::DeleteBitmap(view);
+    return path;
+  };
+  const std::string left = write("left.bmp", aligntest::DrawView(480, 360, aligntest::Eye::Left, askew));
+  const std::string right = write("right.bmp", aligntest::DrawView(480, 360, aligntest::Eye::Right));
+
+  const clitest::CliRun run = RunCli({"--auto", left, right, data_ / "cli/auto.png"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_match(run.out, found,
+                               std::regex(R"(shift -?\d+,(-?\d+) angle (-?\d+(?:\.\d{1,3})?) depth \d+\.\d\d%\n)")))
+      << run.out;
+  EXPECT_NEAR(std::stod(found[2].str()), 1.5, 0.05);
+
+  clitest::ComposeInProcess(left, right, data_ / "window/auto.png", {.commands = {IDC_AUTO_ALIGN}});
+  EXPECT_TRUE(fixtures::ReadAll(data_ / "cli/auto.png") == fixtures::ReadAll(data_ / "window/auto.png"));
 }
 
 }  // namespace

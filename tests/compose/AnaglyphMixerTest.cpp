@@ -107,10 +107,6 @@ TEST(AnaglyphModeNames, EveryWordNamesItsModeAndOnlyThose) {
   const auto all = compose::AllAnaglyphModes();
   ASSERT_EQ(all.size(), 4u);
   EXPECT_EQ(all[0].mode, AnaglyphMode::Colour);
-  EXPECT_EQ(compose::NamesOf(AnaglyphMode::Colour).menuLabel, "Rangli");
-  EXPECT_EQ(compose::NamesOf(AnaglyphMode::HalfColour).menuLabel, "Yarim rangli");
-  EXPECT_EQ(compose::NamesOf(AnaglyphMode::Optimised).menuLabel, "Optimallashtirilgan");
-  EXPECT_EQ(compose::NamesOf(AnaglyphMode::Dubois).menuLabel, "Dubois");
 }
 
 // Expected bytes worked out by hand from the formulas, so that a wrong

@@ -144,10 +144,27 @@ class ComposerWindowTest : public QObject {
                                      "Saqlash 3D suratni\tCtrl+S", "C&hiqish"}));
       else if (top->text() == "&Tahrir")
         QCOMPARE(items, (QStringList{"Bekor qilish\tCtrl+Z", "Qaytarish\tCtrl+Shift+Z"}));
+      else if (top->text() == "Anaglif")
+        QCOMPARE(items, (QStringList{"Rangli", "Yarim rangli", "Optimallashtirilgan", "Dubois"}));
       else
         QCOMPARE(items, (QStringList{"Ochish Yor&dam\tF1", "&Haqida..."}));
     }
-    QCOMPARE(menus, (QStringList{"&Ma'lumot", "&Tahrir", "&Yordam"}));
+    QCOMPARE(menus, (QStringList{"&Ma'lumot", "Anaglif", "&Tahrir", "&Yordam"}));
+  }
+
+  // The colour modes are one choice, "Rangli" at start; choosing one, or
+  // undoing the choice, moves the mark.
+  void ColourModesAreOneChoice() {
+    ComposerWindow w;
+    QAction* colour = w.MenuAction(res::IDM_MODE_COLOUR);
+    QAction* dubois = w.MenuAction(res::IDM_MODE_DUBOIS);
+    QVERIFY(colour->isChecked() && !dubois->isChecked());
+    dubois->trigger();
+    QVERIFY(dubois->isChecked() && !colour->isChecked());
+    QCOMPARE(w.Composer().m_anaglyphMode, compose::AnaglyphMode::Dubois);
+    w.Composer().OnCommand(res::ID_EDIT_UNDO);
+    QVERIFY(colour->isChecked() && !dubois->isChecked());
+    QCOMPARE(w.Composer().m_anaglyphMode, compose::AnaglyphMode::Colour);
   }
 
   // A menu item and the button with its id reach one handler: the open
@@ -346,6 +363,8 @@ class ComposerWindowTest : public QObject {
     QCOMPARE(readout->text(), QString("Siljish: 6, 0 px  Burchak: 0,5°"));
     w.MenuAction(res::ID_EDIT_UNDO)->trigger();
     QCOMPARE(w.Composer().m_angle, 0.0);
+  }
+
   // The keypad's keys run its commands whichever control has the focus,
   // "{" and "}" as Shift+[ and Shift+]; inside a dialog they are the
   // dialog's own.

@@ -1,0 +1,121 @@
+#include "compose/Composition.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "support/ComposerFixture.h"
+
+namespace {
+
+using compose::AnaglyphMode;
+using compose::Composition;
+using testsupport::MakePicture;
+using testsupport::PatternWord;
+
+std::uint32_t OtherWord(int x, int y) { return PatternWord(x + 31, 2 * y + 17); }
+
+void PutPair(Composition& c, int w, int h, const compose::Alignment& alignment) {
+  c.SetPicture(Composition::kFirst, draw::OwnedBitmap(MakePicture(w, h, PatternWord)));
+  c.SetPicture(Composition::kSecond, draw::OwnedBitmap(MakePicture(w, h, OtherWord)));
+  c.SetAlignment(alignment);
+}
+
+bool SamePixels(const draw::Bitmap& a, const draw::Bitmap& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() &&
+         std::equal(a.Pixels(), a.Pixels() + a.PixelCount(), b.Pixels());
+}
+
+constexpr AnaglyphMode kMixedModes[] = {AnaglyphMode::HalfColour, AnaglyphMode::Optimised, AnaglyphMode::Dubois};
+
+// In a mixed mode every saved pixel is the mixer's rule on the two layers'
+// pixels that lie there (the red eye's on the left), black where a layer
+// does not reach.
+TEST(Composition, MixedModesPairThePixelsThatLieTogether) {
+  for (AnaglyphMode mode : kMixedModes) {
+    for (bool swap : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << " swap " << swap);
+      compose::Alignment a;
+      a.shiftX = 2;
+      a.shiftY = -1;
+      a.swap = swap;
+      a.mode = mode;
+      Composition c;
+      PutPair(c, 9, 7, a);
+      const draw::OwnedBitmap saved = c.RenderFull();
+      ASSERT_TRUE(saved);
+      const compose::AnaglyphMixer mixer = compose::AnaglyphMixer::ForMode(mode);
+      for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 9; ++x) {
+          // The first layer lies 2 right of and 1 above the second.
+          const int u = x + 2, v = y - 1;
+          const std::uint32_t first = PatternWord(x, y);
+          const std::uint32_t second = (u < 9 && v >= 0) ? OtherWord(u, v) : 0;
+          std::uint32_t expected = 0;
+          if (swap) {
+            mixer.MixRun(&second, &first, &expected, 1);
+          } else {
+            mixer.MixRun(&first, &second, &expected, 1);
+          }
+          ASSERT_EQ(testsupport::WordAt(*saved, x, y), expected) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// On screen the pane shows the same mixed pixels where the first layer lies
+// (no turn, so the screen's and the saved turn agree).
+TEST(Composition, ScreenAndSavedPictureAgreeInEveryMode) {
+  for (AnaglyphMode mode : {AnaglyphMode::Colour, AnaglyphMode::HalfColour, AnaglyphMode::Optimised,
+                            AnaglyphMode::Dubois}) {
+    SCOPED_TRACE(int(mode));
+    compose::Alignment a;
+    a.shiftX = 3;
+    a.shiftY = 2;
+    a.gray = mode == AnaglyphMode::Optimised;
+    a.mode = mode;
+    Composition c;
+    PutPair(c, 20, 16, a);
+    const compose::PaneRender pane = c.RenderPane(40, 30);
+    const draw::OwnedBitmap saved = c.RenderFull();
+    ASSERT_TRUE(pane.pixels && saved);
+    EXPECT_EQ(pane.scale, 1.0);
+    for (int y = 0; y < 14; ++y) {
+      for (int x = 0; x < 17; ++x) {
+        ASSERT_EQ(testsupport::WordAt(*pane.pixels, x + 3, y + 2), testsupport::WordAt(*saved, x, y)) << x << "," << y;
+      }
+    }
+  }
+}
+
+// Nothing one composition does reaches another: a fresh one after others
+// ran gives the same picture.
+TEST(Composition, AFreshCompositionAfterOthersGivesTheSamePicture) {
+  compose::Alignment a;
+  a.shiftX = -4;
+  a.angle = 7.5;
+  a.mode = AnaglyphMode::Dubois;
+  Composition first;
+  PutPair(first, 30, 20, a);
+  const draw::OwnedBitmap before = first.RenderFull();
+  {
+    compose::Alignment b;
+    b.angle = -33;
+    b.swap = true;
+    b.gray = true;
+    Composition other(0x123456);
+    other.SetPicture(Composition::kFirst, draw::OwnedBitmap(MakePicture(50, 40, OtherWord)));
+    other.SetPicture(Composition::kSecond, draw::OwnedBitmap(MakePicture(45, 41, PatternWord)));
+    other.SetAlignment(b);
+    ASSERT_TRUE(other.RenderPane(20, 15).pixels);
+    ASSERT_TRUE(other.RenderFull());
+  }
+  Composition fresh;
+  PutPair(fresh, 30, 20, a);
+  const draw::OwnedBitmap after = fresh.RenderFull();
+  ASSERT_TRUE(before && after);
+  EXPECT_TRUE(SamePixels(*before, *after));
+}
+
+}  // namespace
