@@ -139,6 +139,16 @@ std::vector<Row> MeasurePaints(int width, int height, int repetitions) {
   rows.push_back({"paint after ticking \"Rasmlar o'rnini ...\" (first)", paintAfter(tickSwap, tickSwap, create)});
   rows.push_back({"paint after ticking \"Oq va Qora\" (first)", paintAfter(tickBlackWhite, tickBlackWhite, forgetStages)});
   rows.push_back({"paint after unticking \"Oq va Qora\"", paintAfter(tickBlackWhite, {}, tickBlackWhite)});
+  // Dubois: the layers made again in full colour at the pane's scale and
+  // mixed; then a shift only mixes the pane again.
+  auto chooseDubois = [&] { dlg.OnCommand(res::IDM_MODE_DUBOIS); };
+  auto chooseColour = [&] { dlg.OnCommand(res::IDM_MODE_COLOUR); };
+  rows.push_back({"paint after choosing \"Dubois\" (first)", paintAfter(chooseDubois, chooseColour, forgetStages)});
+  chooseDubois();
+  dlg.OnPaint();
+  rows.push_back({"paint after \">\" in Dubois", paintAfter([&] { dlg.OnCommand(res::IDC_SHIFT_RIGHT_SMALL); })});
+  chooseColour();
+  dlg.OnPaint();
   rows.push_back({"plain repaint (whole window uncovered)", paintAfter([&] { services.InvalidateClient(); })});
   rows.push_back(
       {"plain repaint (composite pane only)", paintAfter([&] { dlg.InvalidatePane(res::IDC_COMPOSITE_PANE); })});

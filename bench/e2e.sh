@@ -71,6 +71,14 @@ read -r out_w out_h < <(identify -format '%w %h\n' out-a.jpg)
 pos_x=$((shift_x - (out_w - width) / 2)) pos_y=$((shift_y - (out_h - height) / 2))
 djpeg -outfile result.ppm out-a.jpg
 
+# The same save in the Dubois mode, and aligned automatically first.
+cat >job-e.sh <<EOF
+exec "$cli" --mode dubois --shift $shift_x,$shift_y --angle $angle first.jpg second.jpg out-e.jpg
+EOF
+cat >job-f.sh <<EOF
+exec "$cli" --auto first.jpg second.jpg out-f.jpg
+EOF
+
 cat >job-b.sh <<'EOF'
 djpeg -outfile /dev/null first.jpg
 djpeg -outfile /dev/null second.jpg
@@ -126,7 +134,7 @@ measure() {
   tail -n 1 "usage-$job" | awk '{ print $1 >> "peaks-'"$job"'"; print $2 + $3 >> "cpu-'"$job"'" }'
 }
 
-jobs=(a b c d)
+jobs=(a b c d e f)
 echo "Warming up, then $runs runs of each job, alternating..." >&2
 for job in "${jobs[@]}"; do bash "job-$job.sh" >/dev/null 2>&1; done
 # The same job: the others' results against ours, away from the edges
@@ -150,6 +158,8 @@ declare -A label=(
   [b]="(b) codec floor: djpeg x2, cjpeg -quality 95 -sample 1x1"
   [c]="(c) ImageMagick $(convert -version | awk 'NR == 1 { print $3 }')"
   [d]="(d) libvips $(vips --version | sed 's/vips-//')"
+  [e]="(e) tavrin-cli --mode dubois, as (a)"
+  [f]="(f) tavrin-cli --auto"
 )
 declare -A med cpu peak
 for job in "${jobs[@]}"; do
@@ -174,11 +184,14 @@ for job in "${jobs[@]}"; do
 done
 echo
 a_b=$(ratio "${med[a]}" "${med[b]}") c_a=$(ratio "${med[c]}" "${med[a]}") d_a=$(ratio "${med[d]}" "${med[a]}")
+e_a=$(ratio "${med[e]}" "${med[a]}") f_a=$(ratio "${med[f]}" "${med[a]}")
 echo "| ratio | value | target | |"
 echo "|---|---:|---:|---|"
 echo "| (a) / (b) | $a_b | <= 1.5 | $(verdict "$a_b" 1.5 "<=") |"
 echo "| (c) / (a) | $c_a | >= 5 | $(verdict "$c_a" 5 ">=") |"
 echo "| (d) / (a) | $d_a | >= 2 | $(verdict "$d_a" 2 ">=") |"
+echo "| (e) / (a): Dubois against colour | $e_a | <= 1.2 | $(verdict "$e_a" 1.2 "<=") |"
+echo "| (f) / (a): --auto adds at most a whole save | $f_a | <= 2 | $(verdict "$f_a" 2 "<=") |"
 echo "| (a) peak memory per pixel of the pair (bytes) | $bytes_per_pixel | <= 12 | $(verdict "$bytes_per_pixel" 12 "<=") |"
 echo
 echo "Agreement with (a) over the middle 80 %: ImageMagick $psnr_c dB, libvips $psnr_d dB (PSNR)."

@@ -1,0 +1,1 @@
+exec "" --auto first.jpg second.jpg out-f.jpg
