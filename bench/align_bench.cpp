@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "align/Alignment.h"
-#include "bench/BenchTiming.h"
+#include "bench/BenchPictures.h"
 #include "draw/Bitmap.h"
 
 namespace {
 
 using bench::Clock;
 using bench::Median;
+using bench::MemcpyMilliseconds;
 using bench::Milliseconds;
 
 constexpr int kWidth = 6000;
@@ -60,20 +61,6 @@ draw::HBITMAP DrawView(bool right, double angle, double dx, double dy) {
     }
   }
   return picture;
-}
-
-double MemcpyMilliseconds(std::size_t pixels, int repetitions) {
-  std::vector<std::uint32_t> from(pixels, 0x00406080u), to(pixels, 0);
-  std::vector<double> times;
-  for (int i = 0; i < repetitions; ++i) {
-    from[static_cast<std::size_t>(i) % pixels] = static_cast<std::uint32_t>(i);
-    const Clock::time_point start = Clock::now();
-    std::memcpy(to.data(), from.data(), pixels * 4);
-    times.push_back(Milliseconds(Clock::now() - start));
-  }
-  volatile std::uint32_t keep = to[pixels / 2];
-  (void)keep;
-  return Median(times);
 }
 
 }  // namespace

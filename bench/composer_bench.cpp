@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "bench/BenchTiming.h"
+#include "bench/BenchPictures.h"
 
 #include "app/ComposerDlg.h"
 #include "app/HeadlessServices.h"
@@ -23,31 +23,9 @@ namespace {
 
 using bench::Clock;
 using bench::Median;
+using bench::MakePhoto;
+using bench::MemcpyMilliseconds;
 using bench::Milliseconds;
-
-
-
-// A photograph-like picture: smooth gradients with some texture, so that no
-// pass can take a shortcut over uniform pixels.
-draw::HBITMAP MakePhoto(int width, int height, unsigned seed) {
-  draw::HBITMAP picture = draw::CreateBitmap(width, height, draw::Fill::Undefined);
-  if (picture == nullptr) {
-    std::fprintf(stderr, "no memory for a %d x %d picture\n", width, height);
-    std::exit(1);
-  }
-  std::uint32_t* p = picture->MutablePixels();
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const unsigned hash = static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u ^ seed;
-      const unsigned noise = hash >> 27;
-      const unsigned r = (x * 255 / width + noise) & 0xFF;
-      const unsigned g = (y * 255 / height + noise) & 0xFF;
-      const unsigned b = ((x + y) * 127 / (width + height) + 3 * noise) & 0xFF;
-      p[static_cast<std::size_t>(y) * width + x] = b | (g << 8) | (r << 16);
-    }
-  }
-  return picture;
-}
 
 // Installs a picture into a slot the way a successful load does.
 void PutPicture(app::CComposerDlg& dlg, bool first, draw::HBITMAP picture) {
@@ -61,20 +39,6 @@ void PutPicture(app::CComposerDlg& dlg, bool first, draw::HBITMAP picture) {
   (first ? dlg.m_firstRescale : dlg.m_secondRescale) = 1;
   dlg.InvalidatePane(first ? res::IDC_FIRST_PANE : res::IDC_SECOND_PANE);
   dlg.m_created = 0;
-}
-
-double MemcpyMilliseconds(std::size_t pixels, int repetitions) {
-  std::vector<std::uint32_t> from(pixels, 0x00406080u), to(pixels, 0);
-  std::vector<double> times;
-  for (int i = 0; i < repetitions; ++i) {
-    from[static_cast<std::size_t>(i) % pixels] = static_cast<std::uint32_t>(i);
-    const Clock::time_point start = Clock::now();
-    std::memcpy(to.data(), from.data(), pixels * 4);
-    times.push_back(Milliseconds(Clock::now() - start));
-  }
-  volatile std::uint32_t keep = to[pixels / 2];
-  (void)keep;
-  return Median(times);
 }
 
 struct Row {
@@ -94,8 +58,8 @@ std::vector<Row> MeasurePaints(int width, int height, int repetitions) {
   services.SetControlPos(res::IDC_FIRST_PANE, 1404, 1, 350, 250);
   services.SetControlPos(res::IDC_SECOND_PANE, 1404, 274, 350, 250);
 
-  PutPicture(dlg, true, MakePhoto(width, height, 1));
-  PutPicture(dlg, false, MakePhoto(width, height, 2));
+  PutPicture(dlg, true, MakePhoto(width, height, 1).release());
+  PutPicture(dlg, false, MakePhoto(width, height, 2).release());
   const Clock::time_point loadStart = Clock::now();
   dlg.OnPaint();  // fits both previews
   const double loadPaint = Milliseconds(Clock::now() - loadStart);

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/BenchTiming.h"
+#include "bench/BenchPictures.h"
 
 #include "compose/AnaglyphMixer.h"
 #include "draw/Bitmap.h"
@@ -24,10 +24,7 @@ using bench::Milliseconds;
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 
-struct BitmapDeleter {
-  void operator()(draw::Bitmap* b) const { draw::DeleteBitmap(b); }
-};
-using OwnedBitmap = std::unique_ptr<draw::Bitmap, BitmapDeleter>;
+using draw::OwnedBitmap;
 
 OwnedBitmap NewBitmap() {
   OwnedBitmap bitmap(draw::CreateBitmap(kWidth, kHeight, draw::Fill::Undefined));
@@ -38,47 +35,14 @@ OwnedBitmap NewBitmap() {
   return bitmap;
 }
 
-// A photograph-like picture: smooth gradients with some texture, so that
-// the lookups do not all hit the same few entries.
-OwnedBitmap MakePhoto(unsigned seed) {
-  OwnedBitmap picture = NewBitmap();
-  std::uint32_t* p = picture->MutablePixels();
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const unsigned hash = static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u ^ seed;
-      const unsigned noise = hash >> 27;
-      const unsigned r = (x * 255 / kWidth + noise) & 0xFF;
-      const unsigned g = (y * 255 / kHeight + noise) & 0xFF;
-      const unsigned b = ((x + y) * 127 / (kWidth + kHeight) + 3 * noise) & 0xFF;
-      p[static_cast<std::size_t>(y) * kWidth + x] = b | (g << 8) | (r << 16);
-    }
-  }
-  return picture;
-}
-
-double MemcpyMilliseconds(int repetitions) {
-  const std::size_t pixels = std::size_t{kWidth} * kHeight;
-  std::vector<std::uint32_t> from(pixels, 0x00406080u), to(pixels, 0);
-  std::vector<double> times;
-  for (int i = 0; i < repetitions; ++i) {
-    from[static_cast<std::size_t>(i) % pixels] = static_cast<std::uint32_t>(i);
-    const Clock::time_point start = Clock::now();
-    std::memcpy(to.data(), from.data(), pixels * 4);
-    times.push_back(Milliseconds(Clock::now() - start));
-  }
-  volatile std::uint32_t keep = to[pixels / 2];
-  (void)keep;
-  return Median(times);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  const double memcpy24 = MemcpyMilliseconds(repetitions);
+  const double memcpy24 = bench::MemcpyMilliseconds(std::size_t{kWidth} * kHeight, repetitions);
   std::printf("memcpy of a 24-megapixel picture (96 MB): %.2f ms (median of %d)\n\n", memcpy24, repetitions);
 
-  const OwnedBitmap left = MakePhoto(1), right = MakePhoto(2), out = NewBitmap();
+  const OwnedBitmap left = bench::MakePhoto(kWidth, kHeight, 1), right = bench::MakePhoto(kWidth, kHeight, 2), out = NewBitmap();
   struct Row {
     const char* what;
     compose::AnaglyphMixer mixer;
