@@ -346,6 +346,8 @@ class ComposerWindowTest : public QObject {
     QCOMPARE(readout->text(), QString("Siljish: 6, 0 px  Burchak: 0,5°"));
     w.MenuAction(res::ID_EDIT_UNDO)->trigger();
     QCOMPARE(w.Composer().m_angle, 0.0);
+  }
+
   // The keypad's keys run its commands whichever control has the focus,
   // "{" and "}" as Shift+[ and Shift+]; inside a dialog they are the
   // dialog's own.
