@@ -1,5 +1,6 @@
 // "Ochish Birinchi rasmni" and "Ochish Ikkinchi rasmni": a picture file into
 // one of the two slots.
+#include <chrono>
 #include <new>
 #include <string>
 
@@ -24,8 +25,13 @@ struct PictureSlot {
 // Installs a picture file's picture in the slot. A file that cannot be
 // loaded changes nothing at all; so does running out of memory on the way,
 // which is why the copies are made before anything of the slot is touched.
-bool LoadInto(CComposerDlg& dlg, const PictureSlot& slot, const std::string& path) {
-  files::LoadResult file = files::LoadPicture(path, 0xFFFFFF);  // white shows through transparent parts
+bool LoadInto(CComposerDlg& dlg, WindowServices& services, const PictureSlot& slot, const std::string& path) {
+  // Decoded on another thread, so that a long load can show that it works;
+  // white shows through transparent parts.
+  files::LoadResult file = files::LoadPicture(path, 0xFFFFFF, [&services](std::chrono::milliseconds elapsed) {
+    services.LoadInProgress(elapsed);
+  });
+  services.LoadEnded();
   if (!file.ok()) return false;
   CPixelBitmap loaded(0xFFFFFF);
   CPixelBitmap preview(0xFFFFFF);
@@ -52,9 +58,9 @@ bool LoadInto(CComposerDlg& dlg, const PictureSlot& slot, const std::string& pat
   return true;
 }
 
-bool GuardedLoad(CComposerDlg& dlg, const PictureSlot& slot, const std::string& path) {
+bool GuardedLoad(CComposerDlg& dlg, WindowServices& services, const PictureSlot& slot, const std::string& path) {
   try {
-    return LoadInto(dlg, slot, path);
+    return LoadInto(dlg, services, slot, path);
   } catch (const std::bad_alloc&) {
     // The open fails like any other: the composer stays as it was.
     return false;
@@ -81,7 +87,7 @@ void OpenInto(CComposerDlg& dlg, WindowServices& services, int slot) {
 }  // namespace
 
 bool CComposerDlg::OpenPictureFile(int slot, const std::string& path) {
-  return GuardedLoad(*this, SlotOf(*this, slot), path);
+  return GuardedLoad(*this, services_, SlotOf(*this, slot), path);
 }
 
 void CComposerDlg::OnOpenFirst() { OpenInto(*this, services_, 1); }

@@ -81,6 +81,9 @@ class WindowServices : public dialogs::DialogRunner {
   // the composer. By default nothing is shown.
   virtual void SaveInProgress(std::chrono::milliseconds elapsed) { (void)elapsed; }
   virtual void SaveEnded() {}
+  // The same while a picture file is being read for an open command.
+  virtual void LoadInProgress(std::chrono::milliseconds elapsed) { (void)elapsed; }
+  virtual void LoadEnded() {}
 };
 
 }  // namespace app

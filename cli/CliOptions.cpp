@@ -207,6 +207,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       if (name == "--swap" || name == "--gray" || name == "--auto") {
         if (eq != std::string::npos) fail(name + " takes no value");
         (name == "--swap" ? o.swap : name == "--gray" ? o.gray : o.autoAlign) = true;
+      } else if (name == "--quiet") {
+        if (eq != std::string::npos) fail(name + " takes no value");
+        o.quiet = true;
       } else if (!TakesValue(name)) {
         fail("unknown option " + Quoted(arg) + " (see --help)");
       } else if (eq != std::string::npos) {
@@ -265,6 +268,9 @@ std::string UsageText() {
   --region X1,Y1,X2,Y2   save only the rectangle between two corners marked on
                          the composite pane (at screen scale 1.0, or at the
                          scale of the --pane pass)
+  --quiet                no progress line (one is shown on standard error
+                         while a load or a save runs longer than half a
+                         second, when standard error is a terminal)
   -h, --help             this text
   --version              the version
 

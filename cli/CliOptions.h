@@ -46,6 +46,9 @@ struct CliOptions {
   std::optional<draw::COLORREF> background;
   std::optional<draw::Size> pane;
   std::optional<MarkedRegion> region;
+
+  // No progress line on a terminal's standard error.
+  bool quiet = false;
 };
 
 // Either options or the one-line reason they could not be had (a usage

@@ -9,7 +9,7 @@
 #include "cli/FailureReasons.h"
 #include "compose/Composition.h"
 #include "files/PictureEncoders.h"
-#include "files/PictureWriter.h"
+#include "files/SaveProgress.h"
 #include "files/SaveName.h"
 
 namespace cli {
@@ -25,15 +25,16 @@ std::string CannotRead(const char* which, const std::string& path) {
   return std::string("cannot read the ") + which + " picture " + Quoted(path) + ": " + WhyPictureUnread(path);
 }
 
-std::string Write(draw::Bitmap* picture, const std::string& target) {
-  const files::SaveResult result = files::WritePictureFile(picture, target);
+std::string Write(draw::Bitmap* picture, const std::string& target, ProgressLine& progress) {
+  const files::SaveResult result = files::WritePictureFile(picture, target, progress.Ticker("saving " + target));
+  progress.End();
   return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result.error));
 }
 
 // The saved picture: the whole 3D picture, or the marked rectangle of it at
 // the scale of the pane it was marked on.
 std::string SavePicture(compose::Composition& composition, const CliOptions& o, double paneScale,
-                        const std::string& target) {
+                        const std::string& target, ProgressLine& progress) {
   draw::OwnedBitmap picture;
   try {
     if (o.region) {
@@ -48,7 +49,7 @@ std::string SavePicture(compose::Composition& composition, const CliOptions& o, 
   } catch (const std::bad_alloc&) {
     return CannotWrite(target, WhyNotSaved(files::SaveError::kNoMemory));
   }
-  return Write(picture.get(), target);
+  return Write(picture.get(), target, progress);
 }
 
 int SaturatedSum(int a, int b) {
@@ -106,7 +107,7 @@ std::string AlignAutomatically(const compose::Composition& composition, const Cl
 
 std::string SavedName(const std::string& output) { return files::WithDefaultExtension(output); }
 
-std::string RunComposer(const CliOptions& o) {
+std::string RunComposer(const CliOptions& o, ProgressLine& progress) {
   const std::string target = SavedName(o.output);
   // Checked first, so that a batch with a mistyped name fails before any
   // picture is read.
@@ -115,7 +116,10 @@ std::string RunComposer(const CliOptions& o) {
   }
 
   compose::Composition composition(o.background.value_or(draw::kDialogFaceColor));
-  const compose::Composition::PairLoad loaded = composition.LoadPair(o.first, o.second);
+  const compose::Composition::PairLoad loaded =
+      files::RunTicking([&] { return composition.LoadPair(o.first, o.second); },
+                        progress.Ticker("loading " + o.first + " and " + o.second));
+  progress.End();
   if (loaded.first != files::LoadError::kNone) return CannotRead("first", o.first);
   if (loaded.second != files::LoadError::kNone) return CannotRead("second", o.second);
 
@@ -145,10 +149,10 @@ std::string RunComposer(const CliOptions& o) {
       return "cannot make a composite pane of " + std::to_string(o.pane->width) + "x" +
              std::to_string(o.pane->height) + ": out of memory";
     }
-    if (!o.region) return Write(pane.pixels.get(), target);
+    if (!o.region) return Write(pane.pixels.get(), target, progress);
     paneScale = pane.scale;
   }
-  return SavePicture(composition, o, paneScale, target);
+  return SavePicture(composition, o, paneScale, target, progress);
 }
 
 }  // namespace cli

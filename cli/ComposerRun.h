@@ -2,6 +2,7 @@
 #include <string>
 
 #include "cli/CliOptions.h"
+#include "cli/ProgressLine.h"
 
 namespace cli {
 
@@ -9,8 +10,9 @@ namespace cli {
 // alignment the options give, then the pane, the whole 3D picture or the
 // marked rectangle, composed as the window composes them. Returns "" when
 // OUTPUT was written, otherwise a one-line reason naming the file; nothing
-// is written then. May throw std::bad_alloc.
-std::string RunComposer(const CliOptions& options);
+// is written then. Loading and saving show on `progress`. May throw
+// std::bad_alloc.
+std::string RunComposer(const CliOptions& options, ProgressLine& progress);
 
 // The name a save writes for OUTPUT: a name without an extension gets the
 // save dialog's default one, ".jpg".

@@ -1,5 +1,7 @@
 // tavrin-cli: the composer's 3D picture of a stereo pair, from the command
 // line. See UsageText() for the interface.
+#include <unistd.h>
+
 #include <cstdio>
 #include <new>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/ComposerRun.h"
+#include "cli/ProgressLine.h"
 #include "files/AtomicFile.h"
 
 namespace {
@@ -37,13 +40,15 @@ int main(int argc, char** argv) {
   }
   // Stopped while writing, the program leaves no half-written temporary.
   files::RemoveTemporaryFileOnStopSignals();
+  cli::ProgressLine progress = cli::ProgressOn(STDERR_FILENO, parsed.options.quiet);
   try {
-    const std::string failure = cli::RunComposer(parsed.options);
+    const std::string failure = cli::RunComposer(parsed.options, progress);
     if (!failure.empty()) {
       Complain(failure);
       return kExitFailed;
     }
   } catch (const std::bad_alloc&) {
+    progress.End();
     Complain("out of memory; nothing was written");
     return kExitFailed;
   }

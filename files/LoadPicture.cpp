@@ -33,4 +33,9 @@ LoadResult LoadPicture(const std::string& path, draw::COLORREF background) {
   return result;
 }
 
+LoadResult LoadPicture(const std::string& path, draw::COLORREF background, const Ticker& tick,
+                       std::chrono::milliseconds interval) {
+  return RunTicking([&path, background] { return LoadPicture(path, background); }, tick, interval);
+}
+
 }  // namespace files

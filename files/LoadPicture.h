@@ -1,8 +1,10 @@
 #pragma once
+#include <chrono>
 #include <string>
 
 #include "draw/Bitmap.h"
 #include "draw/Color.h"
+#include "files/Ticking.h"
 
 namespace files {
 
@@ -19,5 +21,8 @@ struct LoadResult {
 // chosen by the name (DetectPictureKind), transparent parts are drawn over
 // the background. Never throws: running out of memory is kNoMemory.
 LoadResult LoadPicture(const std::string& path, draw::COLORREF background);
+// The same, decoding on another thread and ticking meanwhile.
+LoadResult LoadPicture(const std::string& path, draw::COLORREF background, const Ticker& tick,
+                       std::chrono::milliseconds interval = kTickInterval);
 
 }  // namespace files

@@ -53,8 +53,9 @@ int ComposerClient::SizeTypeOf(Qt::WindowStates state) {
 
 void ComposerClient::paintEvent(QPaintEvent* event) {
   if (composer_ == nullptr) return;
-  if (services_->SaveRunning()) {
-    // The composer is busy writing a picture: the panes as they are.
+  if (services_->FileWorkRunning()) {
+    // The composer is busy writing or reading a picture: the panes as they
+    // are.
     QPainter painter(this);
     services_->PaintClient(painter);
     return;

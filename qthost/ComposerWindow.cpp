@@ -211,14 +211,14 @@ int ComposerWindow::Run() {
   return result();
 }
 
-// While a save writes, the window system's close box still reaches the
-// window; it is ignored until the save has ended.
+// While a save or a load runs, the window system's close box still reaches
+// the window; it is ignored until that has ended.
 void ComposerWindow::accept() {
-  if (!services_->SaveRunning()) composer_->OnCommand(res::IDOK);
+  if (!services_->FileWorkRunning()) composer_->OnCommand(res::IDOK);
 }
 
 void ComposerWindow::reject() {
-  if (!services_->SaveRunning()) composer_->OnCommand(res::IDCANCEL);
+  if (!services_->FileWorkRunning()) composer_->OnCommand(res::IDCANCEL);
 }
 
 bool ComposerWindow::RunKeyCommand(const QKeyEvent& event) {

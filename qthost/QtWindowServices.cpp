@@ -203,29 +203,40 @@ void QtWindowServices::OpenHelp() {
   QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 
-// A save shorter than this passes with the wait cursor alone.
-constexpr std::chrono::milliseconds kSaveProgressAfter(500);
+// A save or load shorter than this passes with the wait cursor alone.
+constexpr std::chrono::milliseconds kFileWorkProgressAfter(500);
 
-void QtWindowServices::SaveInProgress(std::chrono::milliseconds elapsed) {
-  saveRunning_ = true;
-  if (!saveProgress_ && elapsed >= kSaveProgressAfter) {
+void QtWindowServices::FileWorkInProgress(const QString& label, std::chrono::milliseconds elapsed) {
+  fileWorkRunning_ = true;
+  if (!fileWorkProgress_ && elapsed >= kFileWorkProgressAfter) {
     // No cancel button: a half-written file is never kept anyway, and the
-    // encoders cannot be stopped part way.
-    saveProgress_ = std::make_unique<QProgressDialog>(QStringLiteral("Saqlanmoqda..."), QString(), 0, 0,
-                                                      client_.window());
-    saveProgress_->setWindowTitle(QStringLiteral("Tavrin"));
-    saveProgress_->setWindowModality(Qt::WindowModal);
-    saveProgress_->setMinimumDuration(0);
-    saveProgress_->show();
+    // codecs cannot be stopped part way.
+    fileWorkProgress_ = std::make_unique<QProgressDialog>(label, QString(), 0, 0, client_.window());
+    fileWorkProgress_->setWindowTitle(QStringLiteral("Tavrin"));
+    fileWorkProgress_->setWindowModality(Qt::WindowModal);
+    fileWorkProgress_->setMinimumDuration(0);
+    fileWorkProgress_->show();
   }
   // Paints (the panes' pixels as they are, and the busy bar) but no input.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void QtWindowServices::SaveEnded() {
-  saveProgress_.reset();
-  saveRunning_ = false;
+void QtWindowServices::FileWorkEnded() {
+  fileWorkProgress_.reset();
+  fileWorkRunning_ = false;
 }
+
+void QtWindowServices::SaveInProgress(std::chrono::milliseconds elapsed) {
+  FileWorkInProgress(QStringLiteral("Saqlanmoqda..."), elapsed);
+}
+
+void QtWindowServices::SaveEnded() { FileWorkEnded(); }
+
+void QtWindowServices::LoadInProgress(std::chrono::milliseconds elapsed) {
+  FileWorkInProgress(QStringLiteral("Ochilmoqda..."), elapsed);
+}
+
+void QtWindowServices::LoadEnded() { FileWorkEnded(); }
 
 // The page opens in the desktop's own viewer, a program of its own that the
 // user closes; there is nothing for the composer to close.

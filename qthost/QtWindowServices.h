@@ -48,11 +48,12 @@ class QtWindowServices : public app::WindowServices {
   using HelpOpener = std::function<void(const QString& path)>;
   void SetHelpOpener(HelpOpener opener) { helpOpener_ = std::move(opener); }
 
-  // Whether a save is writing now: the client area then shows the panes'
-  // pixels without running the composer, and the window takes no commands.
-  bool SaveRunning() const { return saveRunning_; }
-  // The progress dialog of a long save, while it shows.
-  QProgressDialog* SaveProgressDialog() const { return saveProgress_.get(); }
+  // Whether a save or a load runs now: the client area then shows the
+  // panes' pixels without running the composer, and the window takes no
+  // commands.
+  bool FileWorkRunning() const { return fileWorkRunning_; }
+  // The progress dialog of a long save or load, while it shows.
+  QProgressDialog* FileWorkProgressDialog() const { return fileWorkProgress_.get(); }
 
   // app::WindowServices
   void SetIcons(res::HICON icon) override;
@@ -70,6 +71,8 @@ class QtWindowServices : public app::WindowServices {
   void DefaultPaint() override;
   void SaveInProgress(std::chrono::milliseconds elapsed) override;
   void SaveEnded() override;
+  void LoadInProgress(std::chrono::milliseconds elapsed) override;
+  void LoadEnded() override;
   draw::Bitmap* GetPaneSurface(int paneId) override;
   void PresentPane(int paneId) override;
   bool IsIconic() override;
@@ -90,13 +93,17 @@ class QtWindowServices : public app::WindowServices {
     int y;
   };
 
+  // A save and a load show their progress alike, under their own label.
+  void FileWorkInProgress(const QString& label, std::chrono::milliseconds elapsed);
+  void FileWorkEnded();
+
   QWidget& client_;
   app::PaneScreen screen_;
   std::optional<IconPaint> iconPaint_;
   FileDialogHandler fileDialogHandler_;
   HelpOpener helpOpener_;
-  bool saveRunning_ = false;
-  std::unique_ptr<QProgressDialog> saveProgress_;
+  bool fileWorkRunning_ = false;
+  std::unique_ptr<QProgressDialog> fileWorkProgress_;
 };
 
 }  // namespace qthost

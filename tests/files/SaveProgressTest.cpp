@@ -9,6 +9,9 @@
 
 #include "draw/Bitmap.h"
 #include "files/BitmapFileReader.h"
+#include "files/LoadPicture.h"
+#include "support/ComposerFixture.h"
+#include "support/PictureFixtures.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -60,6 +63,18 @@ TEST(SaveProgress, TickingWriteWritesThePicture) {
   EXPECT_EQ(files::WritePictureFile(picture, folder / "p.xyz", nullptr).error, files::SaveError::kNoEncoder);
   draw::DeleteBitmap(picture);
   draw::DeleteBitmap(back);
+}
+
+// A load decoded on another thread gives what the plain load gives,
+// reasons for failing included.
+TEST(LoadProgress, TickingLoadReadsThePicture) {
+  fixtures::TempFolder folder;
+  const std::string path = folder.Write("p.bmp", fixtures::MakeBmp24(7, 4, testsupport::PatternWord));
+  const files::LoadResult loaded = files::LoadPicture(path, 0xFFFFFF, [](milliseconds) {});
+  ASSERT_TRUE(loaded.ok());
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(loaded.picture->Row(y)[x], testsupport::PatternWord(x, y));
+  EXPECT_EQ(files::LoadPicture(folder / "none.bmp", 0xFFFFFF, nullptr).error, files::LoadError::kCannotOpen);
 }
 
 }  // namespace

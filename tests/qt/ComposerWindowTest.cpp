@@ -415,25 +415,36 @@ class ComposerWindowTest : public QObject {
     QCOMPARE(w.Composer().m_shiftX, 1);
   }
 
-  // A save that has run half a second shows "Saqlanmoqda..." until it
-  // ends, and the window ends on no command meanwhile; a quicker one shows
-  // nothing.
-  void LongSaveShowsItsProgress() {
+  // A save or a load that has run half a second shows its progress until
+  // it ends, and the window ends on no command meanwhile; a quicker one
+  // shows nothing.
+  void LongFileWorkShowsItsProgress_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("save") << true << QStringLiteral("Saqlanmoqda...");
+    QTest::newRow("load") << false << QStringLiteral("Ochilmoqda...");
+  }
+  void LongFileWorkShowsItsProgress() {
+    QFETCH(bool, save);
     ShownWindow shown;
     qthost::QtWindowServices& services = shown.window.Services();
-    services.SaveInProgress(std::chrono::milliseconds(100));
-    QVERIFY(services.SaveRunning());
-    QCOMPARE(services.SaveProgressDialog(), nullptr);
-    services.SaveInProgress(std::chrono::milliseconds(600));
-    QProgressDialog* progress = services.SaveProgressDialog();
+    const auto tick = [&](int ms) {
+      save ? services.SaveInProgress(std::chrono::milliseconds(ms))
+           : services.LoadInProgress(std::chrono::milliseconds(ms));
+    };
+    tick(100);
+    QVERIFY(services.FileWorkRunning());
+    QCOMPARE(services.FileWorkProgressDialog(), nullptr);
+    tick(600);
+    QProgressDialog* progress = services.FileWorkProgressDialog();
     QVERIFY(progress != nullptr);
-    QCOMPARE(progress->labelText(), QStringLiteral("Saqlanmoqda..."));
+    QTEST(progress->labelText(), "label");
     QVERIFY(progress->isVisible());
     shown.window.reject();  // the close box
     QVERIFY(shown.window.isVisible());
-    services.SaveEnded();
-    QCOMPARE(services.SaveProgressDialog(), nullptr);
-    QVERIFY(!services.SaveRunning());
+    save ? services.SaveEnded() : services.LoadEnded();
+    QCOMPARE(services.FileWorkProgressDialog(), nullptr);
+    QVERIFY(!services.FileWorkRunning());
   }
 
   // Pointer events over a pane reach the composer's client area, and the
