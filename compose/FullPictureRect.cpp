@@ -39,18 +39,18 @@ Pixel32 PixelOfWord(std::uint32_t word) {
 // its rule, turned as the weighted turn does it. The turn's column steps
 // accumulate along the row, so the columns before `begin` are stepped over
 // (a few additions each) to reach the very source positions.
-void FirstLayerRun(const draw::Bitmap& picture, const LayerPixelRule& rule, const imaging::CRotateFilter& turn,
-                   draw::Size layer, int row, int begin, int end, std::uint32_t* out) {
-  const int w = picture.Width();
-  const int h = picture.Height();
-  const std::uint32_t* pixels = picture.Pixels();
-  if (turn.m_radians == 0.0) {
+// `turn` holds the turn's sizes and centres (no arrays); null: no turn.
+void FirstLayerRun(const draw::Bitmap& picture, const LayerPixelRule& rule, const imaging::TurnGeometry* turn,
+                   int row, int begin, int end, std::uint32_t* out) {
+  if (turn == nullptr) {
     const std::uint32_t* in = picture.Row(row);
     for (int x = begin; x < end; ++x) out[x - begin] = rule(in[x]);
     return;
   }
-  const imaging::TurnGeometry t(nullptr, w, h, nullptr, layer.width, layer.height, std::cos(turn.m_radians),
-                                std::sin(turn.m_radians), imaging::PixelOf(turn.m_fill));
+  const imaging::TurnGeometry& t = *turn;
+  const int w = picture.Width();
+  const int h = picture.Height();
+  const std::uint32_t* pixels = picture.Pixels();
   const auto fetch = [&](int x, int y) {
     return PixelOfWord(rule(pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x]));
   };
@@ -100,6 +100,10 @@ draw::OwnedBitmap RenderFullRect(const draw::Bitmap& first, const draw::Bitmap& 
   const FullPictureGeometry g = FullPictureGeometryOf(draw::Size{first.Width(), first.Height()}, alignment);
   const LayerPlacement& p = g.placement;
   const imaging::CRotateFilter turn(alignment.angle, 1, faceColor);
+  const imaging::TurnGeometry geometry(nullptr, first.Width(), first.Height(), nullptr, g.size.width, g.size.height,
+                                       std::cos(turn.m_radians), std::sin(turn.m_radians),
+                                       imaging::PixelOf(turn.m_fill));
+  const imaging::TurnGeometry* turned = turn.m_radians != 0.0 ? &geometry : nullptr;
   const LayerPixelRule firstRule{alignment.gray, alignment.swap ? kKeepCyan : kKeepRed};
   const LayerPixelRule secondRule{alignment.gray, alignment.swap ? kKeepRed : kKeepCyan};
 
@@ -111,7 +115,7 @@ draw::OwnedBitmap RenderFullRect(const draw::Bitmap& first, const draw::Bitmap& 
   std::vector<std::uint32_t> firstRun(n);
   std::vector<std::uint32_t> secondRun(n);
   for (int row = std::max(rect.top, 0); row < std::min(rect.bottom, g.size.height); ++row) {
-    FirstLayerRun(first, firstRule, turn, g.size, row, begin, end, firstRun.data());
+    FirstLayerRun(first, firstRule, turned, row, begin, end, firstRun.data());
     // The second layer reaches picture pixel (x, y) from its pixel
     // (x - srcX + destX, y - srcY + destY), as the OR blit lays it.
     std::fill(secondRun.begin(), secondRun.end(), 0u);
