@@ -30,6 +30,7 @@ constexpr std::array kBindings{
     KeyBinding{Key::Z, kCtrl, res::ID_EDIT_UNDO},
     KeyBinding{Key::Z, kCtrl | kShift, res::ID_EDIT_REDO},
     KeyBinding{Key::Y, kCtrl, res::ID_EDIT_REDO},
+    KeyBinding{Key::Z, kNoModifier, res::ID_VIEW_LOUPE},
     KeyBinding{Key::F1, kNoModifier, res::ID_HELP},
 };
 

@@ -16,6 +16,7 @@
 
 #include "app/ComposerDlg.h"
 #include "app/HeadlessServices.h"
+#include "app/Loupe.h"
 #include "draw/Bitmap.h"
 #include "res/ResourceIds.h"
 
@@ -116,6 +117,25 @@ std::vector<Row> MeasurePaints(int width, int height, int repetitions) {
   rows.push_back({"plain repaint (whole window uncovered)", paintAfter([&] { services.InvalidateClient(); })});
   rows.push_back(
       {"plain repaint (composite pane only)", paintAfter([&] { dlg.InvalidatePane(res::IDC_COMPOSITE_PANE); })});
+
+  // The loupe at 1:1 over the right of the pane, where the turn's steps
+  // along a row are longest to reach; the nudges act on the turned picture
+  // the turns leave.
+  app::Loupe loupe;
+  loupe.Toggle();
+  auto loupeAfter = [&](int command) {
+    std::vector<double> times;
+    for (int i = 0; i < repetitions; ++i) {
+      dlg.OnCommand(command);
+      const Clock::time_point start = Clock::now();
+      const draw::OwnedBitmap shown = loupe.Render(dlg, 1 + 1300, 1 + 500);
+      times.push_back(Milliseconds(Clock::now() - start));
+      if (shown == nullptr) std::fprintf(stderr, "the loupe showed nothing\n");
+    }
+    return Median(times);
+  };
+  rows.push_back({"loupe update after \"R\"", loupeAfter(res::IDC_ROTATE_CW_SMALL)});
+  rows.push_back({"loupe update after \">\"", loupeAfter(res::IDC_SHIFT_RIGHT_SMALL)});
   return rows;
 }
 

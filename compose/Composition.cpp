@@ -3,6 +3,7 @@
 #include <future>
 
 #include "compose/FitFactor.h"
+#include "compose/FullPictureRect.h"
 #include "compose/PipelinePass.h"
 
 namespace compose {
@@ -128,6 +129,12 @@ draw::OwnedBitmap Composition::RenderRegion(const MarkedCorners& corners, double
   BlendSecondIntoFirst(*layers.first.m_hObject, *layers.second.m_hObject, layers.placement, Blend());
   layers.second.DeleteObject();
   return draw::OwnedBitmap(CropMarkedRegion(*layers.first.m_hObject, corners, paneScale, layers.placement));
+}
+
+draw::OwnedBitmap Composition::RenderFullRect(const draw::Rect& rect) const {
+  if (!HasPair()) return nullptr;
+  return compose::RenderFullRect(*pictures_[kFirst].m_hObject, *pictures_[kSecond].m_hObject, alignment_, faceColor_,
+                                 rect);
 }
 
 }  // namespace compose

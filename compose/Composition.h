@@ -65,6 +65,10 @@ class Composition {
   // picture at paneScale (1.0 when none was shown), cut from the full-size
   // 3D picture; null when it has no area or cannot be made.
   draw::OwnedBitmap RenderRegion(const MarkedCorners& corners, double paneScale);
+  // A rectangle of the full-size 3D picture, in its own coordinates, as
+  // RenderFull would give it, computing only the rectangle's pixels (see
+  // compose/FullPictureRect.h); null without a pair or an area.
+  draw::OwnedBitmap RenderFullRect(const draw::Rect& rect) const;
 
  private:
   struct Layers {

@@ -25,25 +25,10 @@ TurnGeometry::TurnGeometry(const Pixel32* source_, int sourceWidth_, int sourceH
 }
 
 Pixel32 BlendNeighbours(const Pixel32* source, int sourceWidth, int sourceHeight, double fx, double fy) {
-  const int ix = static_cast<int>(fx);
-  const int iy = static_cast<int>(fy);
   const std::size_t stride = static_cast<std::size_t>(sourceWidth);
-  if (fx < 0 || fy < 0) {
-    return source[static_cast<std::size_t>(std::max(iy, 0)) * stride + static_cast<std::size_t>(std::max(ix, 0))];
-  }
-  const double ax = fx - ix;
-  const double ay = fy - iy;
-  const int x1 = std::min(ix + 1, sourceWidth - 1);
-  const int y1 = std::min(iy + 1, sourceHeight - 1);
-  const Pixel32 p00 = source[static_cast<std::size_t>(iy) * stride + ix];
-  const Pixel32 p10 = source[static_cast<std::size_t>(iy) * stride + x1];
-  const Pixel32 p01 = source[static_cast<std::size_t>(y1) * stride + ix];
-  const double w00 = (1 - ay) + (1 - ax);
-  auto mix = [&](std::uint8_t c00, std::uint8_t c01, std::uint8_t c10) {
-    return static_cast<std::uint8_t>(static_cast<int>(0.5 * (c00 * w00 + c01 * ay + c10 * ax)));
-  };
-  return Pixel32{mix(p00.blue, p01.blue, p10.blue), mix(p00.green, p01.green, p10.green),
-                 mix(p00.red, p01.red, p10.red), 0};
+  return BlendNeighboursOf(
+      [source, stride](int x, int y) { return source[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)]; },
+      sourceWidth, sourceHeight, fx, fy);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 
 #include "imaging/Pixel32.h"
@@ -46,5 +47,28 @@ std::size_t TurnRowsEight(const TurnGeometry& turn, bool weighted, std::size_t f
 // SampleWeighted for a position whose truncated coordinates lie inside the
 // source (fx, fy > -1, below the width and height).
 Pixel32 BlendNeighbours(const Pixel32* source, int sourceWidth, int sourceHeight, double fx, double fy);
+
+// BlendNeighbours over the pixels fetch(x, y) gives: a turn of a picture
+// whose pixels are computed only where a sample needs them (a few pixels of
+// a full-size layer) blends exactly as the turn of the whole layer would.
+template <typename Fetch>
+Pixel32 BlendNeighboursOf(const Fetch& fetch, int sourceWidth, int sourceHeight, double fx, double fy) {
+  const int ix = static_cast<int>(fx);
+  const int iy = static_cast<int>(fy);
+  if (fx < 0 || fy < 0) return fetch(std::max(ix, 0), std::max(iy, 0));
+  const double ax = fx - ix;
+  const double ay = fy - iy;
+  const int x1 = std::min(ix + 1, sourceWidth - 1);
+  const int y1 = std::min(iy + 1, sourceHeight - 1);
+  const Pixel32 p00 = fetch(ix, iy);
+  const Pixel32 p10 = fetch(x1, iy);
+  const Pixel32 p01 = fetch(ix, y1);
+  const double w00 = (1 - ay) + (1 - ax);
+  auto mix = [&](std::uint8_t c00, std::uint8_t c01, std::uint8_t c10) {
+    return static_cast<std::uint8_t>(static_cast<int>(0.5 * (c00 * w00 + c01 * ay + c10 * ax)));
+  };
+  return Pixel32{mix(p00.blue, p01.blue, p10.blue), mix(p00.green, p01.green, p10.green),
+                 mix(p00.red, p01.red, p10.red), 0};
+}
 
 }  // namespace imaging

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindowStateChangeEvent>
 
 #include "app/ComposerDlg.h"
@@ -23,6 +24,7 @@
 #include "qthost/DialogUnits.h"
 #include "qthost/EnterKey.h"
 #include "qthost/KeyCommandsQt.h"
+#include "qthost/LoupeWindow.h"
 #include "qthost/QtWindowServices.h"
 #include "res/KeypadTips.h"
 #include "res/ResourceIds.h"
@@ -71,6 +73,7 @@ ComposerWindow::ComposerWindow()
   composer_ = std::make_unique<app::CComposerDlg>(*services_);
   client_->Attach(*composer_, *services_);
   client_->installEventFilter(this);
+  loupeWindow_ = new LoupeWindow(this);
 
   // The template's size is the window's normal size; it shows only when
   // the maximised window is restored.
@@ -111,7 +114,7 @@ void ComposerWindow::BuildMenu() {
         choice->addAction(action);
       }
       const int command = item.command;
-      connect(action, &QAction::triggered, this, [this, command] { composer_->OnCommand(command); });
+      connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
     }
   }
 }
@@ -165,7 +168,7 @@ void ComposerWindow::BuildControls() {
     button->installEventFilter(this);
     const int id = c.id;
     // A check box has toggled itself by the time it sends its command.
-    connect(button, &QAbstractButton::clicked, this, [this, id] { composer_->OnCommand(id); });
+    connect(button, &QAbstractButton::clicked, this, [this, id] { RunCommand(id); });
   }
 }
 
@@ -224,11 +227,58 @@ void ComposerWindow::reject() {
 bool ComposerWindow::RunKeyCommand(const QKeyEvent& event) {
   const std::optional<int> command = CommandForKeyEvent(event);
   if (!command) return false;
-  composer_->OnCommand(*command);
+  RunCommand(*command);
   return true;
 }
 
+void ComposerWindow::RunCommand(int command) {
+  if (command == res::ID_VIEW_LOUPE) {
+    loupe_.Toggle();
+  } else {
+    composer_->OnCommand(command);
+  }
+  // The window may have ended; then there is nothing to show.
+  if (composer_) UpdateLoupe();
+}
+
+void ComposerWindow::UpdateLoupe() {
+  draw::OwnedBitmap shown;
+  if (pointer_ && isVisible()) shown = loupe_.Render(*composer_, pointer_->x(), pointer_->y());
+  if (shown == nullptr) {
+    loupeWindow_->hide();
+    return;
+  }
+  loupeWindow_->ShowAt(*shown, client_->mapToGlobal(*pointer_));
+}
+
+bool ComposerWindow::PointerEvent(QEvent& event) {
+  switch (event.type()) {
+    case QEvent::MouseMove:
+      pointer_ = static_cast<QMouseEvent&>(event).position().toPoint();
+      UpdateLoupe();
+      return false;  // the composer's too (marking)
+    case QEvent::Leave:
+      pointer_.reset();
+      UpdateLoupe();
+      return false;
+    case QEvent::Wheel: {
+      if (!loupeWindow_->isVisible()) return false;
+      // A notch is 120; fine wheels send parts of one.
+      wheelRest_ += static_cast<QWheelEvent&>(event).angleDelta().y();
+      const int notches = wheelRest_ / 120;
+      wheelRest_ -= notches * 120;
+      if (notches == 0) return true;
+      loupe_.Wheel(notches);
+      UpdateLoupe();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 bool ComposerWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && PointerEvent(*event)) return true;
   if (event->type() == QEvent::KeyPress && RunKeyCommand(*static_cast<QKeyEvent*>(event))) return true;
   return QDialog::eventFilter(watched, event);
 }

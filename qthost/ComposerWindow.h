@@ -1,7 +1,10 @@
 #pragma once
 #include <memory>
+#include <optional>
 
 #include <QDialog>
+
+#include "app/Loupe.h"
 
 class QAction;
 class QMenuBar;
@@ -13,6 +16,7 @@ class CComposerDlg;
 namespace qthost {
 
 class ComposerClient;
+class LoupeWindow;
 class QtWindowServices;
 
 // The composer's window, built from template 102 and menu 129: a resizable
@@ -42,6 +46,12 @@ class ComposerWindow : public QDialog {
   // The menu item issuing that command.
   QAction* MenuAction(int command) const;
 
+  // Runs a command as its button, menu item or key does: the loupe's switch
+  // here, everything else in the composer; the loupe then shows the result.
+  void RunCommand(int command);
+  const app::Loupe& Loupe() const { return loupe_; }
+  LoupeWindow& LoupeView() { return *loupeWindow_; }
+
   void accept() override;
   void reject() override;
 
@@ -57,11 +67,19 @@ class ComposerWindow : public QDialog {
   // The smallest client area at which every control is inside and whole.
   QSize MinimumClientSize() const;
   bool RunKeyCommand(const QKeyEvent& event);
+  // Shows what the loupe shows for the pointer's last position over the
+  // client area, or hides it.
+  void UpdateLoupe();
+  bool PointerEvent(QEvent& event);
 
   QMenuBar* menuBar_ = nullptr;
   ComposerClient* client_ = nullptr;
   std::unique_ptr<QtWindowServices> services_;
   std::unique_ptr<app::CComposerDlg> composer_;
+  app::Loupe loupe_;
+  LoupeWindow* loupeWindow_ = nullptr;
+  std::optional<QPoint> pointer_;  // over the client area, in its coordinates
+  int wheelRest_ = 0;  // a fine wheel's turn short of a notch
 };
 
 }  // namespace qthost

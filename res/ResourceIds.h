@@ -20,6 +20,7 @@ constexpr int IDD_ERRSAV = 136;
 constexpr int ID_HELP = 57670;  // "Ochish Yor&dam"
 constexpr int ID_EDIT_UNDO = 57643;  // "Bekor qilish"
 constexpr int ID_EDIT_REDO = 57644;  // "Qaytarish"
+constexpr int ID_VIEW_LOUPE = 32771;  // "Lupa": the window's own, not the composer's
 
 // Composer controls and commands.
 constexpr int IDC_COMPOSITE_PANE = 1000;

@@ -69,6 +69,10 @@ const std::vector<Menu>& ComposerMenu() {
            {"Bekor qilish", ID_EDIT_UNDO},
            {"Qaytarish", ID_EDIT_REDO},
        }},
+      {"&Ko'rinish",
+       {
+           {"Lupa", ID_VIEW_LOUPE},
+       }},
       {"&Yordam",
        {
            {"Ochish Yor&dam", ID_HELP},

@@ -1,8 +1,10 @@
-// Takes the README's picture of the composer window: two generated pictures
+// Takes the README's pictures of the composer window: two generated pictures
 // of a stereo pair opened, the 3D picture created and nudged, the window
-// grabbed. Runs on Qt's offscreen platform; not installed.
+// grabbed; then, when asked, the loupe at 2:1 over the ball near the camera,
+// with the part of the window around it. Runs on Qt's offscreen platform;
+// not installed.
 //
-//   tavrin-screenshot OUT.png
+//   tavrin-screenshot OUT.png [LOUPE.png]
 #include <cstdio>
 #include <string>
 
@@ -12,10 +14,13 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include "app/ComposerDlg.h"
 #include "qthost/ComposerWindow.h"
+#include "qthost/LoupeWindow.h"
 #include "qthost/QtWindowServices.h"
 #include "res/ResourceIds.h"
 
@@ -48,11 +53,47 @@ QImage DrawView(bool left) {
   return image;
 }
 
+// The loupe over the ball, zoomed to 2:1, drawn into the window's picture
+// where it stands on screen (the offscreen window grab has only the window),
+// and the part of the window around it.
+QImage LoupeShot(qthost::ComposerWindow& window) {
+  window.RunCommand(res::ID_VIEW_LOUPE);
+  QWidget& client = window.Client();
+  const draw::Rect pane = window.Services().GetControlRect(res::IDC_COMPOSITE_PANE);
+  const QPoint at(pane.left + 190, pane.top + 385);
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(client.mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&client, &move);
+  QWheelEvent wheel(QPointF(at), QPointF(client.mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&client, &wheel);
+  QApplication::processEvents();
+
+  QImage shot = window.grab().toImage();
+  qthost::LoupeWindow& loupe = window.LoupeView();
+  const QPoint pointer = client.mapTo(&window, at);
+  const QRect loupeRect(loupe.geometry().topLeft() - window.mapToGlobal(QPoint(0, 0)), loupe.size());
+  QPainter p(&shot);
+  p.drawImage(loupeRect.topLeft(), loupe.Image());
+  p.setPen(Qt::black);
+  p.drawRect(loupeRect.adjusted(-1, -1, 0, 0));
+  // The pointer, as a small cross.
+  p.setPen(QPen(Qt::white, 3));
+  p.drawLine(pointer + QPoint(-6, 0), pointer + QPoint(6, 0));
+  p.drawLine(pointer + QPoint(0, -6), pointer + QPoint(0, 6));
+  p.setPen(QPen(Qt::black, 1));
+  p.drawLine(pointer + QPoint(-6, 0), pointer + QPoint(6, 0));
+  p.drawLine(pointer + QPoint(0, -6), pointer + QPoint(0, 6));
+  p.end();
+  const QRect around = loupeRect.united(QRect(pointer - QPoint(140, 120), QSize(280, 240))).adjusted(-20, -20, 20, 20);
+  return shot.copy(around.intersected(shot.rect()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tavrin-screenshot OUT.png\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: tavrin-screenshot OUT.png [LOUPE.png]\n");
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -88,5 +129,7 @@ int main(int argc, char** argv) {
   press(res::IDC_SHIFT_LEFT_SMALL);
   press(res::IDC_SHIFT_LEFT_SMALL);
   QApplication::processEvents();
-  return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+  if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) return 1;
+  if (argc == 3 && !LoupeShot(window).save(QString::fromLocal8Bit(argv[2]))) return 1;
+  return 0;
 }

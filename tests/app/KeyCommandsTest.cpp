@@ -70,6 +70,7 @@ TEST(KeyCommands, OpenSaveHelpAndTheKeysLeftFree) {
   EXPECT_EQ(app::CommandForKey(Key::O, app::kCtrl), res::IDC_OPEN_FIRST);
   EXPECT_EQ(app::CommandForKey(Key::S, app::kCtrl), res::IDC_SAVE_3D);
   EXPECT_EQ(app::CommandForKey(Key::F1, app::kNoModifier), res::ID_HELP);
+  EXPECT_EQ(app::CommandForKey(Key::Z, app::kNoModifier), res::ID_VIEW_LOUPE);
   EXPECT_EQ(app::CommandForKey(Key::O, app::kCtrl | app::kShift), std::nullopt);  // kept for a later command
   EXPECT_EQ(app::CommandForKey(Key::O, app::kNoModifier), std::nullopt);
   EXPECT_EQ(app::CommandForKey(Key::Left, app::kCtrl), std::nullopt);

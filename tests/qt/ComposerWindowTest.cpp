@@ -9,14 +9,18 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "ModalDriver.h"
 #include "app/AlignmentReadout.h"
 #include "app/ComposerDlg.h"
+#include "app/Loupe.h"
 #include "draw/Color.h"
 #include "draw/Paint.h"
 #include "qthost/ComposerWindow.h"
+#include "qthost/LoupeWindow.h"
 #include "qthost/QtWindowServices.h"
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
@@ -146,10 +150,12 @@ class ComposerWindowTest : public QObject {
         QCOMPARE(items, (QStringList{"Bekor qilish\tCtrl+Z", "Qaytarish\tCtrl+Shift+Z"}));
       else if (top->text() == "Anaglif")
         QCOMPARE(items, (QStringList{"Rangli", "Yarim rangli", "Optimallashtirilgan", "Dubois"}));
+      else if (top->text() == "&Ko'rinish")
+        QCOMPARE(items, (QStringList{"Lupa\tZ"}));
       else
         QCOMPARE(items, (QStringList{"Ochish Yor&dam\tF1", "&Haqida..."}));
     }
-    QCOMPARE(menus, (QStringList{"&Ma'lumot", "Anaglif", "&Tahrir", "&Yordam"}));
+    QCOMPARE(menus, (QStringList{"&Ma'lumot", "Anaglif", "&Tahrir", "&Ko'rinish", "&Yordam"}));
   }
 
   // The colour modes are one choice, "Rangli" at start; choosing one, or
@@ -508,6 +514,75 @@ class ComposerWindowTest : public QObject {
     QCOMPARE(draw::GetPixel(*composite, 59, 59), draw::kDialogFaceColor);
     QCOMPARE(screen.pixelColor(30, 30), QColor(200, 30, 40));  // outside the invalid area
     QCOMPARE(screen.pixelColor(301, 401), QColor(1, 2, 3));
+  }
+
+  // Z and "Lupa" switch the loupe; over the composite pane it shows the
+  // saved picture's pixels around the point under the pointer, after every
+  // alignment command and at each wheel zoom.
+  void LoupeShowsTheSavedPicturesPixels() {
+    ShownWindow shown;
+    ComposerWindow& w = shown.window;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTemporaryDir dir;
+    for (int slot : {1, 2}) {
+      QImage picture(1600, 1200, QImage::Format_RGB32);
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+          picture.setPixel(x, y, qRgb((x * 13 + y * 7 * slot) & 0xFF, (x * 5 + y * 3) & 0xFF, (x + y * 11 * slot) & 0xFF));
+      const QString path = dir.filePath(QString("p%1.bmp").arg(slot));
+      QVERIFY(picture.save(path));
+      QVERIFY(w.Composer().OpenPictureFile(slot, path.toStdString()));
+    }
+    w.RunCommand(res::IDC_CREATE_3D);
+    QTRY_VERIFY(!w.Services().Screen().HasInvalidArea());
+    QTest::keyClick(FocusIn(w), Qt::Key_Z);
+    QVERIFY(w.Loupe().IsOn());
+    const draw::Rect pane = w.Services().GetControlRect(res::IDC_COMPOSITE_PANE);
+    const QPoint at(pane.left + 301, pane.top + 207);
+    QTest::mouseMove(&w.Client(), at);
+    QTRY_VERIFY(w.LoupeView().isVisible());
+
+    // The save pass's picture, then the layers back to the screen's.
+    const auto compare = [&](int zoom) {
+      app::CComposerDlg& c = w.Composer();
+      const QImage shownImage = w.LoupeView().Image();
+      c.m_placementDirty = c.m_layersDirty = 1;
+      c.m_saveRegion = 0;
+      c.ComposeAnaglyph(false);
+      const draw::Bitmap& whole = *c.m_firstLayer.m_hObject;
+      const app::PicturePoint centre = app::PicturePointUnder(at.x() - pane.left, at.y() - pane.top,
+                                                              c.compositeRecord().screenScale, c.compositeRecord().placement);
+      c.m_placementDirty = c.m_layersDirty = c.m_compositeDirty = 1;
+      c.InvalidatePane(res::IDC_COMPOSITE_PANE);
+      QCOMPARE(w.Loupe().Zoom(), zoom);
+      QCOMPARE(shownImage.size(), QSize(app::Loupe::kSide, app::Loupe::kSide));
+      const int half = app::Loupe::kSide / zoom / 2;
+      for (int y = 0; y < app::Loupe::kSide; ++y) {
+        for (int x = 0; x < app::Loupe::kSide; ++x) {
+          const int px = centre.x - half + x / zoom, py = centre.y - half + y / zoom;
+          const bool inside = px >= 0 && py >= 0 && px < whole.Width() && py < whole.Height();
+          const QRgb want = inside ? whole.Row(py)[px] & 0xFFFFFFu : 0u;
+          if ((shownImage.pixel(x, y) & 0xFFFFFFu) != want) QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+        }
+      }
+    };
+    compare(1);
+    QTest::keyClick(FocusIn(w), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(FocusIn(w), Qt::Key_BracketRight);
+    compare(1);
+    QWheelEvent wheel(QPointF(at), QPointF(w.Client().mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&w.Client(), &wheel);
+    compare(2);
+    shown.Button(res::IDC_BLACK_WHITE)->click();
+    compare(2);
+    w.MenuAction(res::ID_EDIT_UNDO)->trigger();
+    QCOMPARE(w.Composer().m_blackWhite, 0);
+    compare(2);
+
+    w.MenuAction(res::ID_VIEW_LOUPE)->trigger();
+    QVERIFY(!w.LoupeView().isVisible());
   }
 
   // Minimising is a size change the composer only counts; restoring marks

@@ -1,0 +1,73 @@
+#include "app/Loupe.h"
+
+#include <algorithm>
+
+#include "app/ComposerDlg.h"
+#include "compose/FitFactor.h"
+#include "compose/FullPictureRect.h"
+#include "compose/Truncate.h"
+#include "res/ResourceIds.h"
+
+namespace app {
+
+PicturePoint PicturePointUnder(int paneX, int paneY, double screenScale, const compose::LayerPlacement& p) {
+  const double inv = 1.0 / screenScale;
+  return PicturePoint{compose::TruncToInt(paneX * inv) - p.destX + p.srcX,
+                      compose::TruncToInt(paneY * inv) - p.destY + p.srcY};
+}
+
+void Loupe::Wheel(int notches) {
+  for (; notches > 0 && zoom_ < 4; --notches) zoom_ *= 2;
+  for (; notches < 0 && zoom_ > 1; ++notches) zoom_ /= 2;
+}
+
+draw::Rect Loupe::SourceRect(PicturePoint centre) const {
+  const int side = kSide / zoom_;
+  const int left = centre.x - side / 2;
+  const int top = centre.y - side / 2;
+  return draw::Rect{left, top, left + side, top + side};
+}
+
+draw::OwnedBitmap Loupe::Magnify(const draw::Bitmap& source) const {
+  const int w = source.Width() * zoom_;
+  const int h = source.Height() * zoom_;
+  draw::OwnedBitmap out(draw::CreateBitmap(w, h, draw::Fill::Undefined));
+  if (out == nullptr || out->MutablePixels() == nullptr) return nullptr;
+  std::uint32_t* pixels = out->MutablePixels();
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* in = source.Row(y / zoom_);
+    std::uint32_t* row = pixels + static_cast<std::size_t>(y) * w;
+    for (int x = 0; x < w; ++x) row[x] = in[x / zoom_];
+  }
+  return out;
+}
+
+draw::OwnedBitmap Loupe::Render(CComposerDlg& dlg, int clientX, int clientY) const {
+  if (!on_ || dlg.m_created == 0) return nullptr;
+  const draw::Bitmap* first = dlg.m_firstOriginal.m_hObject;
+  const draw::Bitmap* second = dlg.m_secondOriginal.m_hObject;
+  if (first == nullptr || second == nullptr) return nullptr;
+  const draw::Rect pane = dlg.services().GetControlRect(res::IDC_COMPOSITE_PANE);
+  if (!draw::PtInRect(pane, clientX, clientY)) return nullptr;
+
+  compose::Alignment alignment;
+  alignment.shiftX = dlg.m_shiftX;
+  alignment.shiftY = dlg.m_shiftY;
+  alignment.angle = dlg.m_angle;
+  alignment.swap = dlg.m_swap != 0;
+  alignment.gray = dlg.m_blackWhite != 0;
+  // The scale the screen pass fits the picture into this pane with: the
+  // same as the last one drawn, and already the next one's while a paint
+  // is still to come.
+  double scale = 1.0;
+  if (!compose::FitFactor(first->Width(), first->Height(), pane.Width(), pane.Height(), scale)) scale = 1.0;
+  const compose::FullPictureGeometry whole =
+      compose::FullPictureGeometryOf(draw::Size{first->Width(), first->Height()}, alignment);
+  const PicturePoint centre = PicturePointUnder(clientX - pane.left, clientY - pane.top, scale, whole.placement);
+  draw::OwnedBitmap part = compose::RenderFullRect(*first, *second, alignment,
+                                                         dlg.services().DialogFaceColor(), SourceRect(centre));
+  if (part == nullptr || zoom_ == 1) return part;
+  return Magnify(*part);
+}
+
+}  // namespace app

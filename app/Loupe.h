@@ -1,0 +1,54 @@
+#pragma once
+#include "compose/CompositeGeometry.h"
+#include "draw/Bitmap.h"
+#include "draw/Rect.h"
+
+namespace app {
+
+class CComposerDlg;
+
+// A point of the full-size 3D picture, in the saved picture's coordinates.
+struct PicturePoint {
+  int x = 0;
+  int y = 0;
+  bool operator==(const PicturePoint&) const = default;
+};
+
+// The picture point a corner marked at pane position (paneX, paneY) would
+// give: the position at full size, moved by the full-size placement, as the
+// crop of a marked region converts it.
+PicturePoint PicturePointUnder(int paneX, int paneY, double screenScale, const compose::LayerPlacement& fullSize);
+
+// The loupe: a square of kSide device pixels that shows the 3D picture
+// exactly as the save pass computes it, centred on the picture point under
+// the pointer, at 1:1, 2:1 or 4:1 (pixels repeated). It holds only its
+// switch and its zoom; what it shows comes from the composer at each
+// render, so every change of the alignment shows at the next one.
+class Loupe {
+ public:
+  static constexpr int kSide = 256;
+
+  bool IsOn() const { return on_; }
+  void Toggle() { on_ = !on_; }
+  int Zoom() const { return zoom_; }
+  // Wheel notches: each one forward doubles the zoom, each one back halves
+  // it, within 1 and 4.
+  void Wheel(int notches);
+
+  // The picture rectangle the loupe shows about a point: kSide / zoom
+  // pixels a side, the point at the loupe's centre pixel.
+  draw::Rect SourceRect(PicturePoint centre) const;
+  // The source rectangle's pixels, each repeated zoom x zoom times.
+  draw::OwnedBitmap Magnify(const draw::Bitmap& source) const;
+
+  // What the loupe shows for the pointer at client position (x, y): null
+  // when it is off, the pointer is not over the composite pane, no 3D
+  // picture has been made, or there is no memory for it.
+  draw::OwnedBitmap Render(CComposerDlg& dlg, int clientX, int clientY) const;
+
+ private:
+  bool on_ = false;
+  int zoom_ = 1;
+};
+
+}  // namespace app

@@ -1,0 +1,137 @@
+#include "compose/FullPictureRect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "imaging/GreyLevel.h"
+#include "imaging/PixelWords.h"
+#include "imaging/RotateFilter.h"
+#include "imaging/TurnRows.h"
+
+namespace compose {
+namespace {
+
+using imaging::Pixel32;
+
+constexpr std::uint32_t kKeepRed = 0xFFFF0000u;   // red and the fourth byte
+constexpr std::uint32_t kKeepCyan = 0xFF00FFFFu;  // green, blue and the fourth byte
+
+// One layer's grey and channel passes, for one pixel: what the grey and the
+// channel filter (or the two joined) leave of a picture pixel.
+struct LayerPixelRule {
+  bool gray = false;
+  std::uint32_t keep = kKeepRed;
+
+  std::uint32_t operator()(std::uint32_t word) const {
+    if (gray) word = imaging::GreyLevel(word) * 0x010101u;
+    return word & keep;
+  }
+};
+
+Pixel32 PixelOfWord(std::uint32_t word) {
+  Pixel32 p;
+  imaging::StoreWord(&p, word);
+  return p;
+}
+
+// Row `row` of the first layer, columns [begin, end): the picture through
+// its rule, turned as the weighted turn does it. The turn's column steps
+// accumulate along the row, so the columns before `begin` are stepped over
+// (a few additions each) to reach the very source positions.
+// `turn` holds the turn's sizes and centres (no arrays); null: no turn.
+void FirstLayerRun(const draw::Bitmap& picture, const LayerPixelRule& rule, const imaging::TurnGeometry* turn,
+                   int row, int begin, int end, std::uint32_t* out) {
+  if (turn == nullptr) {
+    const std::uint32_t* in = picture.Row(row);
+    for (int x = begin; x < end; ++x) out[x - begin] = rule(in[x]);
+    return;
+  }
+  const imaging::TurnGeometry& t = *turn;
+  const int w = picture.Width();
+  const int h = picture.Height();
+  const std::uint32_t* pixels = picture.Pixels();
+  const auto fetch = [&](int x, int y) {
+    return PixelOfWord(rule(pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x]));
+  };
+  const std::uint32_t background = imaging::LoadWord(&t.background);
+  const int y = row - t.cyD;
+  double U = y * t.sine - t.cxD * t.cosine;
+  double V = y * t.cosine + t.cxD * t.sine;
+  for (int i = 0; i < end; ++i) {
+    U = U + t.cosine;
+    V = V - t.sine;
+    if (i < begin) continue;
+    const int sx = static_cast<int>(U) + t.cxS;
+    const int sy = static_cast<int>(V) + t.cyS;
+    if (static_cast<unsigned>(sx) < t.insideWidth && static_cast<unsigned>(sy) < t.insideHeight) {
+      const Pixel32 p = imaging::BlendNeighboursOf(fetch, w, h, t.cxS + U, t.cyS + V);
+      out[i - begin] = imaging::LoadWord(&p);
+    } else {
+      out[i - begin] = background;
+    }
+  }
+}
+
+}  // namespace
+
+FullPictureGeometry FullPictureGeometryOf(draw::Size firstPicture, const Alignment& alignment) {
+  const imaging::CRotateFilter turn(alignment.angle, 1);
+  const auto [w, h] = turn.GetOutputSize(firstPicture.width, firstPicture.height);
+  FullPictureGeometry g;
+  g.size = draw::Size{w, h};
+  const draw::Size grow = LayerGrowth(g.size, firstPicture, 1.0);
+  g.placement = PlaceFirstLayer(alignment.shiftX, alignment.shiftY, 1.0, grow.width, grow.height);
+  return g;
+}
+
+void CombineLayerRun(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) out[i] = first[i] | second[i];
+}
+
+draw::OwnedBitmap RenderFullRect(const draw::Bitmap& first, const draw::Bitmap& second, const Alignment& alignment,
+                                 draw::COLORREF faceColor, const draw::Rect& rect) {
+  if (rect.IsEmpty()) return nullptr;
+  draw::OwnedBitmap out(draw::CreateBitmap(rect.Width(), rect.Height(), draw::Fill::Zeroed));
+  if (out == nullptr) return nullptr;
+  std::uint32_t* outPixels = out->MutablePixels();
+  if (outPixels == nullptr) return nullptr;
+
+  const FullPictureGeometry g = FullPictureGeometryOf(draw::Size{first.Width(), first.Height()}, alignment);
+  const LayerPlacement& p = g.placement;
+  const imaging::CRotateFilter turn(alignment.angle, 1, faceColor);
+  const imaging::TurnGeometry geometry(nullptr, first.Width(), first.Height(), nullptr, g.size.width, g.size.height,
+                                       std::cos(turn.m_radians), std::sin(turn.m_radians),
+                                       imaging::PixelOf(turn.m_fill));
+  const imaging::TurnGeometry* turned = turn.m_radians != 0.0 ? &geometry : nullptr;
+  const LayerPixelRule firstRule{alignment.gray, alignment.swap ? kKeepCyan : kKeepRed};
+  const LayerPixelRule secondRule{alignment.gray, alignment.swap ? kKeepRed : kKeepCyan};
+
+  // The picture is the first layer; outside it the rectangle stays black.
+  const int begin = std::max(rect.left, 0);
+  const int end = std::min(rect.right, g.size.width);
+  if (begin >= end) return out;
+  const std::size_t n = static_cast<std::size_t>(end - begin);
+  std::vector<std::uint32_t> firstRun(n);
+  std::vector<std::uint32_t> secondRun(n);
+  for (int row = std::max(rect.top, 0); row < std::min(rect.bottom, g.size.height); ++row) {
+    FirstLayerRun(first, firstRule, turned, row, begin, end, firstRun.data());
+    // The second layer reaches picture pixel (x, y) from its pixel
+    // (x - srcX + destX, y - srcY + destY), as the OR blit lays it.
+    std::fill(secondRun.begin(), secondRun.end(), 0u);
+    const long long secondRow = static_cast<long long>(row) - p.srcY + p.destY;
+    if (row >= p.srcY && secondRow < second.Height()) {
+      const std::uint32_t* in = second.Row(static_cast<int>(secondRow));
+      for (int x = std::max(begin, p.srcX); x < end; ++x) {
+        const long long secondX = static_cast<long long>(x) - p.srcX + p.destX;
+        if (secondX >= second.Width()) break;
+        secondRun[static_cast<std::size_t>(x - begin)] = secondRule(in[secondX]);
+      }
+    }
+    std::uint32_t* outRow = outPixels + static_cast<std::size_t>(row - rect.top) * rect.Width() + (begin - rect.left);
+    CombineLayerRun(firstRun.data(), secondRun.data(), outRow, n);
+  }
+  return out;
+}
+
+}  // namespace compose

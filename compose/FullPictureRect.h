@@ -1,0 +1,36 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "compose/Alignment.h"
+#include "compose/CompositeGeometry.h"
+#include "draw/Bitmap.h"
+#include "draw/Color.h"
+#include "draw/Rect.h"
+
+namespace compose {
+
+// The full-size 3D picture's frame: its size (the turned first layer's) and
+// where the first layer lies over the second, as the save pass places them.
+struct FullPictureGeometry {
+  draw::Size size;
+  LayerPlacement placement;
+};
+FullPictureGeometry FullPictureGeometryOf(draw::Size firstPicture, const Alignment& alignment);
+
+// The two layers' pixels of one run of the 3D picture, combined into the
+// picture's: the colour composition ORs the second layer (0 where it does not
+// reach) into the first. The one place where the pixels of a rectangle meet,
+// so that another mixing rule replaces only this.
+void CombineLayerRun(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out, std::size_t n);
+
+// A rectangle, in the saved picture's coordinates, of the full-size 3D
+// picture exactly as the save pass computes it (grey, channels, the weighted
+// turn with the face colour in its corners, the second layer ORed in);
+// pixels outside the picture are black, as a crop leaves them. Only the
+// rectangle's pixels are computed. Null when the rectangle has no area or
+// cannot be made.
+draw::OwnedBitmap RenderFullRect(const draw::Bitmap& first, const draw::Bitmap& second, const Alignment& alignment,
+                                 draw::COLORREF faceColor, const draw::Rect& rect);
+
+}  // namespace compose
