@@ -56,6 +56,7 @@ draw::OwnedBitmap Loupe::Render(CComposerDlg& dlg, int clientX, int clientY) con
   alignment.angle = dlg.m_angle;
   alignment.swap = dlg.m_swap != 0;
   alignment.gray = dlg.m_blackWhite != 0;
+  alignment.mode = dlg.m_anaglyphMode;
   // The scale the screen pass fits the picture into this pane with: the
   // same as the last one drawn, and already the next one's while a paint
   // is still to come.
@@ -65,7 +66,8 @@ draw::OwnedBitmap Loupe::Render(CComposerDlg& dlg, int clientX, int clientY) con
       compose::FullPictureGeometryOf(draw::Size{first->Width(), first->Height()}, alignment);
   const PicturePoint centre = PicturePointUnder(clientX - pane.left, clientY - pane.top, scale, whole.placement);
   draw::OwnedBitmap part = compose::RenderFullRect(*first, *second, alignment,
-                                                         dlg.services().DialogFaceColor(), SourceRect(centre));
+                                                         dlg.services().DialogFaceColor(), SourceRect(centre),
+                                                         dlg.LayerBlendNow());
   if (part == nullptr || zoom_ == 1) return part;
   return Magnify(*part);
 }

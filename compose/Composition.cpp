@@ -134,7 +134,7 @@ draw::OwnedBitmap Composition::RenderRegion(const MarkedCorners& corners, double
 draw::OwnedBitmap Composition::RenderFullRect(const draw::Rect& rect) const {
   if (!HasPair()) return nullptr;
   return compose::RenderFullRect(*pictures_[kFirst].m_hObject, *pictures_[kSecond].m_hObject, alignment_, faceColor_,
-                                 rect);
+                                 rect, Blend());
 }
 
 }  // namespace compose

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "imaging/GreyLevel.h"
@@ -16,6 +17,7 @@ using imaging::Pixel32;
 
 constexpr std::uint32_t kKeepRed = 0xFFFF0000u;   // red and the fourth byte
 constexpr std::uint32_t kKeepCyan = 0xFF00FFFFu;  // green, blue and the fourth byte
+constexpr std::uint32_t kKeepAll = 0xFFFFFFFFu;
 
 // One layer's grey and channel passes, for one pixel: what the grey and the
 // channel filter (or the two joined) leave of a picture pixel.
@@ -85,12 +87,18 @@ FullPictureGeometry FullPictureGeometryOf(draw::Size firstPicture, const Alignme
   return g;
 }
 
-void CombineLayerRun(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out, std::size_t n) {
+void CombineLayerRun(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out, std::size_t n,
+                     const LayerBlend& blend) {
+  if (blend.mixer != nullptr) {
+    if (blend.swap) std::swap(first, second);
+    blend.mixer->MixRun(first, second, out, n);
+    return;
+  }
   for (std::size_t i = 0; i < n; ++i) out[i] = first[i] | second[i];
 }
 
 draw::OwnedBitmap RenderFullRect(const draw::Bitmap& first, const draw::Bitmap& second, const Alignment& alignment,
-                                 draw::COLORREF faceColor, const draw::Rect& rect) {
+                                 draw::COLORREF faceColor, const draw::Rect& rect, const LayerBlend& blend) {
   if (rect.IsEmpty()) return nullptr;
   draw::OwnedBitmap out(draw::CreateBitmap(rect.Width(), rect.Height(), draw::Fill::Zeroed));
   if (out == nullptr) return nullptr;
@@ -104,8 +112,10 @@ draw::OwnedBitmap RenderFullRect(const draw::Bitmap& first, const draw::Bitmap& 
                                        std::cos(turn.m_radians), std::sin(turn.m_radians),
                                        imaging::PixelOf(turn.m_fill));
   const imaging::TurnGeometry* turned = turn.m_radians != 0.0 ? &geometry : nullptr;
-  const LayerPixelRule firstRule{alignment.gray, alignment.swap ? kKeepCyan : kKeepRed};
-  const LayerPixelRule secondRule{alignment.gray, alignment.swap ? kKeepRed : kKeepCyan};
+  // A mixed mode's layers keep their full colour; the colour mode's are split.
+  const bool split = blend.mixer == nullptr;
+  const LayerPixelRule firstRule{alignment.gray, !split ? kKeepAll : alignment.swap ? kKeepCyan : kKeepRed};
+  const LayerPixelRule secondRule{alignment.gray, !split ? kKeepAll : alignment.swap ? kKeepRed : kKeepCyan};
 
   // The picture is the first layer; outside it the rectangle stays black.
   const int begin = std::max(rect.left, 0);
@@ -129,7 +139,7 @@ draw::OwnedBitmap RenderFullRect(const draw::Bitmap& first, const draw::Bitmap& 
       }
     }
     std::uint32_t* outRow = outPixels + static_cast<std::size_t>(row - rect.top) * rect.Width() + (begin - rect.left);
-    CombineLayerRun(firstRun.data(), secondRun.data(), outRow, n);
+    CombineLayerRun(firstRun.data(), secondRun.data(), outRow, n, blend);
   }
   return out;
 }

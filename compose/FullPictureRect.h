@@ -19,18 +19,19 @@ struct FullPictureGeometry {
 FullPictureGeometry FullPictureGeometryOf(draw::Size firstPicture, const Alignment& alignment);
 
 // The two layers' pixels of one run of the 3D picture, combined into the
-// picture's: the colour composition ORs the second layer (0 where it does not
-// reach) into the first. The one place where the pixels of a rectangle meet,
-// so that another mixing rule replaces only this.
-void CombineLayerRun(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out, std::size_t n);
+// picture's (a layer that does not reach a pixel gives 0 there): the colour
+// composition ORs them, a mixed mode mixes them, the red eye's on the left.
+void CombineLayerRun(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out, std::size_t n,
+                     const LayerBlend& blend);
 
 // A rectangle, in the saved picture's coordinates, of the full-size 3D
 // picture exactly as the save pass computes it (grey, channels, the weighted
-// turn with the face colour in its corners, the second layer ORed in);
+// turn with the face colour in its corners, the layers blended as `blend`
+// says: ORed for the colour mode, mixed in full colour otherwise);
 // pixels outside the picture are black, as a crop leaves them. Only the
 // rectangle's pixels are computed. Null when the rectangle has no area or
 // cannot be made.
 draw::OwnedBitmap RenderFullRect(const draw::Bitmap& first, const draw::Bitmap& second, const Alignment& alignment,
-                                 draw::COLORREF faceColor, const draw::Rect& rect);
+                                 draw::COLORREF faceColor, const draw::Rect& rect, const LayerBlend& blend = {});
 
 }  // namespace compose

@@ -1,4 +1,6 @@
 #include "compose/LinearMix.h"
+
+#include <algorithm>
 #include "compose/SrgbCurveFits.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -71,7 +73,11 @@ __attribute__((target("avx2,fma"))) std::size_t MixEights(const AnaglyphMixer::L
   for (int lane = 0; lane < 3; ++lane) {
     for (int input = 0; input < 6; ++input) k.weight[lane][input] = _mm256_set1_ps(columns.matrix[lane][input]);
   }
-  constexpr int kFirstInput = kHasLeft ? 0 : 3, kEndInput = kHasRight ? 6 : 3;
+  // A missing side is black, and its terms are computed all the same: a
+  // pixel's result must depend on its two words only, not on whether its
+  // run had a side (the loupe and the saved picture meet the same pixel in
+  // different runs).
+  constexpr int kFirstInput = 0, kEndInput = 6;
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i l = kHasLeft ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i)) : _mm256_setzero_si256();
@@ -105,11 +111,18 @@ void MixLinearAvx2(const AnaglyphMixer::LinearColumns& columns, const std::uint3
     done = MixEights<true, true>(columns, left, right, out, n);
   } else if (left != nullptr) {
     done = MixEights<true, false>(columns, left, right, out, n);
-  } else if (right != nullptr) {
+  } else {
     done = MixEights<false, true>(columns, left, right, out, n);
   }
-  // The last few pixels, and a run of nothing but black.
-  MixLinearPortable(columns, left ? left + done : nullptr, right ? right + done : nullptr, out + done, n - done);
+  // The last few pixels go through the same vector arithmetic, padded, so
+  // that no pixel's result depends on where its run ends.
+  if (done == n) return;
+  std::uint32_t l[8] = {}, r[8] = {}, o[8];
+  const std::size_t rest = n - done;
+  if (left != nullptr) std::copy(left + done, left + n, l);
+  if (right != nullptr) std::copy(right + done, right + n, r);
+  MixEights<true, true>(columns, l, r, o, 8);
+  std::copy(o, o + rest, out + done);
 }
 
 #else

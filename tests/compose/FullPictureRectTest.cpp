@@ -40,6 +40,10 @@ TEST(FullPictureRectTest, EqualsTheSavedPictureCutToTheRectangle) {
       {0, 0, 0.0, false, false},    {5, -3, 0.0, true, false},     {-7, 4, 2.5, false, false},
       {3, 9, -13.7, false, true},   {-4, -6, 90.0, true, true},    {0, 0, 359.5, false, false},
       {12, -2, 180.0, true, false}, {-50, 60, 31.25, false, true}, {2, 1, 0.001, false, false},
+      // The mixed modes take the layers in full colour.
+      {5, -3, 0.0, true, false, compose::AnaglyphMode::Dubois},
+      {-7, 4, 2.5, false, true, compose::AnaglyphMode::HalfColour},
+      {-4, -6, 90.0, true, false, compose::AnaglyphMode::Optimised},
   };
   for (const compose::Alignment& a : alignments) {
     composition.SetAlignment(a);
@@ -58,7 +62,8 @@ TEST(FullPictureRectTest, EqualsTheSavedPictureCutToTheRectangle) {
     };
     for (const draw::Rect& r : rects) {
       SCOPED_TRACE(::testing::Message() << "angle " << a.angle << " shift " << a.shiftX << "," << a.shiftY
-                                        << " swap " << a.swap << " grey " << a.gray << " rect " << r.left << ","
+                                        << " swap " << a.swap << " grey " << a.gray << " mode "
+                                        << static_cast<int>(a.mode) << " rect " << r.left << ","
                                         << r.top << "," << r.right << "," << r.bottom);
       const draw::OwnedBitmap part = composition.RenderFullRect(r);
       ASSERT_NE(part, nullptr);
