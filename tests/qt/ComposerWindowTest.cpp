@@ -140,7 +140,7 @@ class ComposerWindowTest : public QObject {
       for (QAction* item : top->menu()->actions()) items.append(item->text());
       if (top->text() == "&Ma'lumot")
         QCOMPARE(items, (QStringList{"Ochish Birinchi rasmni\tCtrl+O", "Ochish Ikkinchi rasmni",
-                                     "Yaratish 3D suratni", "Avtomatik tekislash\tCtrl+T",
+                                     "Ochish stereo juftlikni\tCtrl+Shift+O", "Yaratish 3D suratni", "Avtomatik tekislash\tCtrl+T",
                                      "Saqlash 3D suratni\tCtrl+S", "C&hiqish"}));
       else if (top->text() == "&Tahrir")
         QCOMPARE(items, (QStringList{"Bekor qilish\tCtrl+Z", "Qaytarish\tCtrl+Shift+Z"}));
@@ -346,6 +346,8 @@ class ComposerWindowTest : public QObject {
     QCOMPARE(readout->text(), QString("Siljish: 6, 0 px  Burchak: 0,5°"));
     w.MenuAction(res::ID_EDIT_UNDO)->trigger();
     QCOMPARE(w.Composer().m_angle, 0.0);
+  }
+
   // The keypad's keys run its commands whichever control has the focus,
   // "{" and "}" as Shift+[ and Shift+]; inside a dialog they are the
   // dialog's own.
