@@ -6,7 +6,9 @@
 #include "compose/Composition.h"
 #include "files/PictureEncoders.h"
 #include "files/PictureWriter.h"
+#include "files/LoadPicture.h"
 #include "files/SaveName.h"
+#include "files/StereoFile.h"
 
 namespace cli {
 namespace {
@@ -47,6 +49,30 @@ std::string SavePicture(compose::Composition& composition, const CliOptions& o, 
   return Write(picture.get(), target);
 }
 
+// Both pictures from the one stereo input; the reason when it gives none.
+std::string LoadStereo(compose::Composition& composition, const CliOptions& o) {
+  constexpr draw::COLORREF kWhite = 0xFFFFFF;  // as the window's opens
+  files::StereoPair pair;
+  if (o.split) {
+    files::LoadResult picture = files::LoadPicture(o.stereo, kWhite);
+    if (!picture.ok()) return "cannot read the picture " + Quoted(o.stereo) + ": " + WhyPictureUnread(o.stereo);
+    pair = files::SplitStereoPicture(*picture.picture, *o.split);
+    if (!pair.first || !pair.second) {
+      return "cannot split the picture " + Quoted(o.stereo) +
+             ": the side it is cut across has an odd number of pixels, or memory ran out";
+    }
+  } else {
+    files::StereoLoad load = files::LoadStereoFile(o.stereo, kWhite);
+    if (load.status != files::StereoStatus::kPair) {
+      return "cannot read the stereo file " + Quoted(o.stereo) + ": " + WhyStereoUnread(o.stereo, load.status);
+    }
+    pair = std::move(load.pair);
+  }
+  composition.SetPicture(compose::Composition::kFirst, std::move(pair.first));
+  composition.SetPicture(compose::Composition::kSecond, std::move(pair.second));
+  return {};
+}
+
 }  // namespace
 
 std::string SavedName(const std::string& output) { return files::WithDefaultExtension(output); }
@@ -60,9 +86,13 @@ std::string RunComposer(const CliOptions& o) {
   }
 
   compose::Composition composition(o.background.value_or(draw::kDialogFaceColor));
-  const compose::Composition::PairLoad loaded = composition.LoadPair(o.first, o.second);
-  if (loaded.first != files::LoadError::kNone) return CannotRead("first", o.first);
-  if (loaded.second != files::LoadError::kNone) return CannotRead("second", o.second);
+  if (!o.stereo.empty()) {
+    if (std::string failure = LoadStereo(composition, o); !failure.empty()) return failure;
+  } else {
+    const compose::Composition::PairLoad loaded = composition.LoadPair(o.first, o.second);
+    if (loaded.first != files::LoadError::kNone) return CannotRead("first", o.first);
+    if (loaded.second != files::LoadError::kNone) return CannotRead("second", o.second);
+  }
 
   compose::Alignment alignment;
   alignment.shiftX = o.shiftX;
