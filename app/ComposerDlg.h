@@ -121,9 +121,10 @@ class CComposerDlg {
   // One stereo file, or two pictures (in the order OrderPicturePair gives):
   // both slots filled, or nothing changed and FALSE. Any other count fails.
   bool OpenPaths(const std::vector<std::string>& paths);
-  // Files dropped on the window: one picture that is no stereo file fills
-  // the slot of the pane it was dropped on (slot 1 or 2; 0 for none, where
-  // it changes nothing); anything else goes as OpenPaths.
+  // Files dropped on the window: one picture that is no stereo pair (a
+  // stereo file of one picture gives that picture) fills the slot of the
+  // pane it was dropped on (slot 1 or 2; 0 for none, where it changes
+  // nothing); anything else goes as OpenPaths.
   bool DropPaths(const std::vector<std::string>& paths, int slot);
 
   // The folder every file dialog starts in: that of the last picture

@@ -7,7 +7,6 @@
 #include "app/ComposerDlg.h"
 #include "app/PairOrder.h"
 #include "app/PictureDialogs.h"
-#include "files/FileBytes.h"
 #include "files/LoadPicture.h"
 #include "files/StereoFile.h"
 #include "res/ResourceIds.h"
@@ -86,9 +85,12 @@ bool InstallBoth(CComposerDlg& dlg, draw::OwnedBitmap first, draw::OwnedBitmap s
   }
 }
 
-bool IsStereoPath(const std::string& path) {
-  files::FileBytes bytes;
-  return bytes.Map(path) && files::IsStereoFile(bytes.Span(), path);
+files::StereoLoad LoadStereo(const std::string& path) {
+  try {
+    return files::LoadStereoFile(path, kWhite);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
 }
 
 // Asks for a file and installs its picture; a cancelled dialog changes
@@ -121,12 +123,7 @@ bool CComposerDlg::OpenPictureFile(int slot, const std::string& path) {
 }
 
 bool CComposerDlg::OpenStereoFile(const std::string& path) {
-  files::StereoLoad load;
-  try {
-    load = files::LoadStereoFile(path, kWhite);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  files::StereoLoad load = LoadStereo(path);
   // A file that turns out to hold one picture gives no pair.
   if (load.status != files::StereoStatus::kPair) return false;
   if (!InstallBoth(*this, std::move(load.pair.first), std::move(load.pair.second))) return false;
@@ -154,10 +151,24 @@ bool CComposerDlg::OpenPaths(const std::vector<std::string>& paths) {
 }
 
 bool CComposerDlg::DropPaths(const std::vector<std::string>& paths, int slot) {
-  if (paths.size() == 1 && (slot == 1 || slot == 2) && !IsStereoPath(paths.front())) {
-    return OpenPictureFile(slot, paths.front());
+  if (paths.size() != 1 || (slot != 1 && slot != 2)) return OpenPaths(paths);
+  const std::string& path = paths.front();
+  files::StereoLoad load = LoadStereo(path);
+  switch (load.status) {
+    case files::StereoStatus::kPair:
+      if (!InstallBoth(*this, std::move(load.pair.first), std::move(load.pair.second))) return false;
+      break;
+    case files::StereoStatus::kSinglePicture:
+      // A stereo file without a pair is its first picture, as a JPEG is.
+      if (!InstallPicture(slot, std::move(load.pair.first))) return false;
+      break;
+    case files::StereoStatus::kNotStereo:
+      return OpenPictureFile(slot, path);
+    case files::StereoStatus::kFailed:
+      return false;
   }
-  return OpenPaths(paths);
+  NoteFolderOf(path);
+  return true;
 }
 
 void CComposerDlg::OnOpenFirst() { OpenInto(*this, services_, 1); }
