@@ -48,8 +48,8 @@ TEST_F(CliStereoTest, StereoFileGivesWhatItsTwoViewsGive) {
   const Bytes right = fixtures::MakeJpeg(kW, kH, Stripes);
   const std::string leftPath = data_.Write("l.jpg", left);
   const std::string rightPath = data_.Write("r.jpg", right);
-  const std::string mpo =
-      data_.Write("pair.mpo", fixtures::MakeMpo({{left, fixtures::kMpBaselinePrimary}, {right, fixtures::kMpDisparity}}));
+  const std::string mpo = data_.Write(
+      "pair.mpo", fixtures::MakeMpo({{left, fixtures::kMpBaselinePrimary}, {right, fixtures::kMpDisparity}}));
   const std::vector<std::string> options{"--shift", "3,-1", "--angle", "0.5"};
 
   std::vector<std::string> two = options;
@@ -78,7 +78,8 @@ TEST_F(CliStereoTest, SplitPictureGivesWhatItsTwoHalvesGive) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.split);
-    const std::string both = data_.Write(std::string(c.split) + ".bmp", fixtures::MakeBmp24(c.width, c.height, c.colour));
+    const std::string both =
+        data_.Write(std::string(c.split) + ".bmp", fixtures::MakeBmp24(c.width, c.height, c.colour));
     EXPECT_EQ(Output({"--split", c.split, both}, std::string("out-") + c.split + ".bmp"), expected);
   }
 }
@@ -93,9 +94,11 @@ TEST_F(CliStereoTest, FilesWithoutAPairFailAndWriteNothing) {
   const std::string out = data_ / "out.bmp";
   ExpectFailure({plain, out}, 1, "cannot read the stereo file '" + plain + "': it is no stereo file");
   ExpectFailure({hostile, out}, 1, "cannot read the stereo file '" + hostile + "': it is damaged or refused");
-  ExpectFailure({data_ / "missing.mpo", out}, 1, "cannot read the stereo file '" + data_ / "missing.mpo" + "': No such file");
+  ExpectFailure({data_ / "missing.mpo", out}, 1,
+                "cannot read the stereo file '" + data_ / "missing.mpo" + "': No such file");
   ExpectFailure({"--split", "sbs", odd, out}, 1, "cannot split the picture '" + odd + "': the side it is cut across");
-  ExpectFailure({"--split", "ou", data_ / "none.png", out}, 1, "cannot read the picture '" + data_ / "none.png" + "': ");
+  ExpectFailure({"--split", "ou", data_ / "none.png", out}, 1,
+                "cannot read the picture '" + data_ / "none.png" + "': ");
   ExpectFailure({"--split", "lr", odd, out}, 2, "--split: 'lr' is not sbs, sbs-cross or ou");
   ExpectFailure({"--split", "sbs", plain, plain, out}, 2, "--split expected FILE OUTPUT, got 3 names");
   EXPECT_EQ(clitest::ListFolder(data_.path()), (std::vector<std::string>{"hostile.mpo", "odd.bmp", "plain.jpg"}));

@@ -49,8 +49,9 @@ class StartAndDropTest : public QObject {
   fixtures::TempFolder folder;
   std::string left = folder.Write("beach_left.jpg", fixtures::MakeJpeg(40, 30, Gradient));
   std::string right = folder.Write("beach_right.jpg", fixtures::MakeJpeg(40, 30, Stripes));
-  std::string mpo = folder.Write("beach.mpo", fixtures::MakeMpo({{fixtures::ReadAll(left), fixtures::kMpBaselinePrimary},
-                                                                  {fixtures::ReadAll(right), fixtures::kMpDisparity}}));
+  std::string mpo =
+      folder.Write("beach.mpo", fixtures::MakeMpo({{fixtures::ReadAll(left), fixtures::kMpBaselinePrimary},
+                                                   {fixtures::ReadAll(right), fixtures::kMpDisparity}}));
 
  private slots:
   // "tavrin FIRST SECOND" and "tavrin STEREOFILE": the pair loaded, in its
@@ -59,7 +60,8 @@ class StartAndDropTest : public QObject {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<int>("created");
     QTest::newRow("none") << QStringList{} << 0;
-    QTest::newRow("two pictures, right first") << QStringList{QString::fromStdString(right), QString::fromStdString(left)} << 1;
+    QTest::newRow("two pictures, right first")
+        << QStringList{QString::fromStdString(right), QString::fromStdString(left)} << 1;
     QTest::newRow("stereo file") << QStringList{QString::fromStdString(mpo)} << 1;
     QTest::newRow("one plain picture") << QStringList{QString::fromStdString(left)} << 0;
   }
