@@ -1,11 +1,14 @@
 // The window started with files, and files dropped on it, on Qt's offscreen
 // platform.
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
 #include <QtTest>
 
+#include "ModalDriver.h"
 #include "app/ComposerDlg.h"
 #include "qthost/ComposerWindow.h"
 #include "qthost/QtWindowServices.h"
@@ -92,6 +95,37 @@ class StartAndDropTest : public QObject {
       // The left view (Gradient: blue 0x40 in every pixel) is the first.
       QCOMPARE(w.Composer().m_firstOriginal.m_hObject->Row(0)[0] & 0xFF, 0x40u);
     }
+  }
+
+  // "Ochish stereo juftlikni": one dialog of existing files, starting in
+  // the last folder, in which two pictures are chosen at once.
+  void PairDialogTakesTwoFiles() {
+    ComposerWindow w;
+    w.show();
+    QTRY_VERIFY(w.Control(res::IDC_OPEN_FIRST)->width() > 0);
+    w.Composer().NoteFolderOf(left);
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QString shownFolder;
+    QStringList filters;
+    WhenModalOpens([&](QWidget& modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(&modal);
+      if (dialog == nullptr) {
+        modal.close();
+        return;
+      }
+      mode = dialog->fileMode();
+      shownFolder = dialog->directory().absolutePath();
+      filters = dialog->nameFilters();
+      if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        edit->setText(QStringLiteral("\"beach_right.jpg\" \"beach_left.jpg\""));
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    w.MenuAction(res::IDC_OPEN_STEREO_PAIR)->trigger();
+    QCOMPARE(mode, QFileDialog::ExistingFiles);
+    QCOMPARE(shownFolder, QString::fromStdString(folder.path()));
+    QVERIFY(filters.join(' ').contains(QStringLiteral("*.mpo")));
+    QCOMPARE(w.Composer().m_firstLoaded + w.Composer().m_secondLoaded, 2);
+    QCOMPARE(w.Composer().m_firstOriginal.m_hObject->Row(0)[0] & 0xFF, 0x40u);
   }
 
   // One picture fills the pane it is dropped on; two pictures or a stereo
