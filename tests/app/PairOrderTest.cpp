@@ -40,7 +40,7 @@ TEST(OrderPicturePair, MarkersDecideElseTheNames) {
     const std::array<std::string, 2> ordered = app::OrderPicturePair(c.a, c.b);
     EXPECT_EQ(ordered[0], c.first) << c.a << " " << c.b;
     EXPECT_EQ(ordered[1], ordered[0] == c.a ? c.b : c.a);
-    EXPECT_EQ(app::OrderPicturePair(c.b, c.a), ordered) << "the order of choosing plays no part";
+    EXPECT_EQ(app::OrderPicturePair(c.b, c.a), ordered) << "the order of choosing does not matter";
   }
 }
 
