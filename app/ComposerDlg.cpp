@@ -22,6 +22,7 @@ struct CommandRoute {
 constexpr CommandRoute kCommandRoutes[] = {
     {res::IDC_OPEN_FIRST, &CComposerDlg::OnOpenFirst},
     {res::IDC_OPEN_SECOND, &CComposerDlg::OnOpenSecond},
+    {res::IDC_OPEN_STEREO_PAIR, &CComposerDlg::OnOpenStereoPair},
     {res::IDM_ABOUTBOX, &CComposerDlg::OnAbout},
     {res::IDC_CREATE_3D, &CComposerDlg::OnCreate3D},
     {res::IDC_SHIFT_LEFT_LARGE, &CComposerDlg::OnShiftLeftLarge},

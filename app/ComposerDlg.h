@@ -1,7 +1,10 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AlignmentHistory.h"
+#include "app/LastFolderFile.h"
 #include "app/WindowServices.h"
 #include "compose/CompositeGeometry.h"
 #include "compose/LayerStageCache.h"
@@ -52,6 +55,7 @@ class CComposerDlg {
   // Commands.
   void OnOpenFirst();
   void OnOpenSecond();
+  void OnOpenStereoPair();
   void OnCreate3D();
   void OnShiftLeftLarge();
   void OnShiftLeftSmall();
@@ -118,6 +122,29 @@ class CComposerDlg {
   // open commands do after their file dialog; FALSE, nothing changed, when
   // the file gives no picture.
   bool OpenPictureFile(int slot, const std::string& path);
+  // Installs an already decoded picture into slot 1 or 2 with exactly the
+  // state changes of an open; FALSE, nothing changed, for no picture or no
+  // memory.
+  bool InstallPicture(int slot, draw::OwnedBitmap picture);
+  // Both slots from one stereo file, as opening its two views one after the
+  // other would; FALSE, nothing changed, when the file gives no pair.
+  bool OpenStereoFile(const std::string& path);
+  // One stereo file, or two pictures (in the order OrderPicturePair gives):
+  // both slots filled, or nothing changed and FALSE. Any other count fails.
+  bool OpenPaths(const std::vector<std::string>& paths);
+  // Files dropped on the window: one picture that is no stereo pair (a
+  // stereo file of one picture gives that picture) fills the slot of the
+  // pane it was dropped on (slot 1 or 2; 0 for none, where it changes
+  // nothing); anything else goes as OpenPaths.
+  bool DropPaths(const std::vector<std::string>& paths, int slot);
+
+  // The folder every file dialog starts in: that of the last picture
+  // opened or saved, "" before any (the dialog's own choice). With a file
+  // to remember it in, it starts from the last run's and every new one is
+  // written there.
+  const std::string& LastFolder() const { return lastFolder_; }
+  void RememberFoldersIn(LastFolderFile file);
+  void NoteFolderOf(const std::string& path);
 
   // Region marking.
   void DrawDottedLine(draw::Bitmap& surface, int x1, int y1, int x2, int y2);
@@ -192,6 +219,8 @@ class CComposerDlg {
   // what it opened.
   bool helpOpened_ = false;
   AlignmentHistory alignmentHistory_;
+  std::string lastFolder_;
+  std::optional<LastFolderFile> folderFile_;
 };
 
 }  // namespace app

@@ -20,6 +20,12 @@ void HeadlessServices::QueueFileAnswer(bool confirmed, const std::string& path) 
   fileAnswers_.push_back(FileAnswer{confirmed, confirmed ? path : std::string()});
 }
 
+void HeadlessServices::QueueFileAnswer(const std::vector<std::string>& paths) {
+  FileAnswer answer{true, paths.empty() ? std::string() : paths.front(), {}};
+  if (!paths.empty()) answer.more.assign(paths.begin() + 1, paths.end());
+  fileAnswers_.push_back(std::move(answer));
+}
+
 void HeadlessServices::QueueDialogPress(int commandId) { dialogPresses_.push_back(commandId); }
 
 std::vector<int> HeadlessServices::DialogsShown() const {
@@ -98,7 +104,27 @@ void HeadlessServices::EndWaitCursor() {
   Record(CallKind::EndWaitCursor);
 }
 
+bool HeadlessServices::RunFilesDialog(const FileDialogRequest& request, std::vector<std::string>& paths) {
+  paths.clear();
+  if (!request.multiple) return WindowServices::RunFilesDialog(request, paths);
+  FileAnswer answer;
+  if (!fileAnswers_.empty()) {
+    answer = fileAnswers_.front();
+    fileAnswers_.pop_front();
+  }
+  fileRequests_.push_back(request);
+  std::string shown;
+  if (answer.confirmed) {
+    paths.push_back(answer.path);
+    paths.insert(paths.end(), answer.more.begin(), answer.more.end());
+    for (const std::string& path : paths) shown += (shown.empty() ? "" : "\n") + path;
+  }
+  Record(CallKind::FileDialog, 0, {}, 0, shown);
+  return answer.confirmed;
+}
+
 bool HeadlessServices::RunFileDialog(const FileDialogRequest& request, std::string& path) {
+  fileRequests_.push_back(request);
   FileAnswer answer;
   if (!fileAnswers_.empty()) {
     answer = fileAnswers_.front();

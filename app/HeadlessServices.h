@@ -28,7 +28,7 @@ class HeadlessServices : public WindowServices {
     PaintMinimizedIcon,  // rect: the icon's position and size
     BeginWaitCursor,
     EndWaitCursor,
-    FileDialog,          // value: 1 save, 0 open; text: the path answered ("" when cancelled)
+    FileDialog,          // value: 1 save, 0 open; text: the paths answered, one a line ("" when cancelled)
     ModalDialog,         // id: the template id; value: the end code
     Notice,              // text: caption and text, separated by a newline
     OpenHelp,
@@ -53,6 +53,7 @@ class HeadlessServices : public WindowServices {
   struct FileAnswer {
     bool confirmed = false;
     std::string path;
+    std::vector<std::string> more;  // further files of a multiple choice
   };
 
   // faceColor: the window face the panes are erased to and a turn fills
@@ -66,6 +67,11 @@ class HeadlessServices : public WindowServices {
   // Answers for the next file dialogs, in order; a dialog with no answer
   // left is cancelled.
   void QueueFileAnswer(bool confirmed, const std::string& path);
+  // A confirmed answer choosing several files (for a dialog that takes
+  // them; one that takes one file gets the first).
+  void QueueFileAnswer(const std::vector<std::string>& paths);
+  // The request of every file dialog shown, in order.
+  const std::vector<FileDialogRequest>& FileRequests() const { return fileRequests_; }
   // Button presses for the next modal dialogs, one per dialog, in order; a
   // dialog with no press left is cancelled (as by Escape).
   void QueueDialogPress(int commandId);
@@ -115,6 +121,7 @@ class HeadlessServices : public WindowServices {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
+  bool RunFilesDialog(const FileDialogRequest& request, std::vector<std::string>& paths) override;
   int RunModal(dialogs::CModalDialog& dialog) override;
   void ShowNotice(const std::string& caption, const std::string& text) override;
   void OpenHelp() override;
@@ -128,6 +135,7 @@ class HeadlessServices : public WindowServices {
   bool iconic_ = false;
   draw::Size iconSize_{32, 32};
   std::deque<FileAnswer> fileAnswers_;
+  std::vector<FileDialogRequest> fileRequests_;
   std::deque<int> dialogPresses_;
 
   std::vector<Call> log_;

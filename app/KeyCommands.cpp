@@ -8,8 +8,7 @@ namespace app {
 namespace {
 
 // The keypad's steps on the keys that point the same way; Shift takes the
-// large step. Ctrl+Shift+O is kept for opening a stereo file once there is
-// such a command.
+// large step.
 constexpr std::array kBindings{
     KeyBinding{Key::Left, kNoModifier, res::IDC_SHIFT_LEFT_SMALL},
     KeyBinding{Key::Right, kNoModifier, res::IDC_SHIFT_RIGHT_SMALL},
@@ -24,7 +23,7 @@ constexpr std::array kBindings{
     KeyBinding{Key::BracketLeft, kShift, res::IDC_ROTATE_CCW_LARGE},
     KeyBinding{Key::BracketRight, kShift, res::IDC_ROTATE_CW_LARGE},
     KeyBinding{Key::O, kCtrl, res::IDC_OPEN_FIRST},
-    KeyBinding{Key::O, kCtrl | kShift, 0},
+    KeyBinding{Key::O, kCtrl | kShift, res::IDC_OPEN_STEREO_PAIR},
     KeyBinding{Key::S, kCtrl, res::IDC_SAVE_3D},
     KeyBinding{Key::T, kCtrl, res::IDC_AUTO_ALIGN},
     KeyBinding{Key::Z, kCtrl, res::ID_EDIT_UNDO},

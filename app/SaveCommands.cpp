@@ -55,7 +55,7 @@ void CComposerDlg::SaveComposite(int region) {
   draw::HBITMAP image = region != 0 ? m_secondLayer.m_hObject : m_firstLayer.m_hObject;
 
   std::string path;
-  if (services_.RunFileDialog(SavePictureRequest(), path)) {
+  if (services_.RunFileDialog(SavePictureRequest(lastFolder_), path)) {
     // A confirmed name that gets no file is never passed over in silence.
     files::SaveError error = files::SaveError::kNoMemory;
     if (composed) {
@@ -65,7 +65,11 @@ void CComposerDlg::SaveComposite(int region) {
               }).error;
       services_.SaveEnded();
     }
-    if (error != files::SaveError::kNone) services_.ShowNotice(kNoticeCaption, files::SaveErrorText(error));
+    if (error != files::SaveError::kNone) {
+      services_.ShowNotice(kNoticeCaption, files::SaveErrorText(error));
+    } else {
+      NoteFolderOf(path);
+    }
   }
 
   // The layers hold the full-size pictures now: the screen needs its own.

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "draw/Bitmap.h"
 #include "draw/Color.h"
@@ -18,6 +19,10 @@ struct FileDialogRequest {
   std::string filter;
   std::string defaultExtension;  // appended to a name typed without one ("" for none)
   bool promptOverwrite = false;
+  // An open dialog in which several files may be chosen (RunFilesDialog).
+  bool multiple = false;
+  // The folder the dialog shows first ("" for the toolkit's choice).
+  std::string startFolder;
 };
 
 // Everything the composer asks of the window toolkit. The window program
@@ -70,6 +75,16 @@ class WindowServices : public dialogs::DialogRunner {
   // Dialogs. A file dialog returns whether it was confirmed and, in path,
   // the full path (empty when cancelled).
   virtual bool RunFileDialog(const FileDialogRequest& request, std::string& path) = 0;
+  // The same for a dialog that may return several files (request.multiple):
+  // the full paths chosen, none when cancelled. By default a dialog of one
+  // file.
+  virtual bool RunFilesDialog(const FileDialogRequest& request, std::vector<std::string>& paths) {
+    paths.clear();
+    std::string path;
+    if (!RunFileDialog(request, path)) return false;
+    paths.push_back(path);
+    return true;
+  }
   // A short message with one button, in the interface's language.
   virtual void ShowNotice(const std::string& caption, const std::string& text) = 0;
   virtual void OpenHelp() = 0;

@@ -138,6 +138,14 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
       return "--region: " + Quoted(value) + " is empty (the corners share a column or a row)";
     }
     o.region = r;
+  } else if (name == "--split") {
+    files::StereoSplit split{};
+    if (!files::ParseStereoSplit(value, split)) {
+      std::vector<std::string> names;
+      for (const files::StereoSplitName& n : files::kStereoSplitNames) names.emplace_back(n.name);
+      return "--split: " + Quoted(value) + " is not " + files::ListInWords(names, " or ");
+    }
+    o.split = split;
   }
   return {};
 }
@@ -171,7 +179,7 @@ std::string Wrapped(std::string_view paragraph, std::size_t width) {
 
 bool TakesValue(const std::string& name) {
   return name == "--shift" || name == "--angle" || name == "--background" || name == "--pane" ||
-         name == "--region" || name == "--mode" || name == "--matrix";
+         name == "--region" || name == "--mode" || name == "--matrix" || name == "--split";
 }
 
 }  // namespace
@@ -221,15 +229,22 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       }
     }
   }
-  if (error.empty() && names.size() != 3) {
-    fail("expected FIRST SECOND OUTPUT, got " + std::to_string(names.size()) +
-         (names.size() == 1 ? " name" : " names") + " (see --help)");
+  const std::string got =
+      ", got " + std::to_string(names.size()) + (names.size() == 1 ? " name" : " names") + " (see --help)";
+  if (error.empty() && o.split && names.size() != 2) fail("--split expected FILE OUTPUT" + got);
+  if (error.empty() && names.size() != 3 && names.size() != 2) {
+    fail("expected FIRST SECOND OUTPUT or STEREOFILE OUTPUT" + got);
   }
   for (const std::string& n : names) {
     if (n.empty()) fail("a file name is empty");
   }
   result.error = error;
   if (!result.ok()) return result;
+  if (names.size() == 2) {
+    o.stereo = names[0];
+    o.output = names[1];
+    return result;
+  }
   o.first = names[0];
   o.second = names[1];
   o.output = names[2];
@@ -243,7 +258,15 @@ std::string UsageText() {
       files::ListInWords(files::ReadableSuffixes(), ", ") +
       "); OUTPUT's extension chooses the encoder, and a name without one gets ." +
       files::kDefaultPictureExtension + ", as in the window's save dialog.";
-  return "Usage: tavrin-cli [options] FIRST SECOND OUTPUT\n" + Wrapped(introduction, kHelpWidth) + R"(
+  const std::string stereo =
+      "With two names, both pictures come from STEREOFILE: a multi-picture file of a stereo camera (.mpo, the "
+      "first two full-size pictures) or a side-by-side JPEG (.jps, the right view on the left unless its "
+      "stereo descriptor says otherwise); with --split, from a picture in any readable format that holds "
+      "both views.";
+  return "Usage: tavrin-cli [options] FIRST SECOND OUTPUT\n"
+         "       tavrin-cli [options] STEREOFILE OUTPUT\n"
+         "       tavrin-cli [options] --split sbs|sbs-cross|ou FILE OUTPUT\n" +
+         Wrapped(introduction, kHelpWidth) + "\n" + Wrapped(stereo, kHelpWidth) + R"(
   --shift X,Y            move the first picture's layer by X, Y pixels of the
                          source, as the keypad's steps add up (default 0,0)
   --angle DEG            turn the first picture's layer by DEG degrees,
@@ -268,6 +291,10 @@ std::string UsageText() {
   --region X1,Y1,X2,Y2   save only the rectangle between two corners marked on
                          the composite pane (at screen scale 1.0, or at the
                          scale of the --pane pass)
+  --split LAYOUT         FILE holds both views: sbs side by side (left view
+                         on the left), sbs-cross side by side in cross-eyed
+                         order (left view on the right), ou over and under
+                         (left view on top)
   --quiet                no progress line (one is shown on standard error
                          while a load or a save runs longer than half a
                          second, when standard error is a terminal)

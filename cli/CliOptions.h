@@ -7,6 +7,7 @@
 #include "compose/MixMatrices.h"
 #include "draw/Color.h"
 #include "draw/Rect.h"
+#include "files/StereoSplit.h"
 
 namespace cli {
 
@@ -27,6 +28,10 @@ struct CliOptions {
   std::string first;
   std::string second;
   std::string output;
+  // Both pictures from one file instead (two names: STEREOFILE OUTPUT):
+  // a stereo file, or with split a picture holding both views.
+  std::string stereo;
+  std::optional<files::StereoSplit> split;
 
   // The state the keypad reaches after "Yaratish 3D suratni".
   int shiftX = 0;
@@ -60,7 +65,7 @@ struct ParseResult {
 };
 
 // Reads the arguments after the program's name. Options may stand before,
-// between or after the three names; "--" ends the options; "--opt=value"
+// between or after the names (three, or two for one stereo file); "--" ends the options; "--opt=value"
 // and "--opt value" are the same; a later value of an option replaces an
 // earlier one. The first mistake is reported, unless help or the version
 // is asked for anywhere.

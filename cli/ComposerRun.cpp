@@ -9,8 +9,11 @@
 #include "cli/FailureReasons.h"
 #include "compose/Composition.h"
 #include "files/PictureEncoders.h"
+#include "files/LoadPicture.h"
+#include "files/PictureWriter.h"
 #include "files/SaveProgress.h"
 #include "files/SaveName.h"
+#include "files/StereoFile.h"
 
 namespace cli {
 namespace {
@@ -91,8 +94,8 @@ std::string AlignAutomatically(const compose::Composition& composition, const Cl
       align::EstimateAlignment(*composition.Picture(compose::Composition::kFirst),
                                *composition.Picture(compose::Composition::kSecond), o.swap);
   if (!result.alignment) {
-    return "cannot align " + Quoted(o.first) + " and " + Quoted(o.second) + ": " + WhyNotAligned(result.refusal) +
-           "; nothing was written";
+    const std::string pair = o.stereo.empty() ? Quoted(o.first) + " and " + Quoted(o.second) : Quoted(o.stereo);
+    return "cannot align " + pair + ": " + WhyNotAligned(result.refusal) + "; nothing was written";
   }
   const align::Alignment& found = *result.alignment;
   alignment.shiftX = SaturatedSum(found.shiftX, o.shiftX);
@@ -100,6 +103,30 @@ std::string AlignAutomatically(const compose::Composition& composition, const Cl
   alignment.angle = found.angle + o.angle;
   std::printf("%s\n", AlignmentLine(found).c_str());
   std::fflush(stdout);
+  return {};
+}
+
+// Both pictures from the one stereo input; the reason when it gives none.
+std::string LoadStereo(compose::Composition& composition, const CliOptions& o) {
+  constexpr draw::COLORREF kWhite = 0xFFFFFF;  // as the window's opens
+  files::StereoPair pair;
+  if (o.split) {
+    files::LoadResult picture = files::LoadPicture(o.stereo, kWhite);
+    if (!picture.ok()) return "cannot read the picture " + Quoted(o.stereo) + ": " + WhyPictureUnread(o.stereo);
+    pair = files::SplitStereoPicture(*picture.picture, *o.split);
+    if (!pair.first || !pair.second) {
+      return "cannot split the picture " + Quoted(o.stereo) +
+             ": the side it is cut across has an odd number of pixels, or memory ran out";
+    }
+  } else {
+    files::StereoLoad load = files::LoadStereoFile(o.stereo, kWhite);
+    if (load.status != files::StereoStatus::kPair) {
+      return "cannot read the stereo file " + Quoted(o.stereo) + ": " + WhyStereoUnread(o.stereo, load.status);
+    }
+    pair = std::move(load.pair);
+  }
+  composition.SetPicture(compose::Composition::kFirst, std::move(pair.first));
+  composition.SetPicture(compose::Composition::kSecond, std::move(pair.second));
   return {};
 }
 
@@ -116,12 +143,16 @@ std::string RunComposer(const CliOptions& o, ProgressLine& progress) {
   }
 
   compose::Composition composition(o.background.value_or(draw::kDialogFaceColor));
-  const compose::Composition::PairLoad loaded =
-      files::RunTicking([&] { return composition.LoadPair(o.first, o.second); },
-                        progress.Ticker("loading " + o.first + " and " + o.second));
-  progress.End();
-  if (loaded.first != files::LoadError::kNone) return CannotRead("first", o.first);
-  if (loaded.second != files::LoadError::kNone) return CannotRead("second", o.second);
+  if (!o.stereo.empty()) {
+    if (std::string failure = LoadStereo(composition, o); !failure.empty()) return failure;
+  } else {
+    const compose::Composition::PairLoad loaded =
+        files::RunTicking([&] { return composition.LoadPair(o.first, o.second); },
+                          progress.Ticker("loading " + o.first + " and " + o.second));
+    progress.End();
+    if (loaded.first != files::LoadError::kNone) return CannotRead("first", o.first);
+    if (loaded.second != files::LoadError::kNone) return CannotRead("second", o.second);
+  }
 
   compose::Alignment alignment;
   alignment.shiftX = o.shiftX;

@@ -10,6 +10,7 @@
 
 #include "files/BitmapFileReader.h"
 #include "files/FormatLists.h"
+#include "files/MpoReader.h"
 #include "files/PictureLimits.h"
 #include "files/PictureReaders.h"
 
@@ -29,14 +30,42 @@ std::string SizeLimits() {
          std::to_string(files::kMaxPicturePixels) + " pixels in all";
 }
 
-}  // namespace
-
-std::string WhyPictureUnread(const std::string& path) {
-  struct stat st {};
+// Why the file cannot be read at all; "" when it is a regular file with
+// something in it that can be opened.
+std::string WhyNoFile(const std::string& path, struct stat& st) {
   if (stat(path.c_str(), &st) != 0) return std::strerror(errno);
   if (S_ISDIR(st.st_mode)) return "is a folder, not a picture file";
   if (!S_ISREG(st.st_mode)) return "is not a regular file";
   if (st.st_size == 0) return "the file is empty";
+  const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  return {};
+}
+
+}  // namespace
+
+std::string WhyStereoUnread(const std::string& path, files::StereoStatus status) {
+  struct stat st {};
+  if (std::string noFile = WhyNoFile(path, st); !noFile.empty()) return noFile;
+  switch (status) {
+    case files::StereoStatus::kSinglePicture:
+      return "it holds one picture, not the two views of a stereo pair";
+    case files::StereoStatus::kNotStereo:
+      return "it is no stereo file (a multi-picture JPEG with two views, or a side-by-side JPEG); a "
+             "side-by-side or over-and-under picture is read with --split";
+    case files::StereoStatus::kPair:
+    case files::StereoStatus::kFailed:
+      break;
+  }
+  return "it is damaged or refused (an index pointing outside the file, entries that overlap or loop, more "
+         "than " + std::to_string(files::kMaxMpoEntries) + " entries, a view that is no JPEG, halves of "
+         "different sizes), or it is larger than allowed (" + SizeLimits() + ")";
+}
+
+std::string WhyPictureUnread(const std::string& path) {
+  struct stat st {};
+  if (std::string noFile = WhyNoFile(path, st); !noFile.empty()) return noFile;
   const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
   const std::vector<std::uint8_t> opening = Opening(fd);

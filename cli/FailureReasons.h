@@ -2,6 +2,7 @@
 #include <string>
 
 #include "files/SaveResult.h"
+#include "files/StereoFile.h"
 
 namespace cli {
 
@@ -9,6 +10,9 @@ namespace cli {
 // loader itself only says no, so the file is looked at again here (what it
 // is, whether it can be opened, what its name makes of it, how it begins).
 std::string WhyPictureUnread(const std::string& path);
+
+// Why a stereo file gave no pair, as the stereo reader's status says.
+std::string WhyStereoUnread(const std::string& path, files::StereoStatus status);
 
 // Why a save wrote nothing.
 std::string WhyNotSaved(files::SaveError error);

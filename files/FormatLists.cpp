@@ -32,12 +32,12 @@ std::string PatternExtension(std::string_view pattern) {
   return dot == std::string_view::npos ? std::string{} : Lower(pattern.substr(dot));
 }
 
-}  // namespace
-
-std::string PictureDialogFilter() {
+// The dialog filter of the rows chosen.
+template <typename Chosen>
+std::string DialogFilter(Chosen chosen) {
   std::vector<std::string> patterns;
   for (const PictureReader& reader : PictureReaders()) {
-    if (!reader.offeredInDialogs) continue;
+    if (!chosen(reader)) continue;
     for (std::string_view suffix : Pieces(reader.suffixes)) patterns.push_back('*' + Lower(suffix));
   }
   std::sort(patterns.begin(), patterns.end());
@@ -49,9 +49,21 @@ std::string PictureDialogFilter() {
   return "Images (" + ListInWords(patterns, ", ") + ")|" + joined + "||";
 }
 
+}  // namespace
+
+std::string PictureDialogFilter() {
+  return DialogFilter([](const PictureReader& reader) { return reader.offeredInDialogs; });
+}
+
+std::string StereoPairDialogFilter() {
+  return DialogFilter(
+      [](const PictureReader& reader) { return reader.offeredInDialogs || !OpensByName(reader); });
+}
+
 std::vector<std::string> ReadableSuffixes() {
   std::vector<std::string> suffixes;
   for (const PictureReader& reader : PictureReaders()) {
+    if (!OpensByName(reader)) continue;
     for (std::string_view suffix : Pieces(reader.suffixes)) suffixes.push_back(Lower(suffix));
   }
   return suffixes;
@@ -59,7 +71,9 @@ std::vector<std::string> ReadableSuffixes() {
 
 std::vector<std::string> ReadableContentNames() {
   std::vector<const PictureReader*> readers;
-  for (const PictureReader& reader : PictureReaders()) readers.push_back(&reader);
+  for (const PictureReader& reader : PictureReaders()) {
+    if (OpensByName(reader)) readers.push_back(&reader);
+  }
   std::sort(readers.begin(), readers.end(),
             [](const PictureReader* a, const PictureReader* b) { return a->sniffOrder < b->sniffOrder; });
   std::vector<std::string> names;

@@ -14,11 +14,15 @@ namespace files {
 // the dialogs, in lower case and sorted.
 std::string PictureDialogFilter();
 
-// The readers' suffixes in lower case, in the order the name rule tries
+// The same for the dialog that opens a stereo pair: those suffixes and the
+// stereo files'.
+std::string StereoPairDialogFilter();
+
+// The suffixes the open commands read, in lower case, in the order the name rule tries
 // them: ".bmp", ".ico", ".jpg", ...
 std::vector<std::string> ReadableSuffixes();
 
-// How messages name the content kinds, in the order they are recognised:
+// How messages name the content kinds the open commands read, in the order they are recognised:
 // "JPEG", "GIF", ...
 std::vector<std::string> ReadableContentNames();
 

@@ -47,7 +47,7 @@ draw::HBITMAP DecodeOverBackground(ByteSpan file, draw::COLORREF background) {
   if (content->maxFileBytes != 0 && file.size() > content->maxFileBytes) return nullptr;
   // Opaque JPEG content needs no background: it goes straight into the
   // bitmap.
-  if (content->kind == pkJpeg) {
+  if (IsJpegContent(*content)) {
     const JpegBitmap jpeg = DecodeJpegBitmap(file);
     if (jpeg.taken) return jpeg.bitmap;
   }

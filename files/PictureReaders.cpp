@@ -9,6 +9,8 @@
 #include "files/GifDecoder.h"
 #include "files/IconDecoder.h"
 #include "files/JpegDecoder.h"
+#include "files/JpsReader.h"
+#include "files/MpoReader.h"
 #include "files/PictureFile.h"
 
 namespace files {
@@ -18,13 +20,23 @@ namespace {
 // plays no part.
 draw::HBITMAP ReadBitmapPixels(ByteSpan file, draw::COLORREF) { return ReadBitmapFile(file); }
 
+// A JPEG file with a multi-picture index, or with a side-by-side stereo
+// descriptor. Decoded as plain JPEG content, such a file gives its first
+// picture, as it always has.
+bool LooksLikeMpo(ByteSpan content) {
+  return LooksLikeJpeg(content) && ReadMpoLayout(content).verdict != MpoVerdict::kNoIndex;
+}
+bool LooksLikeJps(ByteSpan content) { return LooksLikeJpeg(content) && HasJpsDescriptor(content); }
+
 // The bitmap reader needs only the bytes its headers point at, and icons
 // are found through their directory's offsets: neither walks a whole file.
 constexpr PictureReader kReaders[] = {
-    {pkBitmap, "bitmap", ".BMP", true, 3, LooksLikeBitmapFile, DecodeBitmapFile, ReadBitmapPixels, 0},
-    {pkIcon, "icon", ".ICO", false, 2, LooksLikeIcon, DecodeIcon, DecodeOverBackground, 0},
-    {pkJpeg, "JPEG", ".JPG;.JPEG", true, 0, LooksLikeJpeg, DecodeJpeg, DecodeOverBackground, kMaxWalkedFileBytes},
-    {pkGif, "GIF", ".GIF", true, 1, LooksLikeGif, DecodeGif, DecodeOverBackground, kMaxWalkedFileBytes},
+    {pkBitmap, "bitmap", ".BMP", true, 5, LooksLikeBitmapFile, DecodeBitmapFile, ReadBitmapPixels, 0},
+    {pkIcon, "icon", ".ICO", false, 4, LooksLikeIcon, DecodeIcon, DecodeOverBackground, 0},
+    {pkJpeg, "JPEG", ".JPG;.JPEG", true, 2, LooksLikeJpeg, DecodeJpeg, DecodeOverBackground, kMaxWalkedFileBytes},
+    {pkGif, "GIF", ".GIF", true, 3, LooksLikeGif, DecodeGif, DecodeOverBackground, kMaxWalkedFileBytes},
+    {pkMpo, "MPO", ".MPO", false, 0, LooksLikeMpo, DecodeJpeg, nullptr, kMaxWalkedFileBytes},
+    {pkJps, "JPS", ".JPS", false, 1, LooksLikeJps, DecodeJpeg, nullptr, kMaxWalkedFileBytes},
 };
 constexpr std::size_t kReaderCount = std::size(kReaders);
 
@@ -50,6 +62,7 @@ const PictureReader* ReaderForName(const std::string& path) {
   std::transform(upper.begin(), upper.end(), upper.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   for (const PictureReader& reader : kReaders) {
+    if (!OpensByName(reader)) continue;
     std::string_view suffixes = reader.suffixes;
     while (!suffixes.empty()) {
       const std::size_t semicolon = suffixes.find(';');
@@ -66,5 +79,7 @@ const PictureReader* ReaderForContent(ByteSpan content) {
   }
   return nullptr;
 }
+
+bool IsJpegContent(const PictureReader& reader) { return reader.decode == DecodeJpeg; }
 
 }  // namespace files

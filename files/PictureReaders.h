@@ -32,7 +32,9 @@ struct PictureReader {
   // This kind's content as a picture (content that looksLike accepts).
   DecodedPicturePtr (*decode)(ByteSpan content);
   // What opening a file of such a name gives: a new picture owned by the
-  // caller, or nullptr.
+  // caller, or nullptr. No function for the stereo rows: their names open
+  // only through the stereo reader (files/StereoFile.h), and the name rule
+  // and the lists of what the open commands read pass them by.
   draw::HBITMAP (*read)(ByteSpan file, draw::COLORREF background);
   // The largest file whose content of this kind is decoded; 0 for any
   // size. A decoder that walks its content from the front would otherwise
@@ -40,7 +42,8 @@ struct PictureReader {
   std::uint64_t maxFileBytes;
 };
 
-// Bitmap, icon, JPEG and GIF, in the order the name rule tries them.
+// Bitmap, icon, JPEG and GIF, in the order the name rule tries them, then
+// the stereo files (multi-picture and side-by-side JPEG).
 std::span<const PictureReader> PictureReaders();
 
 // The window's name rule: each row's suffixes in turn, in table order, are
@@ -49,12 +52,19 @@ std::span<const PictureReader> PictureReaders();
 const PictureReader* ReaderForName(const std::string& path);
 
 // The first row, in sniffing order, whose sniffer accepts the bytes;
-// nullptr when none does.
+// nullptr when none does. Stereo content is found before the JPEG content
+// it also is; its decoder gives what a JPEG decoder gives.
 const PictureReader* ReaderForContent(ByteSpan content);
 
 // Files larger than this are walked by no decoder that reads its content
 // from the front: the largest picture within the size limits fits in it
 // with room to spare.
 constexpr std::uint64_t kMaxWalkedFileBytes = std::uint64_t{1} << 30;
+
+// Whether the row is one the open commands take by name (not a stereo row).
+inline bool OpensByName(const PictureReader& reader) { return reader.read != nullptr; }
+
+// Whether the row's content is JPEG content, a stereo file's included.
+bool IsJpegContent(const PictureReader& reader);
 
 }  // namespace files

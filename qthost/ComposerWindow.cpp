@@ -5,6 +5,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -37,6 +42,18 @@ namespace {
 QColor FaceColor() {
   const draw::COLORREF face = draw::kDialogFaceColor;
   return QColor(draw::RedOf(face), draw::GreenOf(face), draw::BlueOf(face));
+}
+
+// The local files a drag carries, in the file system's encoding; none when
+// it carries anything else as well.
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return paths;
 }
 
 bool IsKeypadButton(int id) {
@@ -74,6 +91,7 @@ ComposerWindow::ComposerWindow()
   client_->Attach(*composer_, *services_);
   client_->installEventFilter(this);
   loupeWindow_ = new LoupeWindow(this);
+  setAcceptDrops(true);
 
   // The template's size is the window's normal size; it shows only when
   // the maximised window is restored.
@@ -199,7 +217,7 @@ void ComposerWindow::FocusFirstTabStop() {
   }
 }
 
-int ComposerWindow::Run() {
+int ComposerWindow::Run(const std::vector<std::string>& startPaths) {
   if (composer_->OnInitDialog()) FocusFirstTabStop();
   // Shown as the ordinary top-level window it is, not through exec(), which
   // would make it modal for the window manager; the loop runs until a
@@ -210,6 +228,8 @@ int ComposerWindow::Run() {
   // The first focus shows its focus ring at once, as after a Tab (showing
   // the window forgets that the keyboard may have moved it).
   setAttribute(Qt::WA_KeyboardFocusChange);
+  // Loaded as the stereo command loads, created as the button creates.
+  if (!startPaths.empty() && composer_->OpenPaths(startPaths)) composer_->OnCommand(res::IDC_CREATE_3D);
   if (isVisible()) loop.exec();
   return result();
 }
@@ -292,6 +312,30 @@ void ComposerWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+int ComposerWindow::SlotAt(QPoint clientPoint) {
+  for (const auto& [pane, slot] : {std::pair{res::IDC_FIRST_PANE, 1}, std::pair{res::IDC_SECOND_PANE, 2}}) {
+    const draw::Rect r = services_->GetControlRect(pane);
+    if (clientPoint.x() >= r.left && clientPoint.x() < r.right && clientPoint.y() >= r.top &&
+        clientPoint.y() < r.bottom) {
+      return slot;
+    }
+  }
+  return 0;
+}
+
+void ComposerWindow::dragEnterEvent(QDragEnterEvent* event) {
+  // No drop while a save writes: the window takes no commands then.
+  if (!services_->SaveRunning() && !DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void ComposerWindow::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> paths = DroppedFiles(event->mimeData());
+  if (services_->SaveRunning() || paths.empty()) return;
+  event->acceptProposedAction();
+  const QPoint clientPoint = client_->mapFrom(this, event->position().toPoint());
+  composer_->DropPaths(paths, SlotAt(clientPoint));
 }
 
 void ComposerWindow::changeEvent(QEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QDialog>
 
@@ -8,6 +10,8 @@
 
 class QAction;
 class QMenuBar;
+class QDragEnterEvent;
+class QDropEvent;
 
 namespace app {
 class CComposerDlg;
@@ -28,6 +32,8 @@ class QtWindowServices;
 // nothing elsewhere; the keys of app/KeyCommands.h run their commands
 // whichever control has the focus (a dialog in front has its own keys). For
 // the window manager it is an ordinary top-level window, not a modal one.
+// Files dropped on it go to the composer: one picture to the pane it lands
+// on, two pictures or a stereo file to both.
 class ComposerWindow : public QDialog {
   Q_OBJECT
  public:
@@ -35,8 +41,14 @@ class ComposerWindow : public QDialog {
   ~ComposerWindow() override;
 
   // The run: the composer's dialog initialisation, then the window until a
-  // command ends it. Returns the ending command.
-  int Run();
+  // command ends it. Returns the ending command. Given a stereo file or two
+  // pictures, the window opens with them loaded and the 3D picture created
+  // (the command line's names); files that give no pair leave it empty.
+  int Run(const std::vector<std::string>& startPaths = {});
+
+  // The composer's slot of the pane at a point of the client area: 1 or 2,
+  // 0 for none.
+  int SlotAt(QPoint clientPoint);
 
   app::CComposerDlg& Composer() { return *composer_; }
   QtWindowServices& Services() { return *services_; }
@@ -59,6 +71,8 @@ class ComposerWindow : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenu();

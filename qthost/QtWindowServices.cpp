@@ -151,24 +151,43 @@ void QtWindowServices::BeginWaitCursor() { QApplication::setOverrideCursor(QCurs
 
 void QtWindowServices::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
 
-bool QtWindowServices::RunFileDialog(const app::FileDialogRequest& request, std::string& path) {
-  path.clear();
-  if (fileDialogHandler_) return fileDialogHandler_(request, path);
-
+std::vector<std::string> QtWindowServices::ChooseFiles(const app::FileDialogRequest& request) {
   QFileDialog dialog(client_.window(), request.save ? QStringLiteral("Saqlash") : QStringLiteral("Ochish"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setFileMode(request.save       ? QFileDialog::AnyFile
+                     : request.multiple ? QFileDialog::ExistingFiles
+                                        : QFileDialog::ExistingFile);
   if (request.save && !request.promptOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (!request.startFolder.empty()) dialog.setDirectory(QFile::decodeName(request.startFolder.c_str()));
   const QStringList filters = ToQtNameFilters(request.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
-  if (dialog.exec() != QDialog::Accepted) return false;
-  const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty()) return false;
-  path = QFile::encodeName(QFileInfo(chosen.first()).absoluteFilePath()).toStdString();
-  return !path.empty();
+  std::vector<std::string> paths;
+  if (dialog.exec() != QDialog::Accepted) return paths;
+  for (const QString& chosen : dialog.selectedFiles()) {
+    std::string path = QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString();
+    if (!path.empty()) paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+bool QtWindowServices::RunFileDialog(const app::FileDialogRequest& request, std::string& path) {
+  path.clear();
+  if (fileDialogHandler_) return fileDialogHandler_(request, path);
+  const std::vector<std::string> chosen = ChooseFiles(request);
+  if (chosen.empty()) return false;
+  path = chosen.front();
+  return true;
+}
+
+bool QtWindowServices::RunFilesDialog(const app::FileDialogRequest& request, std::vector<std::string>& paths) {
+  paths.clear();
+  // A test's handler answers one file at a time.
+  if (fileDialogHandler_) return app::WindowServices::RunFilesDialog(request, paths);
+  paths = ChooseFiles(request);
+  return !paths.empty();
 }
 
 int QtWindowServices::RunModal(dialogs::CModalDialog& dialog) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QRegion>
 #include <QString>
@@ -81,12 +82,17 @@ class QtWindowServices : public app::WindowServices {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   bool RunFileDialog(const app::FileDialogRequest& request, std::string& path) override;
+  bool RunFilesDialog(const app::FileDialogRequest& request, std::vector<std::string>& paths) override;
   int RunModal(dialogs::CModalDialog& dialog) override;
   void ShowNotice(const std::string& caption, const std::string& text) override;
   void OpenHelp() override;
   void CloseHelp() override;
 
  private:
+  // The file dialog as the request asks; the chosen files' full paths in
+  // the file system's encoding, none when cancelled.
+  std::vector<std::string> ChooseFiles(const app::FileDialogRequest& request);
+
   struct IconPaint {
     res::HICON icon;
     int x;

@@ -2,6 +2,13 @@
 
 #include <QApplication>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ComposerDlg.h"
+#include "app/LastFolderFile.h"
+
 #include "qthost/AppIconQt.h"
 #include "qthost/ComposerWindow.h"
 
@@ -13,9 +20,15 @@ bool CStereoApp::InitInstance(int& argc, char** argv) {
   // Ties the window to the installed menu entry and its icons.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tavrin.Tavrin"));
   QApplication::setWindowIcon(WindowIconOf(&res::LoadAppIcon()));
+  // What Qt leaves of the arguments: the stereo file or the two pictures
+  // the desktop (or the user) passed.
+  const std::vector<std::string> paths(argv + 1, argv + argc);
   {
     ComposerWindow composer;  // no parent: the application's main window
-    composer.Run();
+    if (std::optional<app::LastFolderFile> folder = app::LastFolderFile::FromEnvironment()) {
+      composer.Composer().RememberFoldersIn(std::move(*folder));
+    }
+    composer.Run(paths);
   }
   return false;
 }

@@ -52,6 +52,7 @@ const std::vector<Menu>& ComposerMenu() {
        {
            {"Ochish Birinchi rasmni", IDC_OPEN_FIRST},
            {"Ochish Ikkinchi rasmni", IDC_OPEN_SECOND},
+           {"Ochish stereo juftlikni", IDC_OPEN_STEREO_PAIR},
            {"Yaratish 3D suratni", IDC_CREATE_3D},
            {"Avtomatik tekislash", IDC_AUTO_ALIGN},
            {"Saqlash 3D suratni", IDC_SAVE_3D},

@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Options, CliUsageTest, ::testing::ValuesIn(kUsageCases)
                          [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 TEST_F(CliFailureTest, WrongNumberOfNamesIsAUsageError) {
-  ExpectFailure({}, 2, "expected FIRST SECOND OUTPUT, got 0 names");
-  ExpectFailure({first_, second_}, 2, "expected FIRST SECOND OUTPUT, got 2 names");
+  ExpectFailure({}, 2, "expected FIRST SECOND OUTPUT or STEREOFILE OUTPUT, got 0 names");
+  ExpectFailure({first_}, 2, "expected FIRST SECOND OUTPUT or STEREOFILE OUTPUT, got 1 name");
   ExpectFailure({first_, second_, data_ / "a.png", data_ / "b.png"}, 2, "got 4 names");
 }
 
@@ -183,10 +183,13 @@ TEST(CliInformationTest, HelpAndVersionGoToStandardOutput) {
     // The formats in it come from the reader table; the words stay as they were.
     EXPECT_TRUE(help.out.starts_with(
         "Usage: tavrin-cli [options] FIRST SECOND OUTPUT\n"
+        "       tavrin-cli [options] STEREOFILE OUTPUT\n"
+        "       tavrin-cli [options] --split sbs|sbs-cross|ou FILE OUTPUT\n"
         "Makes the red/cyan 3D picture of a stereo pair exactly as the Tavrin window\n"
         "saves it: FIRST coloured red, SECOND cyan. The readers follow from the names\n"
         "(.bmp, .ico, .jpg, .jpeg, .gif); OUTPUT's extension chooses the encoder, and a\n"
-        "name without one gets .jpg, as in the window's save dialog.\n\n  --shift X,Y "))
+        "name without one gets .jpg, as in the window's save dialog.\n\n"
+        "With two names, both pictures come from STEREOFILE: a multi-picture file of a\n"))
         << help.out;
     EXPECT_EQ(help.err, "");
   }

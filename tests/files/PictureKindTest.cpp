@@ -38,6 +38,11 @@ TEST(DetectPictureKind, DecidesByFirstOccurrencePastTheStart) {
       {"/home/a/README", files::pkUnknown},
       {"", files::pkUnknown},
       {"/home/a/photo.jp g", files::pkUnknown},
+      // Stereo files open only through the stereo command: the name rule
+      // knows them no more than before.
+      {"/home/a/pair.mpo", files::pkUnknown},
+      {"/home/a/PAIR.JPS", files::pkUnknown},
+      {"/home/a/pair.mpo.jpg", files::pkJpeg},
   };
   for (const auto& c : cases) EXPECT_EQ(DetectPictureKind(c.path), c.kind) << c.path;
 }

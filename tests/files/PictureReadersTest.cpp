@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/PictureFixtures.h"
+#include "support/StereoFixtures.h"
 #include "files/FormatLists.h"
 #include "files/PictureReaders.h"
 #include "files/SaveResult.h"
@@ -16,6 +17,8 @@ using fixtures::Bytes;
 
 TEST(FormatLists, TextsMadeFromTheTablesAreTheInterfacesOwn) {
   EXPECT_EQ(files::PictureDialogFilter(), "Images (*.bmp, *.gif, *.jpeg, *.jpg)|*.bmp;*.gif;*.jpeg;*.jpg||");
+  EXPECT_EQ(files::StereoPairDialogFilter(),
+            "Images (*.bmp, *.gif, *.jpeg, *.jpg, *.jps, *.mpo)|*.bmp;*.gif;*.jpeg;*.jpg;*.jps;*.mpo||");
   EXPECT_STREQ(files::SaveErrorText(files::SaveError::kNoEncoder),
                "Surat saqlanmadi: bu kengaytmali faylni yozib bo'lmaydi. "
                "Nomni .jpg, .bmp, .gif, .png yoki .tif bilan tugating.");
@@ -34,7 +37,8 @@ TEST(FormatLists, ListInWordsJoinsTheLastTwoByTheGivenWord) {
 }
 
 // Each row's sniffer knows its own content and no other row's, so the
-// content decides the decoder whatever order the rows are tried in today.
+// content decides the decoder whatever order the rows are tried in today;
+// only stereo content is JPEG content as well, and is found first.
 TEST(PictureReaders, EachSnifferRecognisesItsOwnContentOnly) {
   const auto colour = [](int x, int y) { return static_cast<std::uint32_t>(x * 0x101010 + y * 0x20); };
   fixtures::GifFrame frame;
@@ -49,12 +53,19 @@ TEST(PictureReaders, EachSnifferRecognisesItsOwnContentOnly) {
       {files::pkIcon, fixtures::MakeIcon({{fixtures::MakeIconBitmap32(16, 16, colour), 16, 16}})},
       {files::pkJpeg, fixtures::MakeJpeg(8, 8, colour)},
       {files::pkGif, fixtures::MakeGif(2, 2, {0x000000, 0xFFFFFF}, {frame})},
+      {files::pkMpo, fixtures::MakeMpo({{fixtures::MakeJpeg(8, 8, colour), fixtures::kMpBaselinePrimary},
+                                        {fixtures::MakeJpeg(8, 8, colour), fixtures::kMpDisparity}})},
+      {files::pkJps, fixtures::WithJpsDescriptor(fixtures::MakeJpeg(16, 8, colour),
+                                                 fixtures::JpsDescriptor(fixtures::kJpsStereo,
+                                                                         fixtures::kJpsSideBySide, 0))},
   };
+  const auto isStereo = [](files::PictureKind kind) { return kind == files::pkMpo || kind == files::pkJps; };
   ASSERT_EQ(files::PictureReaders().size(), std::size(samples)) << "a new row needs its sample here";
   for (const files::PictureReader& reader : files::PictureReaders()) {
     for (const auto& sample : samples) {
       const files::ByteSpan bytes(sample.content.data(), sample.content.size());
-      EXPECT_EQ(reader.looksLike(bytes), reader.kind == sample.kind)
+      EXPECT_EQ(reader.looksLike(bytes),
+                reader.kind == sample.kind || (reader.kind == files::pkJpeg && isStereo(sample.kind)))
           << reader.contentName << " sniffer on sample of kind " << sample.kind;
       if (reader.kind == sample.kind) {
         EXPECT_EQ(files::ReaderForContent(bytes), &reader);
