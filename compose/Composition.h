@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "compose/Alignment.h"
@@ -8,6 +9,7 @@
 #include "draw/Color.h"
 #include "files/LoadPicture.h"
 #include "imaging/PixelBitmap.h"
+#include "imaging/WorkingArrays.h"
 
 namespace compose {
 
@@ -60,15 +62,21 @@ class Composition {
 
  private:
   struct Layers {
-    imaging::CPixelBitmap first{0xFFFFFF};
-    imaging::CPixelBitmap second{0xFFFFFF};
+    explicit Layers(const std::shared_ptr<imaging::WorkingArrays>& arrays)
+        : first(0xFFFFFF, arrays), second(0xFFFFFF, arrays) {}
+    imaging::CPixelBitmap first;
+    imaging::CPixelBitmap second;
     LayerPlacement placement;
   };
   // Both layers at the scale, placed; keepStages for the screen's renders.
   void BuildLayers(Layers& layers, double scale, bool screen);
 
   draw::COLORREF faceColor_;
-  imaging::CPixelBitmap pictures_[2]{imaging::CPixelBitmap{0xFFFFFF}, imaging::CPixelBitmap{0xFFFFFF}};
+  // Every filter run of this composition passes through these, and through
+  // no other composition's (declared before the pictures made with them).
+  std::shared_ptr<imaging::WorkingArrays> arrays_ = std::make_shared<imaging::WorkingArrays>();
+  imaging::CPixelBitmap pictures_[2]{imaging::CPixelBitmap{0xFFFFFF, arrays_},
+                                     imaging::CPixelBitmap{0xFFFFFF, arrays_}};
   Alignment alignment_;
   LayerStageCache stages_;
 };
