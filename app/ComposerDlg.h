@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,16 +158,22 @@ class CComposerDlg {
   const compose::CompositeRecord& compositeRecord() const { return composite_; }
   compose::CompositeRecord& compositeRecord() { return composite_; }
 
+ private:
+  // Every filter run on this composer's pictures passes through these
+  // (declared before the pictures made with them).
+  std::shared_ptr<imaging::WorkingArrays> workingArrays_ = std::make_shared<imaging::WorkingArrays>();
+
+ public:
   // ---- The state record, in order. ----
   res::HICON m_hIcon;
-  CPixelBitmap m_firstPreview{0xFFFFFF};
-  CPixelBitmap m_firstOriginal{0xFFFFFF};
-  CPixelBitmap m_firstLayer{0xFFFFFF};
+  CPixelBitmap m_firstPreview{0xFFFFFF, workingArrays_};
+  CPixelBitmap m_firstOriginal{0xFFFFFF, workingArrays_};
+  CPixelBitmap m_firstLayer{0xFFFFFF, workingArrays_};
   int m_firstLoaded = 0;
   int m_firstPaneDirty = 0;
-  CPixelBitmap m_secondPreview{0xFFFFFF};
-  CPixelBitmap m_secondOriginal{0xFFFFFF};
-  CPixelBitmap m_secondLayer{0xFFFFFF};
+  CPixelBitmap m_secondPreview{0xFFFFFF, workingArrays_};
+  CPixelBitmap m_secondOriginal{0xFFFFFF, workingArrays_};
+  CPixelBitmap m_secondLayer{0xFFFFFF, workingArrays_};
   int m_secondLoaded = 0;
   int m_secondPaneDirty = 0;
   int m_shiftX = 0;

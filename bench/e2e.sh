@@ -187,11 +187,11 @@ a_b=$(ratio "${med[a]}" "${med[b]}") c_a=$(ratio "${med[c]}" "${med[a]}") d_a=$(
 e_a=$(ratio "${med[e]}" "${med[a]}") f_a=$(ratio "${med[f]}" "${med[a]}")
 echo "| ratio | value | target | |"
 echo "|---|---:|---:|---|"
-echo "| (a) / (b) | $a_b | <= 1.5 | $(verdict "$a_b" 1.5 "<=") |"
+echo "| (a) / (b) | $a_b | <= 1.1 | $(verdict "$a_b" 1.1 "<=") |"
 echo "| (c) / (a) | $c_a | >= 5 | $(verdict "$c_a" 5 ">=") |"
 echo "| (d) / (a) | $d_a | >= 2 | $(verdict "$d_a" 2 ">=") |"
 echo "| (e) / (a): Dubois against colour | $e_a | <= 1.2 | $(verdict "$e_a" 1.2 "<=") |"
 echo "| (f) / (a): --auto adds at most a whole save | $f_a | <= 2 | $(verdict "$f_a" 2 "<=") |"
-echo "| (a) peak memory per pixel of the pair (bytes) | $bytes_per_pixel | <= 12 | $(verdict "$bytes_per_pixel" 12 "<=") |"
+echo "| (a) peak memory per pixel of the pair (bytes) | $bytes_per_pixel | <= 10 | $(verdict "$bytes_per_pixel" 10 "<=") |"
 echo
 echo "Agreement with (a) over the middle 80 %: ImageMagick $psnr_c dB, libvips $psnr_d dB (PSNR)."

@@ -52,12 +52,13 @@ draw::HBITMAP MakePicture() {
 
 
 // Times `op` on a fresh copy of the picture, `runs` times after one
-// unmeasured warm-up run (which fills the pixel pool); returns the median.
-double TimeOnCopy(CPixelBitmap& original, int runs, const std::function<bool(CPixelBitmap&)>& op,
-                  const char* name) {
+// unmeasured warm-up run (which fills the pixel pool and grows the working
+// arrays, kept between runs as a composer keeps them); returns the median.
+double TimeOnCopy(CPixelBitmap& original, const std::shared_ptr<imaging::WorkingArrays>& arrays, int runs,
+                  const std::function<bool(CPixelBitmap&)>& op, const char* name) {
   std::vector<double> times;
   for (int i = 0; i <= runs; ++i) {
-    CPixelBitmap picture(0xFFFFFF);
+    CPixelBitmap picture(0xFFFFFF, arrays);
     if (!picture.CopyFrom(&original)) {
       std::fprintf(stderr, "copy failed\n");
       std::exit(1);
@@ -105,7 +106,8 @@ double TimeMemcpy(int runs) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  CPixelBitmap original(0xFFFFFF);
+  const auto arrays = std::make_shared<imaging::WorkingArrays>();
+  CPixelBitmap original(0xFFFFFF, arrays);
   original.Attach(MakePicture());
 
   struct Row {
@@ -117,30 +119,28 @@ int main(int argc, char** argv) {
   const double copy = TimeMemcpy(runs);
   rows.push_back({"memcpy 96 MB", copy, 1});
   rows.push_back({"CopyFrom", TimeCopyFrom(original, runs), 3});
-  rows.push_back({"Gray", TimeOnCopy(original, runs, [](CPixelBitmap& p) { return p.Gray(); }, "Gray"), 4});
-  rows.push_back(
-      {"Channel", TimeOnCopy(original, runs, [](CPixelBitmap& p) { return p.Channel(false); }, "Channel"), 4});
-  rows.push_back(
-      {"Scale 0.25", TimeOnCopy(original, runs, [](CPixelBitmap& p) { return p.Scale(0.25); }, "Scale"), 4});
+  // Every copy runs through the original's arrays, as a composer's pictures do.
+  const auto onCopy = [&](const char* name, const std::function<bool(CPixelBitmap&)>& op) {
+    return TimeOnCopy(original, arrays, runs, op, name);
+  };
+  rows.push_back({"Gray", onCopy("Gray", [](CPixelBitmap& p) { return p.Gray(); }), 4});
+  rows.push_back({"Channel", onCopy("Channel", [](CPixelBitmap& p) { return p.Channel(false); }), 4});
+  rows.push_back({"Scale 0.25", onCopy("Scale", [](CPixelBitmap& p) { return p.Scale(0.25); }), 4});
   // What the composer runs in place of a grey pass and the pass after it.
-  rows.push_back({"Gray+Scale 0.25, one run", TimeOnCopy(original, runs,
-                                                         [](CPixelBitmap& p) {
-                                                           imaging::CGrayThenScaleFilter f(0.25);
-                                                           return p.ApplyFilter(&f);
-                                                         },
-                                                         "Gray+Scale"),
+  rows.push_back({"Gray+Scale 0.25, one run", onCopy("Gray+Scale",
+                                                     [](CPixelBitmap& p) {
+                                                       imaging::CGrayThenScaleFilter f(0.25);
+                                                       return p.ApplyFilter(&f);
+                                                     }),
                   4});
-  rows.push_back({"Gray+Channel, one run", TimeOnCopy(original, runs,
-                                                      [](CPixelBitmap& p) {
-                                                        imaging::CGrayThenChannelFilter f(0);
-                                                        return p.ApplyFilter(&f);
-                                                      },
-                                                      "Gray+Channel"),
+  rows.push_back({"Gray+Channel, one run", onCopy("Gray+Channel",
+                                                  [](CPixelBitmap& p) {
+                                                    imaging::CGrayThenChannelFilter f(0);
+                                                    return p.ApplyFilter(&f);
+                                                  }),
                   4});
-  rows.push_back({"Rotate 0.5 nearest",
-                  TimeOnCopy(original, runs, [](CPixelBitmap& p) { return p.Rotate(0.5, false); }, "Rotate"), 6});
-  rows.push_back({"Rotate 0.5 weighted",
-                  TimeOnCopy(original, runs, [](CPixelBitmap& p) { return p.Rotate(0.5, true); }, "Rotate"), 10});
+  rows.push_back({"Rotate 0.5 nearest", onCopy("Rotate", [](CPixelBitmap& p) { return p.Rotate(0.5, false); }), 6});
+  rows.push_back({"Rotate 0.5 weighted", onCopy("Rotate", [](CPixelBitmap& p) { return p.Rotate(0.5, true); }), 10});
 
   std::printf("%d x %d picture, median of %d runs\n", kWidth, kHeight, runs);
   std::printf("%-26s %10s %8s %8s\n", "operation", "ms", "ratio", "target");

@@ -103,7 +103,7 @@ PaneRender Composition::RenderPane(int width, int height) {
   const draw::Size pic = SizeOf(pictures_[kFirst]);
   double scale = 1.0;
   if (!FitFactor(pic.width, pic.height, width, height, scale)) scale = 1.0;
-  Layers layers;
+  Layers layers(arrays_);
   BuildLayers(layers, scale, true);
   DrawLayersOnPane(pane, layers.first.m_hObject, layers.second.m_hObject, layers.placement, Blend());
   render.scale = scale;
@@ -113,7 +113,7 @@ PaneRender Composition::RenderPane(int width, int height) {
 
 draw::OwnedBitmap Composition::RenderFull() {
   if (!HasPair()) return nullptr;
-  Layers layers;
+  Layers layers(arrays_);
   BuildLayers(layers, 1.0, false);
   // The second layer's memory goes before the whole picture is handed on.
   draw::Bitmap& whole = *layers.first.m_hObject;
@@ -124,7 +124,7 @@ draw::OwnedBitmap Composition::RenderFull() {
 
 draw::OwnedBitmap Composition::RenderRegion(const MarkedCorners& corners, double paneScale) {
   if (!HasPair()) return nullptr;
-  Layers layers;
+  Layers layers(arrays_);
   BuildLayers(layers, 1.0, false);
   BlendSecondIntoFirst(*layers.first.m_hObject, *layers.second.m_hObject, layers.placement, Blend());
   layers.second.DeleteObject();

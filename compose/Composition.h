@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "draw/Color.h"
 #include "files/LoadPicture.h"
 #include "imaging/PixelBitmap.h"
+#include "imaging/WorkingArrays.h"
 
 namespace compose {
 
@@ -72,8 +74,10 @@ class Composition {
 
  private:
   struct Layers {
-    imaging::CPixelBitmap first{0xFFFFFF};
-    imaging::CPixelBitmap second{0xFFFFFF};
+    explicit Layers(const std::shared_ptr<imaging::WorkingArrays>& arrays)
+        : first(0xFFFFFF, arrays), second(0xFFFFFF, arrays) {}
+    imaging::CPixelBitmap first;
+    imaging::CPixelBitmap second;
     LayerPlacement placement;
   };
   // Both layers at the scale, placed; keepStages for the screen's renders.
@@ -82,7 +86,11 @@ class Composition {
   LayerBlend Blend() const;
 
   draw::COLORREF faceColor_;
-  imaging::CPixelBitmap pictures_[2]{imaging::CPixelBitmap{0xFFFFFF}, imaging::CPixelBitmap{0xFFFFFF}};
+  // Every filter run of this composition passes through these, and through
+  // no other composition's (declared before the pictures made with them).
+  std::shared_ptr<imaging::WorkingArrays> arrays_ = std::make_shared<imaging::WorkingArrays>();
+  imaging::CPixelBitmap pictures_[2]{imaging::CPixelBitmap{0xFFFFFF, arrays_},
+                                     imaging::CPixelBitmap{0xFFFFFF, arrays_}};
   Alignment alignment_;
   std::optional<MixMatrices> customMatrices_;
   AnaglyphMixer mixer_;

@@ -9,7 +9,7 @@
 #include "imaging/PixelRange.h"
 #include "imaging/RotateFilter.h"
 #include "imaging/ScaleFilter.h"
-#include "imaging/SharedPixelBuffers.h"
+#include "imaging/WorkingArrays.h"
 
 namespace imaging {
 namespace {
@@ -17,9 +17,10 @@ namespace {
 // Pre-fills `count` destination pixels with the fill colour before `filter`
 // writes `outputCount` of them. Pixels the filter is bound to overwrite are
 // left out: the array ends up exactly as if all had been filled.
-void PreFill(const CPixelFilter& filter, std::size_t count, std::size_t outputCount, COLORREF color) {
+void PreFill(Pixel32* dest, const CPixelFilter& filter, std::size_t count, std::size_t outputCount,
+             COLORREF color) {
   const std::size_t overwritten = filter.WritesEveryPixel() ? std::min(count, outputCount) : 0;
-  FillPixelRange(CPixelBitmap::s_destPixels + overwritten, count - overwritten, color);
+  FillPixelRange(dest + overwritten, count - overwritten, color);
 }
 
 }  // namespace
@@ -51,23 +52,22 @@ bool CPixelBitmap::ApplyFilters(const FilterList& filters) {
   // writes: copying them into the source array first would give it the same
   // input. The array still grows exactly as that copy would grow it.
   ReserveSourceForPicture();
-  if (s_sourcePixels == nullptr) return false;
+  WorkingArrays& arrays = workingArrays();
   const Pixel32* const pictureInput = reinterpret_cast<const Pixel32*>(m_hObject->Pixels());
   // maxW and maxH are at least the picture's own sides, so at least 1. An
   // area the drawing layer could never hold as a bitmap fails here, before
   // the array would be grown to it.
   const std::uint64_t area = static_cast<std::uint64_t>(maxW) * static_cast<std::uint64_t>(maxH);
   if (area > draw::kMaxBitmapPixels) return false;
-  if (static_cast<std::uint64_t>(s_destCapacity) < area) {
-    GrowSharedDestPixels(area, draw::Fill::Undefined);  // all filled just below
+  if (static_cast<std::uint64_t>(arrays.destCapacity()) < area) {
+    arrays.GrowDest(area, draw::Fill::Undefined);  // all filled just below
   }
-  if (s_destPixels == nullptr) return false;
   // A shrink run alone needs only its small output filled, not the whole
   // area its full-size input spans.
   const std::size_t firstOutputCount = PixelCountOf(firstOutput.first, firstOutput.second);
   const bool outputOnly = filterCount == 1 && filters.GetAt(0)->KeepsToItsOutput();
-  PreFill(*filters.GetAt(0), outputOnly ? std::min<std::size_t>(area, firstOutputCount) : area, firstOutputCount,
-          m_fillColor);
+  PreFill(arrays.dest(), *filters.GetAt(0), outputOnly ? std::min<std::size_t>(area, firstOutputCount) : area,
+          firstOutputCount, m_fillColor);
 
   w = picture.width;
   h = picture.height;
@@ -78,14 +78,14 @@ bool CPixelBitmap::ApplyFilters(const FilterList& filters) {
       // The previous output becomes this filter's input; only its own w*h
       // destination pixels are reset, any beyond keep this run's fill.
       const std::size_t count = PixelCountOf(w, h);
-      if (static_cast<std::size_t>(s_sourceCapacity) < count) {
-        GrowSharedSourcePixels(count, draw::Fill::Undefined);  // overwritten below
+      if (static_cast<std::size_t>(arrays.sourceCapacity()) < count) {
+        arrays.GrowSource(count, draw::Fill::Undefined);  // overwritten below
       }
-      CopyPixelRange(s_sourcePixels, s_destPixels, count);
-      PreFill(*filter, count, PixelCountOf(outW, outH), m_fillColor);
+      CopyPixelRange(arrays.source(), arrays.dest(), count);
+      PreFill(arrays.dest(), *filter, count, PixelCountOf(outW, outH), m_fillColor);
     }
-    const Pixel32* input = i == 0 ? pictureInput : s_sourcePixels;
-    const bool processed = filter->Process(input, w, h, s_destPixels, outW, outH);
+    const Pixel32* input = i == 0 ? pictureInput : arrays.source();
+    const bool processed = filter->Process(input, w, h, arrays.dest(), outW, outH);
     w = outW;
     h = outH;
     if (!processed) return false;
@@ -96,12 +96,12 @@ bool CPixelBitmap::ApplyFilters(const FilterList& filters) {
   // empty output fails here and the picture stays.
   // A picture about as large as the destination array takes the array's
   // memory over instead of a copy of it.
-  HBITMAP result = TakeDestPixelsAsBitmap(w, h);
+  HBITMAP result = arrays.TakeDestPixelsAsBitmap(w, h);
   if (result == nullptr) {
     result = draw::CreateBitmap(w, h, draw::Fill::Undefined);
     if (result == nullptr) return false;
     draw::BITMAPINFOHEADER header;
-    if (MakeDibHeader(header, result) == 0 || !WriteBitmapPixels(result, s_destPixels)) {
+    if (MakeDibHeader(header, result) == 0 || !WriteBitmapPixels(result, arrays.dest())) {
       draw::DeleteBitmap(result);
       return false;
     }

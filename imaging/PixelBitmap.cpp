@@ -4,32 +4,20 @@
 
 #include "draw/PixelMemory.h"
 #include "imaging/PixelRange.h"
-#include "imaging/SharedPixelBuffers.h"
 
 namespace imaging {
 
-Pixel32* CPixelBitmap::s_sourcePixels = nullptr;
-int CPixelBitmap::s_sourceCapacity = 0;
-Pixel32* CPixelBitmap::s_destPixels = nullptr;
-int CPixelBitmap::s_destCapacity = 0;
-int CPixelBitmap::s_instanceCount = 0;
+CPixelBitmap::CPixelBitmap(COLORREF fillColor, std::shared_ptr<WorkingArrays> arrays)
+    : m_fillColor(fillColor), arrays_(std::move(arrays)) {}
 
-namespace {
-constexpr int kInitialSharedPixels = 1000000;
-}  // namespace
+// The base class deletes the picture; the arrays go with their last user.
+CPixelBitmap::~CPixelBitmap() = default;
 
-CPixelBitmap::CPixelBitmap(COLORREF fillColor) : m_fillColor(fillColor) {
-  if (s_instanceCount == 0) {
-    CreateSharedPixelBuffers(kInitialSharedPixels);
-  }
-  ++s_instanceCount;
-}
-
-CPixelBitmap::~CPixelBitmap() {
-  if (--s_instanceCount == 0) {
-    FreeSharedPixelBuffers();
-  }
-  // The base class deletes the picture.
+WorkingArrays& CPixelBitmap::workingArrays() {
+  // A picture that only carries pixels (a load's, a copy's) never needs
+  // arrays, so they are not made before a run asks for them.
+  if (arrays_ == nullptr) arrays_ = std::make_shared<WorkingArrays>();
+  return *arrays_;
 }
 
 int CPixelBitmap::MakeDibHeader(draw::BITMAPINFOHEADER& header, HBITMAP bitmap) const {
@@ -68,7 +56,7 @@ bool CPixelBitmap::CopyFrom(const CPixelBitmap* source) {
 }
 
 void CPixelBitmap::ReadPixels() {
-  if (ReserveSourceForPicture()) ReadBitmapPixels(m_hObject, s_sourcePixels);
+  if (ReserveSourceForPicture()) ReadBitmapPixels(m_hObject, workingArrays().source());
 }
 
 bool CPixelBitmap::ReserveSourceForPicture() {
@@ -76,9 +64,10 @@ bool CPixelBitmap::ReserveSourceForPicture() {
   const int height = MakeDibHeader(header);
   if (height == 0) return false;
   const std::size_t count = header.biSizeImage / 4;
-  if (static_cast<std::uint64_t>(static_cast<unsigned>(s_sourceCapacity)) * 4 < header.biSizeImage) {
+  WorkingArrays& arrays = workingArrays();
+  if (static_cast<std::uint64_t>(static_cast<unsigned>(arrays.sourceCapacity())) * 4 < header.biSizeImage) {
     // Contents left undefined: a read overwrites every pixel.
-    GrowSharedSourcePixels(count, draw::Fill::Undefined);
+    arrays.GrowSource(count, draw::Fill::Undefined);
   }
   return true;
 }

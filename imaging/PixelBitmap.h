@@ -1,10 +1,12 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "draw/Bitmap.h"
 #include "draw/Color.h"
 #include "draw/DibHeader.h"
 #include "imaging/Pixel32.h"
+#include "imaging/WorkingArrays.h"
 
 namespace imaging {
 
@@ -14,12 +16,12 @@ class CPixelFilter;
 class FilterList;
 
 // Every picture the program holds: a bitmap that owns its handle, carries a
-// fill colour and is rewritten through pixel filters. All filter runs pass
-// through the two process-wide working arrays below, which exist while any
-// CPixelBitmap exists and only grow.
+// fill colour and is rewritten through pixel filters. Its filter runs pass
+// through the working arrays it was given, which the owner's other pictures
+// share; a picture given none makes its own when it first needs them.
 class CPixelBitmap : public draw::BitmapObject {
  public:
-  explicit CPixelBitmap(COLORREF fillColor);
+  explicit CPixelBitmap(COLORREF fillColor, std::shared_ptr<WorkingArrays> arrays = nullptr);
   ~CPixelBitmap() override;
 
   // Replaces the picture by a copy of the source (same size, its pixels as
@@ -32,9 +34,13 @@ class CPixelBitmap : public draw::BitmapObject {
   // array; returns its height, 0 on failure with the header untouched.
   int MakeDibHeader(draw::BITMAPINFOHEADER& header, HBITMAP bitmap = nullptr) const;
 
-  // Copies the own picture into s_sourcePixels, growing it when needed.
+  // The arrays this picture's filter runs pass through (made on first use
+  // when none were given; throws std::bad_alloc when they cannot be).
+  WorkingArrays& workingArrays();
+
+  // Copies the own picture into the source array, growing it when needed.
   void ReadPixels();
-  // Grows s_sourcePixels as ReadPixels does, without the copy; FALSE when
+  // Grows the source array as ReadPixels does, without the copy; FALSE when
   // the own picture cannot be described (nothing changed).
   bool ReserveSourceForPicture();
 
@@ -52,12 +58,8 @@ class CPixelBitmap : public draw::BitmapObject {
 
   const COLORREF m_fillColor;
 
-  // The shared working arrays (class-wide state, shared by all objects).
-  static Pixel32* s_sourcePixels;
-  static int s_sourceCapacity;
-  static Pixel32* s_destPixels;
-  static int s_destCapacity;
-  static int s_instanceCount;
+ private:
+  std::shared_ptr<WorkingArrays> arrays_;
 };
 
 // Sets width*height pixels of the buffer to the colour (white and black as

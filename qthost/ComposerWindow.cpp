@@ -326,13 +326,13 @@ int ComposerWindow::SlotAt(QPoint clientPoint) {
 }
 
 void ComposerWindow::dragEnterEvent(QDragEnterEvent* event) {
-  // No drop while a save writes: the window takes no commands then.
-  if (!services_->SaveRunning() && !DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+  // No drop while a load or a save works: the window takes no commands then.
+  if (!services_->FileWorkRunning() && !DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
 }
 
 void ComposerWindow::dropEvent(QDropEvent* event) {
   const std::vector<std::string> paths = DroppedFiles(event->mimeData());
-  if (services_->SaveRunning() || paths.empty()) return;
+  if (services_->FileWorkRunning() || paths.empty()) return;
   event->acceptProposedAction();
   const QPoint clientPoint = client_->mapFrom(this, event->position().toPoint());
   composer_->DropPaths(paths, SlotAt(clientPoint));

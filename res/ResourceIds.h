@@ -47,7 +47,7 @@ constexpr int IDC_ROTATE_CW_LARGE = 1023;     // "RR" right
 constexpr int IDC_AUTO_ALIGN = 1024;          // "Avtomatik tekislash"
 constexpr int IDC_AUTO_ALIGN_REPORT = 1025;   // its result, under it
 constexpr int IDC_READOUT = 1040;             // static: the shift and the angle
-constexpr int IDC_OPEN_STEREO_PAIR = 1050;    // menu "Ochish stereo juftlikni"
+constexpr int IDC_OPEN_STEREO_PAIR = 1026;    // menu "Ochish stereo juftlikni"
 
 // The "Anaglif" menu's colour modes, in menu order.
 constexpr int IDM_MODE_COLOUR = 1050;     // "Rangli"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ImagingFixtures.h"
@@ -33,7 +34,7 @@ class ProbeFilter : public CPixelFilter {
     inSize = {sw, sh};
     outSize = {dw, dh};
     input.assign(source, source + sw * sh);
-    destOnEntry.assign(dest, dest + CPixelBitmap::s_destCapacity);
+    destOnEntry.assign(dest, dest + imaging::WorkingArrays::kInitialPixels);  // arrays never hold fewer
     if (paint) {
       for (int i = 0; i < dw * dh; ++i) dest[i] = paint(i);
     }
@@ -56,11 +57,11 @@ TEST(FilterChain, EmptyListSucceedsAndLeavesThePictureAlone) {
   Picture p(fixtures::RandomBitmap(4, 3, 1));
   const draw::HBITMAP handle = p.m_hObject;
   const std::vector<Pixel32> pixels = fixtures::PixelsOf(p);
-  CPixelBitmap::s_sourcePixels[0] = Grey(1);
+  p.workingArrays().source()[0] = Grey(1);
   EXPECT_TRUE(p.ApplyFilters(FilterList{}));
   EXPECT_EQ(p.m_hObject, handle);
   EXPECT_EQ(fixtures::PixelsOf(p), pixels);
-  EXPECT_EQ(CPixelBitmap::s_sourcePixels[0], Grey(1));  // not even read
+  EXPECT_EQ(p.workingArrays().source()[0], Grey(1));  // not even read
 }
 
 TEST(FilterChain, NoPictureOrNoFilterFails) {
@@ -97,7 +98,7 @@ TEST(FilterChain, BaseFilterGivesAnEqualPictureUnderANewHandle) {
 TEST(FilterChain, PreFillsTheLargestWidthTimesTheLargestHeight) {
   // 100 x 50 in, 60 x 80 out: the fill covers 100 x 80 pixels.
   Picture p(fixtures::RandomBitmap(100, 50, 4));
-  std::fill(CPixelBitmap::s_destPixels, CPixelBitmap::s_destPixels + 9000, Grey(7));
+  std::fill(p.workingArrays().dest(), p.workingArrays().dest() + 9000, Grey(7));
   ProbeFilter probe(60, 80);
   ASSERT_TRUE(p.ApplyFilter(&probe));
   EXPECT_EQ(probe.inSize, (std::pair{100, 50}));
@@ -201,7 +202,7 @@ TEST(FilterChain, AnAreaNoBitmapCouldHoldFailsBeforeGrowingTheArrays) {
   ProbeFilter huge(1 << 20, 1 << 20);
   EXPECT_FALSE(p.ApplyFilter(&huge));
   EXPECT_EQ(huge.calls, 0);
-  EXPECT_EQ(CPixelBitmap::s_destCapacity, 1000000);
+  EXPECT_EQ(p.workingArrays().destCapacity(), 1000000);
   EXPECT_EQ(p.m_hObject, handle);
   // An absurd enlargement likewise.
   EXPECT_FALSE(p.Scale(1e12));
@@ -216,22 +217,23 @@ TEST(FilterChain, GrowsTheDestinationOnceToTheLargestArea) {
   list.Append(&wide);
   list.Append(&tall);
   ASSERT_TRUE(p.ApplyFilters(list));
-  EXPECT_EQ(CPixelBitmap::s_destCapacity, 1500 * 1000);
-  EXPECT_EQ(CPixelBitmap::s_sourceCapacity, 1000000);
+  EXPECT_EQ(p.workingArrays().destCapacity(), 1500 * 1000);
+  EXPECT_EQ(p.workingArrays().sourceCapacity(), 1000000);
   EXPECT_EQ(fixtures::SizeOf(p), (draw::Size{10, 900}));
 }
 
 TEST(FilterChain, AResultThatTakesOverTheDestinationMemoryIsNotWrittenByTheNextRun) {
   // A released block of the destination array's size lets the result of a
   // run of that size take the array's memory, the array the released block.
-  Picture first(fixtures::RandomBitmap(1000, 1000, 13));
-  Picture second(fixtures::RandomBitmap(1000, 1000, 14));
+  auto arrays = std::make_shared<imaging::WorkingArrays>();
+  Picture first(fixtures::RandomBitmap(1000, 1000, 13), kWhite, arrays);
+  Picture second(fixtures::RandomBitmap(1000, 1000, 14), kWhite, arrays);
   draw::DeleteBitmap(draw::CreateBitmap(1000, 1000));
   const std::vector<Pixel32> firstPixels = fixtures::PixelsOf(first);
-  const Pixel32* const arrayBefore = CPixelBitmap::s_destPixels;
+  const Pixel32* const arrayBefore = arrays->dest();
   ASSERT_TRUE(first.Gray());
-  EXPECT_NE(CPixelBitmap::s_destPixels, arrayBefore);
-  EXPECT_EQ(CPixelBitmap::s_destCapacity, 1000000);
+  EXPECT_NE(arrays->dest(), arrayBefore);
+  EXPECT_EQ(arrays->destCapacity(), 1000000);
   const std::vector<Pixel32> grey = fixtures::PixelsOf(first);
   for (std::size_t i = 0; i < grey.size(); i += 997) {
     const Pixel32 s = firstPixels[i];
@@ -248,7 +250,7 @@ TEST(FilterChain, SkippedPreFillLeavesTheArraysAsAFullFillWould) {
   // does not, so it gets the full fill. Either way the arrays must hold what
   // a full fill followed by the filter gives.
   Picture p(fixtures::RandomBitmap(40, 30, 12));
-  std::fill(CPixelBitmap::s_destPixels, CPixelBitmap::s_destPixels + 5000, Grey(7));
+  std::fill(p.workingArrays().dest(), p.workingArrays().dest() + 5000, Grey(7));
   const std::vector<Pixel32> source = fixtures::PixelsOf(p);
   imaging::CScaleFilter half(0.5);
   imaging::CGrayFilter grey;
@@ -259,7 +261,7 @@ TEST(FilterChain, SkippedPreFillLeavesTheArraysAsAFullFillWould) {
 
   // After the shrink: the 20 x 15 result (fourth byte from the fill), then
   // the fill of the grey output's 1200 pixels, then the earlier content.
-  const Pixel32* dest = CPixelBitmap::s_destPixels;
+  const Pixel32* dest = p.workingArrays().dest();
   const std::vector<Pixel32> result = fixtures::PixelsOf(p);
   for (int i = 0; i < 300; ++i) {
     ASSERT_EQ(dest[i], result[i]);
@@ -270,7 +272,7 @@ TEST(FilterChain, SkippedPreFillLeavesTheArraysAsAFullFillWould) {
   // The source array holds the grey picture, fourth bytes 0.
   for (int i = 0; i < 1200; ++i) {
     const Pixel32 s = source[i];
-    ASSERT_EQ(CPixelBitmap::s_sourcePixels[i], Grey((3 * s.red + 6 * s.green + s.blue) / 10));
+    ASSERT_EQ(p.workingArrays().source()[i], Grey((3 * s.red + 6 * s.green + s.blue) / 10));
   }
 }
 

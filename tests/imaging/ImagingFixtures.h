@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -51,9 +52,14 @@ inline draw::HBITMAP RandomBitmap(int w, int h, unsigned seed) {
   return MakeBitmap(w, h, [&](int x, int y) { return p[static_cast<std::size_t>(y) * w + x]; });
 }
 
-// A CPixelBitmap holding the given bitmap.
+// A CPixelBitmap holding the given bitmap (running its filters through the
+// arrays given, or its own).
 struct Picture : imaging::CPixelBitmap {
-  explicit Picture(draw::HBITMAP bitmap, imaging::COLORREF fill = kWhite) : CPixelBitmap(fill) { Attach(bitmap); }
+  explicit Picture(draw::HBITMAP bitmap, imaging::COLORREF fill = kWhite,
+                   std::shared_ptr<imaging::WorkingArrays> arrays = nullptr)
+      : CPixelBitmap(fill, std::move(arrays)) {
+    Attach(bitmap);
+  }
   Picture(int w, int h, const std::function<Pixel32(int, int)>& pixel) : Picture(MakeBitmap(w, h, pixel)) {}
 };
 

@@ -13,71 +13,78 @@ using fixtures::Px;
 using imaging::CPixelBitmap;
 using imaging::FillPixels;
 using imaging::Pixel32;
+using imaging::WorkingArrays;
 
 using fixtures::kWhite;
 
-TEST(SharedPixelBuffers, LiveFromFirstBitmapToLastAndStartOverAfterwards) {
-  ASSERT_EQ(CPixelBitmap::s_instanceCount, 0);
-  auto first = std::make_unique<CPixelBitmap>(kWhite);
-  ASSERT_NE(CPixelBitmap::s_sourcePixels, nullptr);
-  ASSERT_NE(CPixelBitmap::s_destPixels, nullptr);
-  EXPECT_EQ(CPixelBitmap::s_sourceCapacity, 1000000);
-  EXPECT_EQ(CPixelBitmap::s_destCapacity, 1000000);
+TEST(WorkingArrays, StartAtAMillionZeroedPixelsAndAreSharedByThePicturesGivenThem) {
+  auto arrays = std::make_shared<WorkingArrays>();
+  EXPECT_EQ(arrays->sourceCapacity(), 1000000);
+  EXPECT_EQ(arrays->destCapacity(), 1000000);
   for (int i : {0, 499999, 999999}) {
-    EXPECT_EQ(CPixelBitmap::s_sourcePixels[i], Pixel32{});
-    EXPECT_EQ(CPixelBitmap::s_destPixels[i], Pixel32{});
+    EXPECT_EQ(arrays->source()[i], Pixel32{});
+    EXPECT_EQ(arrays->dest()[i], Pixel32{});
   }
-  Pixel32* const source = CPixelBitmap::s_sourcePixels;
-  auto second = std::make_unique<CPixelBitmap>(kWhite);
-  EXPECT_EQ(CPixelBitmap::s_instanceCount, 2);
-  EXPECT_EQ(CPixelBitmap::s_sourcePixels, source);
+  CPixelBitmap first(kWhite, arrays);
+  CPixelBitmap second(kWhite, arrays);
+  EXPECT_EQ(&first.workingArrays(), arrays.get());
+  EXPECT_EQ(&second.workingArrays(), arrays.get());
 
-  // Grown arrays stay grown while any bitmap lives...
-  second->Attach(draw::CreateBitmap(1200, 1000));
-  second->ReadPixels();
-  EXPECT_EQ(CPixelBitmap::s_sourceCapacity, 1200000);
-  CPixelBitmap::s_destPixels[5] = Grey(9);
-  first.reset();
-  EXPECT_EQ(CPixelBitmap::s_instanceCount, 1);
-  EXPECT_EQ(CPixelBitmap::s_sourceCapacity, 1200000);
-  second.reset();
-  EXPECT_EQ(CPixelBitmap::s_instanceCount, 0);
-  EXPECT_EQ(CPixelBitmap::s_sourcePixels, nullptr);
-  EXPECT_EQ(CPixelBitmap::s_destPixels, nullptr);
+  // What one picture grows, the others see.
+  second.Attach(draw::CreateBitmap(1200, 1000));
+  second.ReadPixels();
+  EXPECT_EQ(first.workingArrays().sourceCapacity(), 1200000);
+  EXPECT_EQ(first.workingArrays().source(), second.workingArrays().source());
+}
 
-  // ...and the next bitmap starts again at a million zeroed pixels, whatever
-  // memory it is given.
-  CPixelBitmap third(kWhite);
-  EXPECT_EQ(CPixelBitmap::s_sourceCapacity, 1000000);
-  EXPECT_EQ(CPixelBitmap::s_destCapacity, 1000000);
-  EXPECT_EQ(CPixelBitmap::s_destPixels[5], Pixel32{});
-  EXPECT_EQ(third.m_hObject, nullptr);
-  EXPECT_EQ(third.m_fillColor, kWhite);
+TEST(WorkingArrays, APictureGivenNoneHasItsOwnAndNewOnesStartOverWhateverMemoryTheyGet) {
+  {
+    CPixelBitmap grown(kWhite);
+    grown.Attach(draw::CreateBitmap(1200, 1000));
+    grown.ReadPixels();
+    ASSERT_EQ(grown.workingArrays().sourceCapacity(), 1200000);
+    grown.workingArrays().dest()[5] = Grey(9);
+    CPixelBitmap other(kWhite);
+    EXPECT_NE(&other.workingArrays(), &grown.workingArrays());
+    EXPECT_EQ(other.workingArrays().sourceCapacity(), 1000000);
+  }
+  // The released arrays' memory goes back to the pool; fresh arrays start
+  // at a million zeroed pixels all the same.
+  for (int round = 0; round < 3; ++round) {
+    CPixelBitmap fresh(kWhite);
+    EXPECT_EQ(fresh.m_hObject, nullptr);
+    EXPECT_EQ(fresh.m_fillColor, kWhite);
+    EXPECT_EQ(fresh.workingArrays().sourceCapacity(), 1000000);
+    EXPECT_EQ(fresh.workingArrays().destCapacity(), 1000000);
+    EXPECT_EQ(fresh.workingArrays().dest()[5], Pixel32{});
+    fresh.workingArrays().dest()[5] = Grey(9);
+  }
 }
 
 TEST(ReadPixels, GrowsSourceToExactlyThePictureAndReusesItForSmallerOnes) {
-  CPixelBitmap big(kWhite);
+  auto arrays = std::make_shared<WorkingArrays>();
+  CPixelBitmap big(kWhite, arrays);
   big.Attach(fixtures::RandomBitmap(1200, 1000, 1));
   big.ReadPixels();
-  ASSERT_EQ(CPixelBitmap::s_sourceCapacity, 1200 * 1000);
+  ASSERT_EQ(arrays->sourceCapacity(), 1200 * 1000);
   const std::vector<Pixel32> expected = fixtures::PixelsOf(big);
-  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), CPixelBitmap::s_sourcePixels));
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), arrays->source()));
 
-  Pixel32* const grown = CPixelBitmap::s_sourcePixels;
-  CPixelBitmap small(kWhite);
+  Pixel32* const grown = arrays->source();
+  CPixelBitmap small(kWhite, arrays);
   small.Attach(fixtures::RandomBitmap(1000, 1000, 2));
   small.ReadPixels();
-  EXPECT_EQ(CPixelBitmap::s_sourcePixels, grown);
-  EXPECT_EQ(CPixelBitmap::s_sourceCapacity, 1200 * 1000);
-  EXPECT_EQ(CPixelBitmap::s_sourcePixels[999999], fixtures::PixelsOf(small)[999999]);
+  EXPECT_EQ(arrays->source(), grown);
+  EXPECT_EQ(arrays->sourceCapacity(), 1200 * 1000);
+  EXPECT_EQ(arrays->source()[999999], fixtures::PixelsOf(small)[999999]);
 }
 
 TEST(ReadPixels, WithoutPictureChangesNothing) {
   CPixelBitmap empty(kWhite);
-  CPixelBitmap::s_sourcePixels[0] = Grey(3);
+  empty.workingArrays().source()[0] = Grey(3);
   empty.ReadPixels();
-  EXPECT_EQ(CPixelBitmap::s_sourcePixels[0], Grey(3));
-  EXPECT_EQ(CPixelBitmap::s_sourceCapacity, 1000000);
+  EXPECT_EQ(empty.workingArrays().source()[0], Grey(3));
+  EXPECT_EQ(empty.workingArrays().sourceCapacity(), 1000000);
 }
 
 TEST(MakeDibHeader, DescribesA32BitTopDownArray) {
