@@ -111,23 +111,24 @@ PaneRender Composition::RenderPane(int width, int height) {
   return render;
 }
 
+void Composition::ComposeWhole(Layers& layers) {
+  BuildLayers(layers, 1.0, false);
+  BlendSecondIntoFirst(*layers.first.m_hObject, *layers.second.m_hObject, layers.placement, Blend());
+  // Its memory goes before the whole picture is handed on or cut.
+  layers.second.DeleteObject();
+}
+
 draw::OwnedBitmap Composition::RenderFull() {
   if (!HasPair()) return nullptr;
   Layers layers(arrays_);
-  BuildLayers(layers, 1.0, false);
-  // The second layer's memory goes before the whole picture is handed on.
-  draw::Bitmap& whole = *layers.first.m_hObject;
-  BlendSecondIntoFirst(whole, *layers.second.m_hObject, layers.placement, Blend());
-  layers.second.DeleteObject();
+  ComposeWhole(layers);
   return draw::OwnedBitmap(layers.first.Detach());
 }
 
 draw::OwnedBitmap Composition::RenderRegion(const MarkedCorners& corners, double paneScale) {
   if (!HasPair()) return nullptr;
   Layers layers(arrays_);
-  BuildLayers(layers, 1.0, false);
-  BlendSecondIntoFirst(*layers.first.m_hObject, *layers.second.m_hObject, layers.placement, Blend());
-  layers.second.DeleteObject();
+  ComposeWhole(layers);
   return draw::OwnedBitmap(CropMarkedRegion(*layers.first.m_hObject, corners, paneScale, layers.placement));
 }
 

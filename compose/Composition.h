@@ -82,6 +82,8 @@ class Composition {
   };
   // Both layers at the scale, placed; keepStages for the screen's renders.
   void BuildLayers(Layers& layers, double scale, bool screen);
+  // The full-size 3D picture in the first layer, as saved.
+  void ComposeWhole(Layers& layers);
   // The mixer of the mode or the custom matrices; none for the colour mode.
   LayerBlend Blend() const;
 
