@@ -1,1 +1,0 @@
-exec "" --auto first.jpg second.jpg out-f.jpg
