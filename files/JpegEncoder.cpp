@@ -1,8 +1,15 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
+#include "files/JpegEncoding.h"
 #include "files/PictureEncoders.h"
 #include "files/StdioFile.h"
 
@@ -19,32 +26,84 @@ struct ErrorManager {
 }
 void OnOutputMessage(j_common_ptr) {}
 
+// A destination in memory that the session owns whatever happens (the
+// library's own memory destination forgets its buffer when an error cuts
+// the stream short).
+struct MemoryDestination {
+  jpeg_destination_mgr pub{};
+  unsigned char* data = nullptr;
+  std::size_t capacity = 0;
+};
+
+void StartMemory(j_compress_ptr) {}
+
+boolean GrowMemory(j_compress_ptr cinfo) {
+  auto* dest = reinterpret_cast<MemoryDestination*>(cinfo->dest);
+  const std::size_t grown = dest->capacity * 2;
+  auto* data = static_cast<unsigned char*>(std::realloc(dest->data, grown));
+  if (data == nullptr) ERREXIT(cinfo, JERR_OUT_OF_MEMORY);
+  dest->data = data;
+  dest->pub.next_output_byte = data + dest->capacity;
+  dest->pub.free_in_buffer = grown - dest->capacity;
+  dest->capacity = grown;
+  return TRUE;
+}
+
+void EndMemory(j_compress_ptr) {}
+
 struct JpegWriteSession {
   jpeg_compress_struct cinfo{};
   ErrorManager err{};
-  ~JpegWriteSession() { jpeg_destroy_compress(&cinfo); }
+  MemoryDestination memory;
+  ~JpegWriteSession() {
+    jpeg_destroy_compress(&cinfo);
+    std::free(memory.data);
+  }
+  std::size_t MemoryUsed() const { return memory.capacity - memory.pub.free_in_buffer; }
+};
+
+// Where the stream goes: a stdio file, or memory.
+struct Destination {
+  std::FILE* file = nullptr;
 };
 
 // All library calls happen here; nothing with a destructor lives in this
 // frame, since errors leave it through longjmp.
-bool RunEncode(JpegWriteSession& s, const draw::Bitmap& image, std::FILE* out) {
+bool RunEncode(JpegWriteSession& s, const draw::Bitmap& image, const JpegSettings& settings,
+               std::span<const JpegMarkerSegment> segments, Destination destination) {
   s.cinfo.err = jpeg_std_error(&s.err.pub);
   s.err.pub.error_exit = OnFatalError;
   s.err.pub.output_message = OnOutputMessage;
   if (setjmp(s.err.jump)) return false;
   jpeg_create_compress(&s.cinfo);
-  jpeg_stdio_dest(&s.cinfo, out);
+  if (destination.file != nullptr) {
+    jpeg_stdio_dest(&s.cinfo, destination.file);
+  } else {
+    s.memory.pub.init_destination = StartMemory;
+    s.memory.pub.empty_output_buffer = GrowMemory;
+    s.memory.pub.term_destination = EndMemory;
+    s.memory.pub.next_output_byte = s.memory.data;
+    s.memory.pub.free_in_buffer = s.memory.capacity;
+    s.cinfo.dest = &s.memory.pub;
+  }
   s.cinfo.image_width = static_cast<JDIMENSION>(image.Width());
   s.cinfo.image_height = static_cast<JDIMENSION>(image.Height());
   s.cinfo.input_components = 4;
   s.cinfo.in_color_space = JCS_EXT_BGRX;  // the drawing layer's own pixel words
   jpeg_set_defaults(&s.cinfo);
-  jpeg_set_quality(&s.cinfo, kJpegQuality, TRUE);
-  for (int c = 0; c < s.cinfo.num_components; ++c) {
-    s.cinfo.comp_info[c].h_samp_factor = 1;
-    s.cinfo.comp_info[c].v_samp_factor = 1;
+  jpeg_set_quality(&s.cinfo, settings.quality, TRUE);
+  s.cinfo.write_JFIF_header = settings.jfifHeader ? TRUE : FALSE;
+  if (!settings.chromaSubsampling) {
+    for (int c = 0; c < s.cinfo.num_components; ++c) {
+      s.cinfo.comp_info[c].h_samp_factor = 1;
+      s.cinfo.comp_info[c].v_samp_factor = 1;
+    }
   }
   jpeg_start_compress(&s.cinfo, TRUE);
+  for (const JpegMarkerSegment& segment : segments) {
+    jpeg_write_marker(&s.cinfo, static_cast<int>(segment.marker), segment.body.data(),
+                      static_cast<unsigned>(segment.body.size()));
+  }
   while (s.cinfo.next_scanline < s.cinfo.image_height) {
     // libjpeg only reads the row, though its type says otherwise.
     JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<std::uint32_t*>(image.Row(static_cast<int>(s.cinfo.next_scanline))));
@@ -54,15 +113,49 @@ bool RunEncode(JpegWriteSession& s, const draw::Bitmap& image, std::FILE* out) {
   return true;
 }
 
+bool FitsJpeg(const draw::Bitmap& image) {
+  return image.Width() <= JPEG_MAX_DIMENSION && image.Height() <= JPEG_MAX_DIMENSION;
+}
+
 }  // namespace
 
 EncodeStatus WriteJpeg(const draw::Bitmap& image, int fd) {
-  if (image.Width() > JPEG_MAX_DIMENSION || image.Height() > JPEG_MAX_DIMENSION) return EncodeStatus::kTooLarge;
+  if (!FitsJpeg(image)) return EncodeStatus::kTooLarge;
   StdioFile out(fd);
   if (out.get() == nullptr) return EncodeStatus::kWriteFailed;
   JpegWriteSession session;
-  if (!RunEncode(session, image, out.get())) return EncodeStatus::kWriteFailed;
+  if (!RunEncode(session, image, JpegSettings{}, {}, Destination{out.get()})) return EncodeStatus::kWriteFailed;
   return out.Close() ? EncodeStatus::kOk : EncodeStatus::kWriteFailed;
+}
+
+EncodeStatus EncodeJpegBytes(const draw::Bitmap& image, const JpegSettings& settings,
+                             std::span<const JpegMarkerSegment> segments, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (!FitsJpeg(image)) return EncodeStatus::kTooLarge;
+  for (const JpegMarkerSegment& segment : segments) {
+    if (segment.body.size() > kMaxJpegSegmentBody) return EncodeStatus::kTooLarge;
+  }
+  JpegWriteSession session;
+  // A start a quarter of the raw pixels' size: most pictures at quality 95
+  // fit without growing.
+  session.memory.capacity = std::max<std::size_t>(std::size_t{1} << 16, image.PixelCount() * 3 / 4);
+  session.memory.data = static_cast<unsigned char*>(std::malloc(session.memory.capacity));
+  if (session.memory.data == nullptr) return EncodeStatus::kNoMemory;
+  // In memory the only way the library fails is by running out of it.
+  if (!RunEncode(session, image, settings, segments, Destination{})) return EncodeStatus::kNoMemory;
+  out.assign(session.memory.data, session.memory.data + session.MemoryUsed());
+  return EncodeStatus::kOk;
+}
+
+bool WriteAllBytes(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace files

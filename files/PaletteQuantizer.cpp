@@ -59,45 +59,54 @@ void Fit(Box& box, const std::vector<CellStats>& cells) {
 }  // namespace
 
 PaletteQuantizer::PaletteQuantizer(const draw::Bitmap& image) {
-  if (!CollectExactColours(image)) MedianCut(image);
+  const draw::Bitmap* const one[] = {&image};
+  if (!CollectExactColours(one)) MedianCut(one);
 }
 
-bool PaletteQuantizer::CollectExactColours(const draw::Bitmap& image) {
+PaletteQuantizer::PaletteQuantizer(std::span<const draw::Bitmap* const> images) {
+  if (!CollectExactColours(images)) MedianCut(images);
+}
+
+bool PaletteQuantizer::CollectExactColours(std::span<const draw::Bitmap* const> images) {
   keys_.assign(kTableSize, kEmpty);
   values_.assign(kTableSize, 0);
   palette_.clear();
-  const std::uint32_t* p = image.Pixels();
   std::uint32_t last = kEmpty;
-  for (std::size_t i = 0, n = image.PixelCount(); i < n; ++i) {
-    const std::uint32_t colour = p[i] & 0xFFFFFFu;
-    if (colour == last) continue;
-    last = colour;
-    std::size_t s = Slot(colour);
-    while (keys_[s] != kEmpty && keys_[s] != colour) s = (s + 1) & (kTableSize - 1);
-    if (keys_[s] == colour) continue;
-    if (palette_.size() == 256) {
-      keys_.clear();
-      values_.clear();
-      return false;
+  for (const draw::Bitmap* image : images) {
+    const std::uint32_t* p = image->Pixels();
+    for (std::size_t i = 0, n = image->PixelCount(); i < n; ++i) {
+      const std::uint32_t colour = p[i] & 0xFFFFFFu;
+      if (colour == last) continue;
+      last = colour;
+      std::size_t s = Slot(colour);
+      while (keys_[s] != kEmpty && keys_[s] != colour) s = (s + 1) & (kTableSize - 1);
+      if (keys_[s] == colour) continue;
+      if (palette_.size() == 256) {
+        keys_.clear();
+        values_.clear();
+        return false;
+      }
+      keys_[s] = colour;
+      values_[s] = static_cast<std::uint8_t>(palette_.size());
+      palette_.push_back(colour);
     }
-    keys_[s] = colour;
-    values_[s] = static_cast<std::uint8_t>(palette_.size());
-    palette_.push_back(colour);
   }
   if (palette_.empty()) palette_.push_back(0);
   exact_ = true;
   return true;
 }
 
-void PaletteQuantizer::MedianCut(const draw::Bitmap& image) {
+void PaletteQuantizer::MedianCut(std::span<const draw::Bitmap* const> images) {
   std::vector<CellStats> cells(kCells);
-  const std::uint32_t* p = image.Pixels();
-  for (std::size_t i = 0, n = image.PixelCount(); i < n; ++i) {
-    CellStats& c = cells[CellOf(p[i])];
-    ++c.count;
-    c.red += (p[i] >> 16) & 0xFF;
-    c.green += (p[i] >> 8) & 0xFF;
-    c.blue += p[i] & 0xFF;
+  for (const draw::Bitmap* image : images) {
+    const std::uint32_t* p = image->Pixels();
+    for (std::size_t i = 0, n = image->PixelCount(); i < n; ++i) {
+      CellStats& c = cells[CellOf(p[i])];
+      ++c.count;
+      c.red += (p[i] >> 16) & 0xFF;
+      c.green += (p[i] >> 8) & 0xFF;
+      c.blue += p[i] & 0xFF;
+    }
   }
 
   std::vector<Box> boxes(1);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "draw/Bitmap.h"
@@ -15,6 +16,9 @@ class PaletteQuantizer {
  public:
   // Throws std::bad_alloc when memory runs out.
   explicit PaletteQuantizer(const draw::Bitmap& image);
+  // One palette shared by several pictures (the frames of an animation),
+  // as if they were one picture: a colour keeps its index in every frame.
+  explicit PaletteQuantizer(std::span<const draw::Bitmap* const> images);
 
   // Colours as 0x00RRGGBB, at least one.
   const std::vector<std::uint32_t>& Palette() const { return palette_; }
@@ -22,8 +26,8 @@ class PaletteQuantizer {
   std::uint8_t IndexOf(std::uint32_t pixel) const;
 
  private:
-  bool CollectExactColours(const draw::Bitmap& image);
-  void MedianCut(const draw::Bitmap& image);
+  bool CollectExactColours(std::span<const draw::Bitmap* const> images);
+  void MedianCut(std::span<const draw::Bitmap* const> images);
 
   std::vector<std::uint32_t> palette_;
   bool exact_ = false;

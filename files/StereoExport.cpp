@@ -1,0 +1,154 @@
+#include "files/StereoExport.h"
+
+#include <array>
+#include <new>
+
+#include "files/AnimatedGif.h"
+#include "files/AtomicFile.h"
+#include "files/FormatLists.h"
+#include "files/JpsWriter.h"
+#include "files/MpoWriter.h"
+#include "files/SaveName.h"
+#include "files/StereoLayout.h"
+
+namespace files {
+namespace {
+
+template <StereoSplit kSplit, bool kHalf>
+EncodeStatus WriteLayout(const StereoViews& views, const StereoWriteOptions& options, int fd) {
+  if (options.encoder == nullptr) return EncodeStatus::kWriteFailed;
+  const OwnedBitmap picture = ComposeStereoLayout(views, {kSplit, kHalf});
+  if (!picture) return EncodeStatus::kNoMemory;
+  if (options.encoder->write != WriteJpeg) return options.encoder->write(*picture, fd);
+  // JPEG as the options say (their quality and sampling).
+  std::vector<std::uint8_t> bytes;
+  const EncodeStatus status = EncodeJpegBytes(*picture, options.jpeg, {}, bytes);
+  if (status != EncodeStatus::kOk) return status;
+  return WriteAllBytes(fd, bytes) ? EncodeStatus::kOk : EncodeStatus::kWriteFailed;
+}
+
+EncodeStatus WriteWiggle(const StereoViews& views, const StereoWriteOptions&, int fd) {
+  const std::array<const draw::Bitmap*, 2> frames = {&views.left, &views.right};
+  return WriteAnimatedGif(frames, kWiggleFrameCentiseconds, fd);
+}
+
+constexpr StereoExportKind kKinds[] = {
+    {"mpo", ".mpo", false, "Stereo MPO", WriteMpo},
+    {"jps", ".jps", false, "Stereo JPS", WriteJps},
+    {"sbs", ".jpg", true, "Yonma-yon (sbs)", WriteLayout<StereoSplit::kSideBySide, false>},
+    {"sbs-cross", ".jpg", true, "Yonma-yon, o'ng chapda (sbs-cross)", WriteLayout<StereoSplit::kSideBySideCross, false>},
+    {"ou", ".jpg", true, "Ustma-ust (ou)", WriteLayout<StereoSplit::kOverUnder, false>},
+    {"sbs-half", ".jpg", true, "Yonma-yon, yarim kenglik (sbs-half)", WriteLayout<StereoSplit::kSideBySide, true>},
+    {"sbs-cross-half", ".jpg", true, "Yonma-yon, o'ng chapda, yarim kenglik (sbs-cross-half)",
+     WriteLayout<StereoSplit::kSideBySideCross, true>},
+    {"ou-half", ".jpg", true, "Ustma-ust, yarim balandlik (ou-half)", WriteLayout<StereoSplit::kOverUnder, true>},
+    {"wiggle", ".gif", false, "Tebranuvchi GIF (wiggle)", WriteWiggle},
+};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool NamesAFolder(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string_view last = slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+  return last.empty() || last == "." || last == "..";
+}
+
+SaveError ErrorOf(EncodeStatus status) {
+  switch (status) {
+    case EncodeStatus::kOk:
+      return SaveError::kNone;
+    case EncodeStatus::kTooLarge:
+      return SaveError::kTooLarge;
+    case EncodeStatus::kNoMemory:
+      return SaveError::kNoMemory;
+    case EncodeStatus::kWriteFailed:
+      break;
+  }
+  return SaveError::kWriteFailed;
+}
+
+}  // namespace
+
+std::span<const StereoExportKind> StereoExportKinds() { return kKinds; }
+
+const StereoExportKind* FindStereoExportKind(std::string_view name) {
+  for (const StereoExportKind& kind : kKinds) {
+    if (kind.name == name) return &kind;
+  }
+  return nullptr;
+}
+
+const StereoExportKind* StereoKindForName(const std::string& path) {
+  const std::string extension = ExtensionOf(path);
+  for (const StereoExportKind& kind : kKinds) {
+    // Only a kind with a file type of its own, under a suffix no picture
+    // encoder takes (".gif" stays the 3D picture's GIF).
+    if (!kind.anyPictureFormat && ChooseEncoder(std::string(kind.suffix)) == nullptr &&
+        SameIgnoringCase(extension, kind.suffix)) {
+      return &kind;
+    }
+  }
+  return nullptr;
+}
+
+std::string StereoExportNames() {
+  std::string names;
+  for (const StereoExportKind& kind : kKinds) {
+    if (!names.empty()) names += ", ";
+    names += kind.name;
+  }
+  return names;
+}
+
+std::string StereoExportDialogFilter() {
+  std::string layoutPatterns;
+  std::vector<std::string> layoutShown;
+  for (const std::string& extension : SaveExtensions()) {
+    if (!layoutPatterns.empty()) layoutPatterns += ';';
+    layoutPatterns += '*' + extension;
+    layoutShown.push_back('*' + extension);
+  }
+  std::string filter;
+  for (const StereoExportKind& kind : kKinds) {
+    const std::string own = '*' + std::string(kind.suffix);
+    filter += kind.filterLabel;
+    filter += " (" + (kind.anyPictureFormat ? ListInWords(layoutShown, ", ") : own) + ")|";
+    filter += (kind.anyPictureFormat ? layoutPatterns : own) + "|";
+  }
+  return filter + "|";
+}
+
+std::string StereoSavedName(const StereoExportKind& kind, const std::string& path) {
+  return WithDefaultExtension(path, kind.suffix.substr(1));
+}
+
+SaveResult WriteStereoFile(const StereoExportKind& kind, const StereoViews& views, const std::string& name,
+                           const StereoWriteOptions& options) {
+  if (!views.SameSize()) return {SaveError::kNoPicture};
+  const std::string path = StereoSavedName(kind, name);
+  if (NamesAFolder(path)) return {SaveError::kNotAFile};
+  StereoWriteOptions chosen = options;
+  if (kind.anyPictureFormat) {
+    if (const SaveError refused = CheckSaveName(path); refused != SaveError::kNone) return {refused};
+    chosen.encoder = ChooseEncoder(path);
+  }
+  try {
+    AtomicFile file;
+    if (const SaveError opened = file.Open(path); opened != SaveError::kNone) return {opened};
+    if (const SaveError written = ErrorOf(kind.write(views, chosen, file.fd())); written != SaveError::kNone) {
+      return {written};
+    }
+    return {file.Commit()};
+  } catch (const std::bad_alloc&) {
+    return {SaveError::kNoMemory};
+  }
+}
+
+}  // namespace files
