@@ -121,7 +121,7 @@ std::string LoadStereo(compose::Composition& composition, const CliOptions& o) {
   } else {
     files::StereoLoad load = files::LoadStereoFile(o.stereo, kWhite);
     if (load.status != files::StereoStatus::kPair) {
-      return "cannot read the stereo file " + Quoted(o.stereo) + ": " + WhyStereoUnread(o.stereo, load.status);
+      return "cannot read the stereo file " + Quoted(o.stereo) + ": " + WhyStereoUnread(o.stereo, load);
     }
     pair = std::move(load.pair);
   }

@@ -43,24 +43,58 @@ std::string WhyNoFile(const std::string& path, struct stat& st) {
   return {};
 }
 
-}  // namespace
-
-std::string WhyStereoUnread(const std::string& path, files::StereoStatus status) {
-  struct stat st {};
-  if (std::string noFile = WhyNoFile(path, st); !noFile.empty()) return noFile;
-  switch (status) {
-    case files::StereoStatus::kSinglePicture:
-      return "it holds one picture, not the two views of a stereo pair";
-    case files::StereoStatus::kNotStereo:
-      return "it is no stereo file (a multi-picture JPEG with two views, or a side-by-side JPEG); a "
-             "side-by-side or over-and-under picture is read with --split";
-    case files::StereoStatus::kPair:
-    case files::StereoStatus::kFailed:
+std::string WhyIndexRefused(files::MpoRefusal refusal) {
+  switch (refusal) {
+    case files::MpoRefusal::kBadHeader:
+      return "has no valid header";
+    case files::MpoRefusal::kBadEntryList:
+      return "has a damaged entry list";
+    case files::MpoRefusal::kTooManyEntries:
+      return "lists more than " + std::to_string(files::kMaxMpoEntries) + " pictures, or not as many as it says";
+    case files::MpoRefusal::kOutsideFile:
+      return "points outside the file";
+    case files::MpoRefusal::kOverlap:
+      return "has entries that overlap";
+    case files::MpoRefusal::kDependencyLoop:
+      return "has pictures that depend on each other in a loop";
+    case files::MpoRefusal::kViewNotJpeg:
+      return "names a view that is no JPEG";
+    case files::MpoRefusal::kNone:
       break;
   }
-  return "it is damaged or refused (an index pointing outside the file, entries that overlap or loop, more "
-         "than " + std::to_string(files::kMaxMpoEntries) + " entries, a view that is no JPEG, halves of "
-         "different sizes), or it is larger than allowed (" + SizeLimits() + ")";
+  return "is refused";
+}
+
+}  // namespace
+
+std::string WhyStereoUnread(const std::string& path, const files::StereoLoad& load) {
+  struct stat st {};
+  if (std::string noFile = WhyNoFile(path, st); !noFile.empty()) return noFile;
+  switch (load.refusal) {
+    case files::StereoRefusal::kOneFullSizePicture:
+      return "it holds one picture, not the two views of a stereo pair";
+    case files::StereoRefusal::kMarkedFlat:
+      return "it holds one picture, not the two views of a stereo pair (its side-by-side descriptor marks it flat)";
+    case files::StereoRefusal::kNotJpeg:
+    case files::StereoRefusal::kNoStereoContent:
+      return "it is no stereo file (a multi-picture JPEG with two views, or a side-by-side JPEG); a "
+             "side-by-side or over-and-under picture is read with --split";
+    case files::StereoRefusal::kBadIndex:
+      return "it is damaged or refused: its multi-picture index " + WhyIndexRefused(load.mpo);
+    case files::StereoRefusal::kUnsupportedLayout:
+      return "it is damaged or refused: its side-by-side descriptor is too short or names a layout not read "
+             "(rows interleaved)";
+    case files::StereoRefusal::kOddHalves:
+      return "it is damaged or refused: its halves would differ by a pixel (the side it is cut across is odd)";
+    case files::StereoRefusal::kUndecodableView:
+      return "it is damaged or refused: a view cannot be decoded (damaged, or larger than allowed: " +
+             SizeLimits() + "), or memory ran out";
+    case files::StereoRefusal::kUnreadableFile:
+      return "it is damaged or refused: it cannot be read, or it is larger than a stereo file may be";
+    case files::StereoRefusal::kNone:
+      break;
+  }
+  return "it is damaged or refused";
 }
 
 std::string WhyPictureUnread(const std::string& path) {

@@ -11,8 +11,8 @@ namespace cli {
 // is, whether it can be opened, what its name makes of it, how it begins).
 std::string WhyPictureUnread(const std::string& path);
 
-// Why a stereo file gave no pair, as the stereo reader's status says.
-std::string WhyStereoUnread(const std::string& path, files::StereoStatus status);
+// Why a stereo file gave no pair, as the stereo reader's refusal says.
+std::string WhyStereoUnread(const std::string& path, const files::StereoLoad& load);
 
 // Why a save wrote nothing.
 std::string WhyNotSaved(files::SaveError error);

@@ -3,8 +3,14 @@
 #include <cstring>
 
 namespace files {
+namespace {
 
-JpegSegment FindJpegSegment(ByteSpan jpeg, unsigned marker, std::string_view signature) {
+// Walks the marker segments before the first picture's scan, handing each
+// (marker, body, body's offset) to found() until it returns TRUE; returns
+// that segment, or an empty one when none is found or the markers stop
+// making sense.
+template <typename Found>
+JpegSegment WalkSegments(ByteSpan jpeg, Found found) {
   std::uint32_t v = 0;
   if (!jpeg.U16BE(0, v) || v != 0xFFD8) return {};
   std::size_t at = 2;
@@ -21,12 +27,35 @@ JpegSegment FindJpegSegment(ByteSpan jpeg, unsigned marker, std::string_view sig
     std::uint32_t length = 0;
     if (!jpeg.U16BE(at, length) || length < 2 || !jpeg.Has(at, length)) return {};
     const ByteSpan body = jpeg.Sub(at + 2, length - 2);
-    if (code == marker && body.size() >= signature.size() &&
-        std::memcmp(body.data(), signature.data(), signature.size()) == 0) {
-      return {body, at + 2};
-    }
+    if (found(code, body)) return {body, at + 2};
     at += length;
   }
+}
+
+// Start-of-frame markers: every coding process, not the table and
+// restart markers that share their range.
+bool IsFrameMarker(std::uint32_t code) {
+  return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+}
+
+}  // namespace
+
+JpegSegment FindJpegSegment(ByteSpan jpeg, unsigned marker, std::string_view signature) {
+  return WalkSegments(jpeg, [&](std::uint32_t code, ByteSpan body) {
+    return code == marker && body.size() >= signature.size() &&
+           std::memcmp(body.data(), signature.data(), signature.size()) == 0;
+  });
+}
+
+JpegFrame ReadJpegFrame(ByteSpan jpeg) {
+  const ByteSpan body = WalkSegments(jpeg, [](std::uint32_t code, ByteSpan) { return IsFrameMarker(code); }).body;
+  JpegFrame frame;
+  std::uint32_t height = 0, width = 0, components = 0;
+  if (!body.U16BE(1, height) || !body.U16BE(3, width) || !body.U8(5, components)) return frame;
+  frame.width = static_cast<int>(width);
+  frame.height = static_cast<int>(height);
+  frame.components = static_cast<int>(components);
+  return frame;
 }
 
 }  // namespace files

@@ -19,4 +19,15 @@ struct JpegSegment {
 // before one is found (the JPEG decoder then judges the file).
 JpegSegment FindJpegSegment(ByteSpan jpeg, unsigned marker, std::string_view signature);
 
+// The picture's frame header as stored (before any Exif turn): its size
+// and number of colour components; all 0 when no frame header comes before
+// the scan.
+struct JpegFrame {
+  int width = 0;
+  int height = 0;
+  int components = 0;
+  bool operator==(const JpegFrame&) const = default;
+};
+JpegFrame ReadJpegFrame(ByteSpan jpeg);
+
 }  // namespace files

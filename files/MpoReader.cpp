@@ -66,7 +66,33 @@ bool DependenciesLoop(const Entries& entries, std::size_t n) {
   return false;
 }
 
-MpoLayout Refused() { return {MpoVerdict::kRefused, {}, {}}; }
+MpoLayout Refused(MpoRefusal why) { return {MpoVerdict::kRefused, {}, {}, why}; }
+
+bool IsUndefinedJpeg(std::uint32_t attribute) { return (attribute & 0x07FFFFFF) == 0; }
+
+bool Contains(ByteSpan haystack, std::string_view needle) {
+  const std::string_view text(reinterpret_cast<const char*>(haystack.data()), haystack.size());
+  return text.find(needle) != std::string_view::npos;
+}
+
+// A gain map of an HDR picture, by what such pictures carry: the XMP
+// namespace of gain maps, or the ISO gain map segment.
+bool LooksLikeGainMap(ByteSpan jpeg) {
+  const ByteSpan xmp = FindJpegSegment(jpeg, 0xE1, std::string_view("http://ns.adobe.com/xap/1.0/\0", 29)).body;
+  if (xmp.size() != 0 && Contains(xmp, "hdrgm:")) return true;
+  return FindJpegSegment(jpeg, 0xE2, "urn:iso:std:iso:ts:21496:-1").body.size() != 0;
+}
+
+// An Undefined picture that is a second full-size view: its frame is the
+// first view's in size and components.
+bool IsUntypedView(ByteSpan file, const Entry& first, const Entry& candidate) {
+  if (!IsUndefinedJpeg(candidate.attribute)) return false;
+  const ByteSpan firstJpeg = file.Sub(first.range.offset, first.range.size);
+  const ByteSpan jpeg = file.Sub(candidate.range.offset, candidate.range.size);
+  const JpegFrame frame = ReadJpegFrame(jpeg);
+  return frame.width > 0 && frame == ReadJpegFrame(firstJpeg) && !LooksLikeGainMap(jpeg) &&
+         !LooksLikeGainMap(firstJpeg);
+}
 
 }  // namespace
 
@@ -77,18 +103,18 @@ MpoLayout ReadMpoLayout(ByteSpan file) {
   const ByteSpan index = segment.body.Sub(4);
   const std::size_t indexStart = segment.offset + 4;
   std::uint32_t mark = 0, magic = 0, ifd = 0;
-  if (!index.U16BE(0, mark) || (mark != 0x4949 && mark != 0x4D4D)) return Refused();
+  if (!index.U16BE(0, mark) || (mark != 0x4949 && mark != 0x4D4D)) return Refused(MpoRefusal::kBadHeader);
   const IndexReader r(index, mark == 0x4D4D);
-  if (!r.U16(2, magic) || magic != 42 || !r.U32(4, ifd)) return Refused();
+  if (!r.U16(2, magic) || magic != 42 || !r.U32(4, ifd)) return Refused(MpoRefusal::kBadHeader);
 
   std::uint32_t fieldCount = 0;
-  if (!r.U16(ifd, fieldCount)) return Refused();
+  if (!r.U16(ifd, fieldCount)) return Refused(MpoRefusal::kBadHeader);
   std::uint32_t listBytes = 0, listAt = 0, declaredCount = 0;
   bool listFound = false;
   for (std::uint32_t f = 0; f < fieldCount; ++f) {
     const std::size_t at = std::size_t{ifd} + 2 + std::size_t{f} * 12;
     std::uint32_t tag = 0, count = 0, value = 0;
-    if (!r.U16(at, tag) || !r.U32(at + 4, count) || !r.U32(at + 8, value)) return Refused();
+    if (!r.U16(at, tag) || !r.U32(at + 4, count) || !r.U32(at + 8, value)) return Refused(MpoRefusal::kBadHeader);
     if (tag == kEntryListTag) {
       listFound = true;
       listBytes = count;
@@ -97,10 +123,10 @@ MpoLayout ReadMpoLayout(ByteSpan file) {
       declaredCount = value;
     }
   }
-  if (!listFound) return Refused();
-  if (listBytes == 0 || listBytes % kEntryBytes != 0) return Refused();
+  if (!listFound) return Refused(MpoRefusal::kBadEntryList);
+  if (listBytes == 0 || listBytes % kEntryBytes != 0) return Refused(MpoRefusal::kBadEntryList);
   const std::size_t n = listBytes / kEntryBytes;
-  if (n > kMaxMpoEntries || (declaredCount != 0 && declaredCount != n)) return Refused();
+  if (n > kMaxMpoEntries || (declaredCount != 0 && declaredCount != n)) return Refused(MpoRefusal::kTooManyEntries);
 
   Entries entries{};
   for (std::size_t i = 0; i < n; ++i) {
@@ -109,24 +135,24 @@ MpoLayout ReadMpoLayout(ByteSpan file) {
     Entry& e = entries[i];
     if (!r.U32(at, e.attribute) || !r.U32(at + 4, size) || !r.U32(at + 8, offset) ||
         !r.U16(at + 12, e.depends[0]) || !r.U16(at + 14, e.depends[1])) {
-      return Refused();
+      return Refused(MpoRefusal::kBadEntryList);
     }
     // The first picture is the file's start; the others count from the mark.
-    if ((i == 0) != (offset == 0)) return Refused();
+    if ((i == 0) != (offset == 0)) return Refused(MpoRefusal::kOutsideFile);
     e.range.offset = i == 0 ? 0 : indexStart + offset;
     e.range.size = size;
-    if (size == 0 || !file.Has(e.range.offset, e.range.size)) return Refused();
+    if (size == 0 || !file.Has(e.range.offset, e.range.size)) return Refused(MpoRefusal::kOutsideFile);
     for (std::uint32_t d : e.depends) {
-      if (d > n) return Refused();
+      if (d > n) return Refused(MpoRefusal::kBadEntryList);
     }
   }
-  if (DependenciesLoop(entries, n)) return Refused();
+  if (DependenciesLoop(entries, n)) return Refused(MpoRefusal::kDependencyLoop);
   std::array<ByteRange, kMaxMpoEntries> ranges{};
   for (std::size_t i = 0; i < n; ++i) ranges[i] = entries[i].range;
   std::sort(ranges.begin(), ranges.begin() + static_cast<std::ptrdiff_t>(n),
             [](const ByteRange& a, const ByteRange& b) { return a.offset < b.offset; });
   for (std::size_t i = 1; i < n; ++i) {
-    if (ranges[i].offset < ranges[i - 1].offset + ranges[i - 1].size) return Refused();
+    if (ranges[i].offset < ranges[i - 1].offset + ranges[i - 1].size) return Refused(MpoRefusal::kOverlap);
   }
 
   const Entry* chosen[2] = {nullptr, nullptr};
@@ -140,9 +166,16 @@ MpoLayout ReadMpoLayout(ByteSpan file) {
       break;
     }
   }
+  if (chosen[0] != nullptr && chosen[1] == nullptr) {
+    for (std::size_t i = 0; i < n && chosen[1] == nullptr; ++i) {
+      if (&entries[i] != chosen[0] && IsUntypedView(file, *chosen[0], entries[i])) chosen[1] = &entries[i];
+    }
+    // The views in file order, whichever entry was found first.
+    if (chosen[1] != nullptr && chosen[1]->range.offset < chosen[0]->range.offset) std::swap(chosen[0], chosen[1]);
+  }
   if (chosen[1] == nullptr) return {MpoVerdict::kSinglePicture, {}, {}};
   for (const Entry* e : chosen) {
-    if (!LooksLikeJpeg(file.Sub(e->range.offset, e->range.size))) return Refused();
+    if (!LooksLikeJpeg(file.Sub(e->range.offset, e->range.size))) return Refused(MpoRefusal::kViewNotJpeg);
   }
   return {MpoVerdict::kStereoPair, chosen[0]->range, chosen[1]->range};
 }

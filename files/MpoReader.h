@@ -22,10 +22,23 @@ enum class MpoVerdict {
                     // or a chosen picture that is no JPEG
 };
 
+// Why an index was refused.
+enum class MpoRefusal {
+  kNone,
+  kBadHeader,         // no byte-order mark, magic number or directory
+  kBadEntryList,      // no entry list, or one of a size no count of entries has
+  kTooManyEntries,    // more than kMaxMpoEntries, or not the count it declares
+  kOutsideFile,       // an entry pointing outside the file, or empty
+  kOverlap,           // two entries sharing bytes
+  kDependencyLoop,    // dependent pictures that refer in a loop
+  kViewNotJpeg,       // a chosen picture that is no JPEG
+};
+
 struct MpoLayout {
   MpoVerdict verdict = MpoVerdict::kNoIndex;
   ByteRange first;
   ByteRange second;
+  MpoRefusal refusal = MpoRefusal::kNone;  // with kRefused
 };
 
 // Cameras write two to a handful of entries; more is a file made to make
@@ -33,8 +46,14 @@ struct MpoLayout {
 constexpr std::size_t kMaxMpoEntries = 16;
 
 // Reads the index that a multi-picture file (two views of a stereo camera)
-// keeps in its first JPEG's APP2 "MPF" segment. Only the index is read: no
-// picture is decoded.
+// keeps in its first JPEG's APP2 "MPF" segment. Only the index and the
+// pictures' frame headers are read: no picture is decoded.
+//
+// The pair is the first two full-size pictures by type (primary, or a
+// multi-frame kind). When only one is typed so, a picture typed Undefined
+// whose frame is the same size with as many colour components stands for
+// the second view, as general-purpose libraries write stereo files; a gain
+// map (marked as one in its own segments) never does.
 MpoLayout ReadMpoLayout(ByteSpan file);
 
 }  // namespace files

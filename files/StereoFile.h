@@ -3,6 +3,7 @@
 
 #include "draw/Color.h"
 #include "files/ByteSpan.h"
+#include "files/MpoReader.h"
 #include "files/StereoSplit.h"
 
 namespace files {
@@ -17,10 +18,30 @@ enum class StereoStatus {
   kFailed,         // unreadable, damaged or hostile, or no memory
 };
 
+// Why a file gave no pair, for a one-line explanation.
+enum class StereoRefusal {
+  kNone,               // a pair
+  kUnreadableFile,     // not a regular file, cannot be mapped, or too large to walk
+  kNotJpeg,            // kNotStereo: no JPEG stream at all
+  kNoStereoContent,    // kNotStereo: a JPEG without a multi-picture index or a side-by-side mark
+  kOneFullSizePicture, // kSinglePicture: an index without a second full-size view
+  kMarkedFlat,         // kSinglePicture: a side-by-side descriptor marking a mono picture or an anaglyph
+  kBadIndex,           // kFailed: the multi-picture index is refused (StereoLoad::mpo says why)
+  kUnsupportedLayout,  // kFailed: a side-by-side descriptor too short, or rows interleaved
+  kUndecodableView,    // kFailed: a view that cannot be decoded (damaged, over the size limits, no memory)
+  kOddHalves,          // kFailed: a side-by-side picture whose halved side is odd
+};
+
 struct StereoLoad {
   StereoStatus status = StereoStatus::kFailed;
   StereoPair pair;
+  StereoRefusal refusal = StereoRefusal::kNone;
+  MpoRefusal mpo = MpoRefusal::kNone;  // with kBadIndex
 };
+
+// One sentence for the user, in the interface's language, saying why the
+// file gave no pair ("" for a pair).
+const char* StereoRefusalText(StereoRefusal refusal);
 
 // Stereo content, recognised from the bytes: a JPEG file whose multi-
 // picture index lists two full-size pictures (the two views of a stereo
