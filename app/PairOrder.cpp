@@ -47,6 +47,15 @@ bool DiffersOnlyByMarker(const std::string& left, const std::string& right, cons
 
 }  // namespace
 
+bool DifferOnlyByPairMarker(const std::string& a, const std::string& b) {
+  const std::string nameA = Lower(NameOf(a));
+  const std::string nameB = Lower(NameOf(b));
+  for (const Marker& marker : kMarkers) {
+    if (DiffersOnlyByMarker(nameA, nameB, marker) || DiffersOnlyByMarker(nameB, nameA, marker)) return true;
+  }
+  return false;
+}
+
 std::array<std::string, 2> OrderPicturePair(const std::string& a, const std::string& b) {
   const std::string nameA = Lower(NameOf(a));
   const std::string nameB = Lower(NameOf(b));

@@ -11,4 +11,8 @@ namespace app {
 // marker; any other pair by name, ignoring case, then by the whole path.
 std::array<std::string, 2> OrderPicturePair(const std::string& a, const std::string& b);
 
+// Whether the two files' names differ only in such a marker (then they are
+// the two views of one pair).
+bool DifferOnlyByPairMarker(const std::string& a, const std::string& b);
+
 }  // namespace app
