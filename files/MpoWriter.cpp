@@ -1,6 +1,8 @@
 #include "files/MpoWriter.h"
 
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <string_view>
 
 #include "files/ExifBlock.h"
@@ -150,8 +152,17 @@ EncodeStatus EncodeMpo(const StereoViews& views, const StereoWriteOptions& optio
 
   std::vector<std::uint8_t> second;
   const JpegMarkerSegment secondSegment{0xE2, AttributeSegment(2)};
+  const auto encodeSecond = [&] { return EncodeJpegBytes(views.right, settings, {&secondSegment, 1}, second); };
+  // The two views at once, as the reader decodes them; one after the other
+  // without a thread to be had.
+  std::future<EncodeStatus> other;
+  try {
+    other = std::async(std::launch::async, encodeSecond);
+  } catch (const std::system_error&) {
+  }
   EncodeStatus status = EncodeJpegBytes(views.left, settings, firstSegments, out);
-  if (status == EncodeStatus::kOk) status = EncodeJpegBytes(views.right, settings, {&secondSegment, 1}, second);
+  const EncodeStatus secondStatus = other.valid() ? other.get() : encodeSecond();
+  if (status == EncodeStatus::kOk) status = secondStatus;
   if (status != EncodeStatus::kOk) return status;
   // Offsets and sizes are 32-bit in the index.
   if (out.size() + second.size() > 0xFFFFFFFFu) return EncodeStatus::kTooLarge;
