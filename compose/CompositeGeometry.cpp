@@ -62,23 +62,28 @@ void BlendSecondIntoFirst(draw::Bitmap& whole, const draw::Bitmap& second, const
   draw::BitBltOr(whole, p.srcX, p.srcY, whole.Width(), whole.Height(), second, p.destX, p.destY);
 }
 
-draw::HBITMAP CropMarkedRegion(const draw::Bitmap& whole, const MarkedCorners& c, double screenScale,
-                               const LayerPlacement& p) {
+MarkedRect MarkedRegionRect(const MarkedCorners& c, double screenScale, const LayerPlacement& p) {
   const double inv = 1.0 / screenScale;
   const int leftX = std::min(c.x1, c.x2);
   const int topY = std::min(c.y1, c.y2);
   const std::int64_t spanX = std::int64_t{std::max(c.x1, c.x2)} - leftX;
   const std::int64_t spanY = std::int64_t{std::max(c.y1, c.y2)} - topY;
-  const int cropW = TruncToInt(static_cast<double>(spanX) * inv);
-  const int cropH = TruncToInt(static_cast<double>(spanY) * inv);
-  const std::int64_t cropX = std::int64_t{TruncToInt(leftX * inv)} - p.destX + p.srcX;
-  const std::int64_t cropY = std::int64_t{TruncToInt(topY * inv)} - p.destY + p.srcY;
+  MarkedRect r;
+  r.width = TruncToInt(static_cast<double>(spanX) * inv);
+  r.height = TruncToInt(static_cast<double>(spanY) * inv);
+  r.x = std::int64_t{TruncToInt(leftX * inv)} - p.destX + p.srcX;
+  r.y = std::int64_t{TruncToInt(topY * inv)} - p.destY + p.srcY;
+  return r;
+}
 
+draw::HBITMAP CropMarkedRegion(const draw::Bitmap& whole, const MarkedCorners& c, double screenScale,
+                               const LayerPlacement& p) {
+  const MarkedRect r = MarkedRegionRect(c, screenScale, p);
   // Crop pixels outside the 3D picture keep the new picture's black.
-  draw::HBITMAP crop = draw::CreateBitmap(cropW, cropH, draw::Fill::Zeroed);
+  draw::HBITMAP crop = draw::CreateBitmap(r.width, r.height, draw::Fill::Zeroed);
   if (crop == nullptr) return nullptr;
-  if (cropX < INT32_MIN || cropX > INT32_MAX || cropY < INT32_MIN || cropY > INT32_MAX) return crop;
-  draw::BitBltCopy(*crop, 0, 0, cropW, cropH, whole, static_cast<int>(cropX), static_cast<int>(cropY));
+  if (r.x < INT32_MIN || r.x > INT32_MAX || r.y < INT32_MIN || r.y > INT32_MAX) return crop;
+  draw::BitBltCopy(*crop, 0, 0, r.width, r.height, whole, static_cast<int>(r.x), static_cast<int>(r.y));
   return crop;
 }
 

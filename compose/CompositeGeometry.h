@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "compose/AnaglyphMixer.h"
 #include "draw/Bitmap.h"
 #include "draw/Paint.h"
@@ -67,6 +69,17 @@ struct MarkedCorners {
   int x2 = 0;
   int y2 = 0;
 };
+
+// The marked rectangle in the full-size 3D picture's coordinates: the
+// corners converted from the screen's scale, moved by the full-size
+// placement. Its origin may lie beyond an int's range.
+struct MarkedRect {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  int width = 0;
+  int height = 0;
+};
+MarkedRect MarkedRegionRect(const MarkedCorners& corners, double screenScale, const LayerPlacement& placement);
 
 // The marked rectangle of the full-size 3D picture: the corners converted
 // from the screen's scale, moved by the full-size placement (the screen has

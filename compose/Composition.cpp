@@ -1,9 +1,12 @@
 #include "compose/Composition.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <future>
 
 #include "compose/FitFactor.h"
 #include "compose/LayerRules.h"
+#include "compose/SharedArea.h"
 
 namespace compose {
 namespace {
@@ -136,6 +139,7 @@ draw::OwnedBitmap Composition::RenderFull() {
   if (!HasPair()) return nullptr;
   Layers layers(arrays_);
   ComposeWhole(layers);
+  if (cropCommon_) return CutRect(*layers.first.m_hObject, SharedRect());
   return draw::OwnedBitmap(layers.first.Detach());
 }
 
@@ -143,7 +147,51 @@ draw::OwnedBitmap Composition::RenderRegion(const MarkedCorners& corners, double
   if (!HasPair()) return nullptr;
   Layers layers(arrays_);
   ComposeWhole(layers);
-  return draw::OwnedBitmap(CropMarkedRegion(*layers.first.m_hObject, corners, paneScale, layers.placement));
+  if (!cropCommon_) {
+    return draw::OwnedBitmap(CropMarkedRegion(*layers.first.m_hObject, corners, paneScale, layers.placement));
+  }
+  // The part of the marked rectangle both eyes see.
+  const MarkedRect marked = MarkedRegionRect(corners, paneScale, layers.placement);
+  const draw::Rect shared = SharedRect();
+  const std::int64_t left = std::max<std::int64_t>(marked.x, shared.left);
+  const std::int64_t top = std::max<std::int64_t>(marked.y, shared.top);
+  const std::int64_t right = std::min<std::int64_t>(marked.x + marked.width, shared.right);
+  const std::int64_t bottom = std::min<std::int64_t>(marked.y + marked.height, shared.bottom);
+  if (left >= right || top >= bottom) return nullptr;
+  return CutRect(*layers.first.m_hObject, draw::Rect{static_cast<int>(left), static_cast<int>(top),
+                                                     static_cast<int>(right), static_cast<int>(bottom)});
+}
+
+draw::Rect Composition::SharedRect() const {
+  if (!HasPair()) return draw::Rect{};
+  return SharedArea(SizeOf(pictures_[kFirst]), SizeOf(pictures_[kSecond]), alignment_.angle, FullGeometry());
+}
+
+Composition::StereoViewPair Composition::RenderViews() {
+  StereoViewPair views;
+  const draw::Rect shared = SharedRect();
+  if (shared.IsEmpty()) return views;
+  // The first picture through the save pass's turn, in full colour; the
+  // layer goes as soon as its view is cut.
+  draw::OwnedBitmap first;
+  {
+    imaging::CPixelBitmap layer(0xFFFFFF, arrays_);
+    LayerRule rule;
+    rule.split = false;
+    rule.turned = true;
+    stages_.Run(LayerStageCache::kFirstLayer, layer, &pictures_[kFirst],
+                LayerPasses(rule, alignment_, 1.0, true, faceColor_), false);
+    if (layer.m_hObject == nullptr) return views;
+    first = CutRect(*layer.m_hObject, shared);
+  }
+  const draw::Size origin = SecondPictureOrigin(FullGeometry().placement);
+  draw::Rect inSecond = shared;
+  draw::OffsetRect(inSecond, -origin.width, -origin.height);
+  draw::OwnedBitmap second = CutRect(*pictures_[kSecond].m_hObject, inSecond);
+  if (first == nullptr || second == nullptr) return views;
+  views.left = std::move(alignment_.swap ? second : first);
+  views.right = std::move(alignment_.swap ? first : second);
+  return views;
 }
 
 draw::OwnedBitmap Composition::RenderFullRect(const draw::Rect& rect) const {

@@ -106,6 +106,30 @@ class Composition {
   // picture at paneScale (1.0 when none was shown), cut from the full-size
   // 3D picture; null when it has no area or cannot be made.
   draw::OwnedBitmap RenderRegion(const MarkedCorners& corners, double paneScale);
+  // "Umumiy qismini saqlash": RenderFull and RenderRegion keep only the
+  // rectangle both eyes see (SharedRect). Off by default; the pane and the
+  // loupe always show the whole picture.
+  void SetCropCommon(bool crop) { cropCommon_ = crop; }
+  bool cropCommon() const { return cropCommon_; }
+  // The rectangle both eyes see, in the full-size 3D picture's coordinates:
+  // the turned first picture without the corners the turn adds, where it
+  // overlaps the second picture. Empty without a pair or an overlap.
+  draw::Rect SharedRect() const;
+
+  // The aligned pair as two views for a stereo file: the first picture made
+  // exactly as the saved 3D picture's first layer (the same turn, weighted,
+  // the same placement), the second as it is, both cut to SharedRect, so
+  // that they match where they overlap. Both keep full colour: the mode,
+  // the channels and "Oq va Qora" are the anaglyph's, not the views'. The
+  // left eye's is the first picture's unless the colours are swapped. Both
+  // null without a pair, an overlap or memory.
+  struct StereoViewPair {
+    draw::OwnedBitmap left;
+    draw::OwnedBitmap right;
+    bool ok() const { return left != nullptr && right != nullptr; }
+  };
+  StereoViewPair RenderViews();
+
   // A rectangle of the full-size 3D picture, in its own coordinates, as
   // RenderFull would give it, computing only the rectangle's pixels (see
   // compose/FullPictureRect.h); null without a pair or an area.
@@ -134,6 +158,7 @@ class Composition {
   std::optional<MixMatrices> customMatrices_;
   AnaglyphMixer mixer_;
   LayerStageCache stages_;
+  bool cropCommon_ = false;
 };
 
 }  // namespace compose

@@ -1,0 +1,36 @@
+#pragma once
+#include "compose/FullPictureRect.h"
+#include "draw/Bitmap.h"
+#include "draw/Rect.h"
+
+namespace compose {
+
+// The largest axis-aligned rectangle inside a w x h picture turned by
+// `angle` degrees, in the coordinates of the turned layer of `layer` size
+// (the turn's bounding box, the picture centred in it). The corners a turn
+// adds hold the fill colour, not the picture: only this rectangle does. A
+// turned picture's rectangle keeps kTurnedEdgeMargin pixels off its edges,
+// where the weighted turn mixes the fill colour in and the centre may lie
+// a pixel off the box's middle. The whole layer when there is no turn.
+draw::Rect TurnedPictureInterior(draw::Size picture, draw::Size layer, double angle);
+
+constexpr int kTurnedEdgeMargin = 2;
+
+// The rectangle both eyes see, in the full-size 3D picture's coordinates:
+// the turned first picture's interior intersected with the second
+// picture's rectangle where the save pass places it. Empty when the two do
+// not overlap.
+draw::Rect SharedArea(draw::Size firstPicture, draw::Size secondPicture, double angle,
+                      const FullPictureGeometry& geometry);
+
+// Where the second picture's pixel (0, 0) lies in the full-size 3D picture.
+draw::Size SecondPictureOrigin(const LayerPlacement& placement);
+
+// A copy of the rectangle of the picture (which must lie inside it); null
+// for an empty rectangle or no memory.
+draw::OwnedBitmap CutRect(const draw::Bitmap& picture, const draw::Rect& rect);
+
+// The intersection of two rectangles (empty when they do not meet).
+draw::Rect Intersection(const draw::Rect& a, const draw::Rect& b);
+
+}  // namespace compose
