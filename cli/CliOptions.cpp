@@ -146,6 +146,14 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
       return "--split: " + Quoted(value) + " is not " + files::ListInWords(names, " or ");
     }
     o.split = split;
+  } else if (name == "--export") {
+    o.exportKind = files::FindStereoExportKind(value);
+    if (o.exportKind == nullptr) {
+      return "--export: " + Quoted(value) + " is not a stereo export (" + files::StereoExportNames() + ")";
+    }
+  } else if (name == "--report") {
+    if (value.empty()) return "--report: the file name is empty";
+    o.report = std::string(value);
   }
   return {};
 }
@@ -179,7 +187,8 @@ std::string Wrapped(std::string_view paragraph, std::size_t width) {
 
 bool TakesValue(const std::string& name) {
   return name == "--shift" || name == "--angle" || name == "--background" || name == "--pane" ||
-         name == "--region" || name == "--mode" || name == "--matrix" || name == "--split";
+         name == "--region" || name == "--mode" || name == "--matrix" || name == "--split" || name == "--export" ||
+         name == "--report";
 }
 
 }  // namespace
@@ -195,6 +204,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   };
   std::vector<std::string> names;
   bool optionsEnded = false;
+  bool batch = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
@@ -215,9 +225,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       if (name == "--swap" || name == "--gray" || name == "--auto") {
         if (eq != std::string::npos) fail(name + " takes no value");
         (name == "--swap" ? o.swap : name == "--gray" ? o.gray : o.autoAlign) = true;
-      } else if (name == "--quiet") {
+      } else if (name == "--quiet" || name == "--crop-common" || name == "--batch") {
         if (eq != std::string::npos) fail(name + " takes no value");
-        o.quiet = true;
+        (name == "--quiet" ? o.quiet : name == "--crop-common" ? o.cropCommon : batch) = true;
       } else if (!TakesValue(name)) {
         fail("unknown option " + Quoted(arg) + " (see --help)");
       } else if (eq != std::string::npos) {
@@ -231,6 +241,15 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   }
   const std::string got =
       ", got " + std::to_string(names.size()) + (names.size() == 1 ? " name" : " names") + " (see --help)";
+  // Options that make no sense together are refused rather than ignored.
+  if (error.empty() && o.exportKind != nullptr && (o.pane || o.region)) {
+    fail("--export writes the aligned pair; --pane and --region are the 3D picture's");
+  }
+  if (error.empty() && !o.report.empty() && !batch) fail("--report goes with --batch");
+  if (error.empty() && batch) {
+    if (o.split || o.pane || o.region) fail("--batch takes no --split, --pane or --region");
+    if (names.size() != 2) fail("--batch expected INFOLDER OUTFOLDER" + got);
+  }
   if (error.empty() && o.split && names.size() != 2) fail("--split expected FILE OUTPUT" + got);
   if (error.empty() && names.size() != 3 && names.size() != 2) {
     fail("expected FIRST SECOND OUTPUT or STEREOFILE OUTPUT" + got);
@@ -240,6 +259,12 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   }
   result.error = error;
   if (!result.ok()) return result;
+  if (batch) {
+    o.action = CliOptions::Action::Batch;
+    o.batchIn = names[0];
+    o.batchOut = names[1];
+    return result;
+  }
   if (names.size() == 2) {
     o.stereo = names[0];
     o.output = names[1];
@@ -263,10 +288,27 @@ std::string UsageText() {
       "first two full-size pictures) or a side-by-side JPEG (.jps, the right view on the left unless its "
       "stereo descriptor says otherwise); with --split, from a picture in any readable format that holds "
       "both views.";
+  const std::string exports =
+      "An OUTPUT ending in .mpo or .jps, or --export KIND, writes the aligned pair instead: the first picture "
+      "turned and moved as in the 3D picture, the second as it is, both cut to the rectangle both eyes see, "
+      "in full colour. KIND is one of " +
+      files::StereoExportNames() +
+      ": mpo a multi-picture file as 3D cameras write it (the first input's Exif kept), jps side by side with "
+      "the right view on the left, sbs, sbs-cross and ou one picture in the format OUTPUT's extension picks "
+      "(-half: each view squeezed to half its width or height), wiggle an animated GIF of the two views, 0.12 s "
+      "a frame. The wiggle pivots where the parallax is zero: on the nearest point with --auto (which sets the "
+      "stereo window there), where --shift puts the window otherwise.";
+  const std::string batch =
+      "With --batch, every pair of INFOLDER is made into OUTFOLDER as one run would make it (the options apply "
+      "to each), named after the pair's first file: a stereo file; two pictures whose names differ by a "
+      "left/right marker; two pictures taken within 2 s of each other (Exif). Pairs run on all cores, as many "
+      "at once as memory allows. Files that give no pair are reported and stop nothing.";
   return "Usage: tavrin-cli [options] FIRST SECOND OUTPUT\n"
          "       tavrin-cli [options] STEREOFILE OUTPUT\n"
-         "       tavrin-cli [options] --split sbs|sbs-cross|ou FILE OUTPUT\n" +
-         Wrapped(introduction, kHelpWidth) + "\n" + Wrapped(stereo, kHelpWidth) + R"(
+         "       tavrin-cli [options] --split sbs|sbs-cross|ou FILE OUTPUT\n"
+         "       tavrin-cli [options] --batch INFOLDER OUTFOLDER [--report FILE]\n" +
+         Wrapped(introduction, kHelpWidth) + "\n" + Wrapped(stereo, kHelpWidth) + "\n" +
+         Wrapped(exports, kHelpWidth) + "\n" + Wrapped(batch, kHelpWidth) + R"(
   --shift X,Y            move the first picture's layer by X, Y pixels of the
                          source, as the keypad's steps add up (default 0,0)
   --angle DEG            turn the first picture's layer by DEG degrees,
@@ -295,14 +337,22 @@ std::string UsageText() {
                          on the left), sbs-cross side by side in cross-eyed
                          order (left view on the right), ou over and under
                          (left view on top)
+  --export KIND          write the aligned pair as KIND (see above) instead
+                         of the 3D picture
+  --crop-common          keep only the part of the 3D picture both eyes see
+                         ("Umumiy qismini saqlash")
+  --batch                INFOLDER OUTFOLDER instead of the pictures' names
+  --report FILE          with --batch: a line a pair and a file left over
+                         (files, status, reason, shift, angle, depth, zoom,
+                         output), JSON when FILE ends in .json, CSV otherwise
   --quiet                no progress line (one is shown on standard error
                          while a load or a save runs longer than half a
                          second, when standard error is a terminal)
   -h, --help             this text
   --version              the version
 
-Exit status: 0 written, 1 failed (nothing written, an existing OUTPUT kept),
-2 usage error.
+Exit status: 0 written, 1 failed (nothing written, an existing OUTPUT kept;
+with --batch: some pair failed), 2 usage error.
 )";
 }
 

@@ -7,6 +7,7 @@
 #include "compose/MixMatrices.h"
 #include "draw/Color.h"
 #include "draw/Rect.h"
+#include "files/StereoExport.h"
 #include "files/StereoSplit.h"
 
 namespace cli {
@@ -22,7 +23,7 @@ struct MarkedRegion {
 
 // What one run of tavrin-cli is asked to do.
 struct CliOptions {
-  enum class Action { Compose, Help, Version };
+  enum class Action { Compose, Batch, Help, Version };
   Action action = Action::Compose;
 
   std::string first;
@@ -51,6 +52,18 @@ struct CliOptions {
   std::optional<draw::COLORREF> background;
   std::optional<draw::Size> pane;
   std::optional<MarkedRegion> region;
+
+  // The aligned pair written as a stereo file (or a picture holding both
+  // views) instead of the 3D picture: the kind --export names; without it
+  // an OUTPUT ending in .mpo or .jps asks for its own kind.
+  const files::StereoExportKind* exportKind = nullptr;
+  // "Umumiy qismini saqlash": the 3D picture cut to what both eyes see.
+  bool cropCommon = false;
+
+  // --batch INFOLDER OUTFOLDER, and where its report goes ("" for none).
+  std::string batchIn;
+  std::string batchOut;
+  std::string report;
 
   // No progress line on a terminal's standard error.
   bool quiet = false;

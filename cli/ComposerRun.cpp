@@ -8,11 +8,14 @@
 #include "align/Alignment.h"
 #include "cli/FailureReasons.h"
 #include "compose/Composition.h"
+#include "files/ExifBlock.h"
+#include "files/FileBytes.h"
 #include "files/PictureEncoders.h"
 #include "files/LoadPicture.h"
 #include "files/PictureWriter.h"
 #include "files/SaveProgress.h"
 #include "files/SaveName.h"
+#include "files/StereoExport.h"
 #include "files/StereoFile.h"
 
 namespace cli {
@@ -52,6 +55,9 @@ std::string SavePicture(compose::Composition& composition, const CliOptions& o, 
   } catch (const std::bad_alloc&) {
     return CannotWrite(target, WhyNotSaved(files::SaveError::kNoMemory));
   }
+  if (picture == nullptr && o.cropCommon && composition.SharedRect().IsEmpty()) {
+    return CannotWrite(target, "the two pictures do not overlap once aligned: both eyes see nothing");
+  }
   return Write(picture.get(), target, progress);
 }
 
@@ -89,7 +95,7 @@ std::string AlignmentLine(const align::Alignment& found) {
 // angle add to what is found, as keypad presses would. Prints the line of
 // what was found, or returns why nothing could be.
 std::string AlignAutomatically(const compose::Composition& composition, const CliOptions& o,
-                               compose::Alignment& alignment) {
+                               compose::Alignment& alignment, RunRecord* record) {
   const align::AlignmentResult result =
       align::EstimateAlignment(*composition.Picture(compose::Composition::kFirst),
                                *composition.Picture(compose::Composition::kSecond), o.swap);
@@ -101,6 +107,10 @@ std::string AlignAutomatically(const compose::Composition& composition, const Cl
   alignment.shiftX = SaturatedSum(found.shiftX, o.shiftX);
   alignment.shiftY = SaturatedSum(found.shiftY, o.shiftY);
   alignment.angle = found.angle + o.angle;
+  if (record != nullptr) {
+    record->found = found;
+    return {};
+  }
   std::printf("%s\n", AlignmentLine(found).c_str());
   std::fflush(stdout);
   return {};
@@ -130,16 +140,57 @@ std::string LoadStereo(compose::Composition& composition, const CliOptions& o) {
   return {};
 }
 
+// The Exif block of the first input (the first picture, or the stereo
+// file's first view); empty when it has none.
+std::vector<std::uint8_t> FirstInputExif(const CliOptions& o) {
+  files::FileBytes bytes;
+  if (!bytes.Map(o.stereo.empty() ? o.first : o.stereo)) return {};
+  return files::ExifBlockOf(bytes.Span());
+}
+
+// The aligned pair's two views, cut to what both eyes see, written as the
+// kind says.
+std::string ExportPair(compose::Composition& composition, const CliOptions& o, const files::StereoExportKind& kind,
+                       const std::string& target, ProgressLine& progress) {
+  compose::Composition::StereoViewPair views;
+  try {
+    views = composition.RenderViews();
+  } catch (const std::bad_alloc&) {
+    return CannotWrite(target, WhyNotSaved(files::SaveError::kNoMemory));
+  }
+  if (!views.ok()) {
+    return CannotWrite(target, composition.SharedRect().IsEmpty()
+                                   ? "the two pictures do not overlap once aligned"
+                                   : WhyNotSaved(files::SaveError::kNoMemory));
+  }
+  files::StereoWriteOptions options;
+  if (kind.name == "mpo") options.exif = FirstInputExif(o);
+  const files::SaveResult result = files::RunTicking(
+      [&] { return files::WriteStereoFile(kind, files::StereoViews{*views.left, *views.right}, target, options); },
+      progress.Ticker("saving " + target));
+  progress.End();
+  return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result.error));
+}
+
+// The export OUTPUT asks for: --export's, or the kind of its suffix; null
+// for the 3D picture.
+const files::StereoExportKind* ExportKindOf(const CliOptions& o) {
+  return o.exportKind != nullptr ? o.exportKind : files::StereoKindForName(o.output);
+}
+
 }  // namespace
 
 std::string SavedName(const std::string& output) { return files::WithDefaultExtension(output); }
 
-std::string RunComposer(const CliOptions& o, ProgressLine& progress) {
-  const std::string target = SavedName(o.output);
+std::string RunComposer(const CliOptions& o, ProgressLine& progress, RunRecord* record) {
+  const files::StereoExportKind* kind = ExportKindOf(o);
+  const std::string target = kind != nullptr ? files::StereoSavedName(*kind, o.output) : SavedName(o.output);
   // Checked first, so that a batch with a mistyped name fails before any
-  // picture is read.
-  if (const files::SaveError refused = files::CheckSaveName(target); refused != files::SaveError::kNone) {
-    return CannotWrite(target, WhyNotSaved(refused));
+  // picture is read. Kinds with a file type of their own take any name.
+  if (kind == nullptr || kind->anyPictureFormat) {
+    if (const files::SaveError refused = files::CheckSaveName(target); refused != files::SaveError::kNone) {
+      return CannotWrite(target, WhyNotSaved(refused));
+    }
   }
 
   compose::Composition composition(o.background.value_or(draw::kDialogFaceColor));
@@ -162,10 +213,18 @@ std::string RunComposer(const CliOptions& o, ProgressLine& progress) {
   alignment.gray = o.gray;
   alignment.mode = o.mode;
   if (o.autoAlign) {
-    if (std::string failure = AlignAutomatically(composition, o, alignment); !failure.empty()) return failure;
+    if (std::string failure = AlignAutomatically(composition, o, alignment, record); !failure.empty()) {
+      return failure;
+    }
   }
   composition.SetAlignment(alignment);
   if (o.matrices) composition.SetCustomMatrices(o.matrices);
+  composition.SetCropCommon(o.cropCommon);
+  if (kind != nullptr) {
+    std::string failure = ExportPair(composition, o, *kind, target, progress);
+    if (failure.empty() && record != nullptr) record->written = target;
+    return failure;
+  }
 
   // Corners marked without a pane were marked on the picture at full size.
   double paneScale = 1.0;
@@ -183,7 +242,9 @@ std::string RunComposer(const CliOptions& o, ProgressLine& progress) {
     if (!o.region) return Write(pane.pixels.get(), target, progress);
     paneScale = pane.scale;
   }
-  return SavePicture(composition, o, paneScale, target, progress);
+  std::string failure = SavePicture(composition, o, paneScale, target, progress);
+  if (failure.empty() && record != nullptr) record->written = target;
+  return failure;
 }
 
 }  // namespace cli

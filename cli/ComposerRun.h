@@ -1,18 +1,31 @@
 #pragma once
+#include <optional>
 #include <string>
+
+#include "align/Alignment.h"
 
 #include "cli/CliOptions.h"
 #include "cli/ProgressLine.h"
 
 namespace cli {
 
+// What a run found and wrote, for a batch's report.
+struct RunRecord {
+  std::optional<align::Alignment> found;  // what --auto measured
+  std::string written;                    // the name written ("" when none)
+};
+
 // Makes OUTPUT from the pair: the two pictures loaded at the same time, the
 // alignment the options give, then the pane, the whole 3D picture or the
 // marked rectangle, composed as the window composes them. Returns "" when
 // OUTPUT was written, otherwise a one-line reason naming the file; nothing
 // is written then. Loading and saving show on `progress`. May throw
-// std::bad_alloc.
-std::string RunComposer(const CliOptions& options, ProgressLine& progress);
+// std::bad_alloc. With --export, or an OUTPUT ending in .mpo or .jps, the
+// aligned pair's two views are written instead (see
+// compose::Composition::RenderViews), the first input's Exif kept in an
+// MPO file. A run given a record fills it and prints nothing (the
+// alignment line goes to the record instead).
+std::string RunComposer(const CliOptions& options, ProgressLine& progress, RunRecord* record = nullptr);
 
 // The name a save writes for OUTPUT: a name without an extension gets the
 // save dialog's default one, ".jpg".

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/BatchRun.h"
 #include "cli/CliOptions.h"
 #include "cli/ComposerRun.h"
 #include "cli/ProgressLine.h"
@@ -36,10 +37,12 @@ int main(int argc, char** argv) {
       std::puts(cli::kVersionText);
       return 0;
     case cli::CliOptions::Action::Compose:
+    case cli::CliOptions::Action::Batch:
       break;
   }
   // Stopped while writing, the program leaves no half-written temporary.
   files::RemoveTemporaryFileOnStopSignals();
+  if (parsed.options.action == cli::CliOptions::Action::Batch) return cli::RunBatch(parsed.options);
   cli::ProgressLine progress = cli::ProgressOn(STDERR_FILENO, parsed.options.quiet);
   try {
     const std::string failure = cli::RunComposer(parsed.options, progress);

@@ -47,29 +47,35 @@ bool MayOverwrite(const std::string& path, const struct stat& st) {
   return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-// The one temporary file in progress, for the stop signals' handler to
-// remove. A handler reaches nothing but what is here, which is why this is
-// process-wide: a fixed buffer, and a lock-free state that says who may
-// touch it. The handler takes an armed name for good, as the process ends
-// right after.
+// The temporary files in progress (one a thread that saves: a batch writes
+// a few at once), for the stop signals' handler to remove. A handler
+// reaches nothing but what is here, which is why this is process-wide:
+// fixed buffers, and lock-free states that say who may touch each. The
+// handler takes an armed name for good, as the process ends right after.
 enum PendingState : int { kIdle, kFilling, kArmed, kTaken };
-std::atomic<int> pendingState{kIdle};
-char pendingName[PATH_MAX];
+constexpr int kPendingSlots = 8;
+std::atomic<int> pendingState[kPendingSlots] = {};
+char pendingName[kPendingSlots][PATH_MAX];
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only use lock-free atomics");
 
-// FALSE when another temporary holds the place (or the name is too long):
-// a signal then leaves this one behind, as any signal did before.
-bool RegisterPending(const std::string& name) {
-  int idle = kIdle;
-  if (name.size() >= sizeof pendingName || !pendingState.compare_exchange_strong(idle, kFilling)) return false;
-  std::memcpy(pendingName, name.c_str(), name.size() + 1);
-  pendingState.store(kArmed);
-  return true;
+// The slot that holds the name, or -1 when every slot is taken (or the
+// name is too long): a signal then leaves this one behind, as any signal
+// did before.
+int RegisterPending(const std::string& name) {
+  if (name.size() >= sizeof pendingName[0]) return -1;
+  for (int slot = 0; slot < kPendingSlots; ++slot) {
+    int idle = kIdle;
+    if (!pendingState[slot].compare_exchange_strong(idle, kFilling)) continue;
+    std::memcpy(pendingName[slot], name.c_str(), name.size() + 1);
+    pendingState[slot].store(kArmed);
+    return slot;
+  }
+  return -1;
 }
 
-void UnregisterPending() {
+void UnregisterPending(int slot) {
   int armed = kArmed;
-  pendingState.compare_exchange_strong(armed, kIdle);
+  pendingState[slot].compare_exchange_strong(armed, kIdle);
 }
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -78,8 +84,10 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // raise.
 void RemovePendingAndStop(int signal) {
   const int savedErrno = errno;
-  int armed = kArmed;
-  if (pendingState.compare_exchange_strong(armed, kTaken)) unlink(pendingName);
+  for (int slot = 0; slot < kPendingSlots; ++slot) {
+    int armed = kArmed;
+    if (pendingState[slot].compare_exchange_strong(armed, kTaken)) unlink(pendingName[slot]);
+  }
   // The signal's own action ends the program, with the status a caller
   // expects of it: the signal stays blocked until this handler returns.
   struct sigaction byDefault {};
@@ -116,7 +124,7 @@ AtomicFile::~AtomicFile() {
   if (fd_ >= 0) close(fd_);
   if (!temp_.empty()) unlink(temp_.c_str());
   // After the unlink: a signal in between only removes a name already gone.
-  if (registered_) UnregisterPending();
+  if (pendingSlot_ >= 0) UnregisterPending(pendingSlot_);
 }
 
 SaveError AtomicFile::Open(const std::string& target) {
@@ -139,7 +147,7 @@ SaveError AtomicFile::Open(const std::string& target) {
     fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ >= 0) {
       temp_ = std::move(name);
-      registered_ = RegisterPending(temp_);
+      pendingSlot_ = RegisterPending(temp_);
       return SaveError::kNone;
     }
     if (errno != EEXIST) break;
@@ -155,8 +163,8 @@ SaveError AtomicFile::Commit() {
   fd_ = -1;
   if (!synced || !closed || rename(temp_.c_str(), target_.c_str()) != 0) return SaveError::kWriteFailed;
   temp_.clear();
-  if (registered_) UnregisterPending();
-  registered_ = false;
+  if (pendingSlot_ >= 0) UnregisterPending(pendingSlot_);
+  pendingSlot_ = -1;
   SyncFolder(FolderOf(target_));
   return SaveError::kNone;
 }

@@ -29,15 +29,15 @@ class AtomicFile {
   std::string target_;
   std::string temp_;
   int fd_ = -1;
-  bool registered_ = false;  // the temporary is the one the stop signals remove
+  int pendingSlot_ = -1;  // where the stop signals find the temporary to remove (-1: not known to them)
   bool keepMode_ = false;
   unsigned mode_ = 0;
 };
 
 // For a program that ends on SIGINT, SIGTERM and SIGHUP (the command
-// line): handlers that remove the temporary file of the AtomicFile being
-// written, then end the program as the signal would have. Only one
-// temporary at a time is known to them. A signal the program was started
+// line): handlers that remove the temporary files of the AtomicFiles being
+// written, then end the program as the signal would have. Up to eight
+// temporaries at a time are known to them. A signal the program was started
 // ignoring stays ignored.
 void RemoveTemporaryFileOnStopSignals();
 

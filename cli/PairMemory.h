@@ -1,0 +1,43 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+#include "cli/FolderPairing.h"
+
+namespace cli {
+
+// What a run of one pair takes at its peak, a pixel of its two views: the
+// two pictures as loaded, the layers the save pass builds from them (the
+// turned one a little larger), the 3D picture, and the encoder's and the
+// decoders' buffers. Measured on 12 MP pairs (see bench/README.md).
+constexpr std::uint64_t kPeakBytesPerPairPixel = 20;
+
+// A pair's peak, estimated from the sizes its files declare (the two
+// pictures', or the stereo file's first view counted twice); a file that
+// declares none counts as ten times its bytes.
+std::uint64_t EstimatePairBytes(const BatchPair& pair);
+
+// The memory the system can give without swapping (MemAvailable); nothing
+// when it does not say.
+std::optional<std::uint64_t> AvailableMemory();
+
+// Memory handed out to the pairs in flight: a pair starts only when its
+// estimate fits in what is left, or when no other pair runs (one too large
+// for the budget still runs, alone).
+class MemoryBudget {
+ public:
+  explicit MemoryBudget(std::uint64_t total) : total_(total) {}
+  void Acquire(std::uint64_t bytes);
+  void Release(std::uint64_t bytes);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  std::uint64_t total_;
+  std::uint64_t inUse_ = 0;
+  int running_ = 0;
+};
+
+}  // namespace cli
