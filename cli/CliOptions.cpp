@@ -299,14 +299,13 @@ std::string UsageText() {
       "a frame. The wiggle pivots where the parallax is zero: on the nearest point with --auto (which sets the "
       "stereo window there), where --shift puts the window otherwise.";
   const std::string batch =
-      "With --batch, every pair of INFOLDER is made into OUTFOLDER as one run would make it (the options apply "
+      "tavrin-cli [options] --batch INFOLDER OUTFOLDER [--report FILE]: every pair of INFOLDER is made into OUTFOLDER as one run would make it (the options apply "
       "to each), named after the pair's first file: a stereo file; two pictures whose names differ by a "
       "left/right marker; two pictures taken within 2 s of each other (Exif). Pairs run on all cores, as many "
       "at once as memory allows. Files that give no pair are reported and stop nothing.";
   return "Usage: tavrin-cli [options] FIRST SECOND OUTPUT\n"
          "       tavrin-cli [options] STEREOFILE OUTPUT\n"
-         "       tavrin-cli [options] --split sbs|sbs-cross|ou FILE OUTPUT\n"
-         "       tavrin-cli [options] --batch INFOLDER OUTFOLDER [--report FILE]\n" +
+         "       tavrin-cli [options] --split sbs|sbs-cross|ou FILE OUTPUT\n" +
          Wrapped(introduction, kHelpWidth) + "\n" + Wrapped(stereo, kHelpWidth) + "\n" +
          Wrapped(exports, kHelpWidth) + "\n" + Wrapped(batch, kHelpWidth) + R"(
   --shift X,Y            move the first picture's layer by X, Y pixels of the
