@@ -28,10 +28,12 @@ int CommandOfAnaglyphMode(compose::AnaglyphMode mode) {
   return res::IDM_MODE_COLOUR;
 }
 
-void CComposerDlg::OnModeColour() { SetAnaglyphMode(compose::AnaglyphMode::Colour); }
-void CComposerDlg::OnModeHalfColour() { SetAnaglyphMode(compose::AnaglyphMode::HalfColour); }
-void CComposerDlg::OnModeOptimised() { SetAnaglyphMode(compose::AnaglyphMode::Optimised); }
-void CComposerDlg::OnModeDubois() { SetAnaglyphMode(compose::AnaglyphMode::Dubois); }
+std::optional<compose::AnaglyphMode> AnaglyphModeOfCommand(int command) {
+  for (const ModeCommand& m : kModeCommands) {
+    if (m.command == command) return m.mode;
+  }
+  return std::nullopt;
+}
 
 void CComposerDlg::SetAnaglyphMode(compose::AnaglyphMode mode) {
   services_.SetCheck(CommandOfAnaglyphMode(mode), true);

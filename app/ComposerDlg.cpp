@@ -1,6 +1,7 @@
 #include "app/ComposerDlg.h"
 
 #include <iterator>
+#include <optional>
 
 #include "dialogs/Dialogs.h"
 #include "res/ResourceIds.h"
@@ -43,10 +44,6 @@ constexpr CommandRoute kCommandRoutes[] = {
     {res::IDC_SAVE_3D, &CComposerDlg::OnSave3D},
     {res::IDC_AUTO_ALIGN, &CComposerDlg::OnAutoAlign},
     {res::ID_HELP, &CComposerDlg::OnHelp},
-    {res::IDM_MODE_COLOUR, &CComposerDlg::OnModeColour},
-    {res::IDM_MODE_HALF, &CComposerDlg::OnModeHalfColour},
-    {res::IDM_MODE_OPTIMISED, &CComposerDlg::OnModeOptimised},
-    {res::IDM_MODE_DUBOIS, &CComposerDlg::OnModeDubois},
     {res::ID_EDIT_UNDO, &CComposerDlg::OnUndo},
     {res::ID_EDIT_REDO, &CComposerDlg::OnRedo},
 };
@@ -69,6 +66,8 @@ void CComposerDlg::OnCommand(int id) {
       return;
     }
   }
+  // The "Anaglif" menu's items, one route for every mode.
+  if (const std::optional<compose::AnaglyphMode> mode = AnaglyphModeOfCommand(id)) SetAnaglyphMode(*mode);
 }
 
 bool CComposerDlg::OnInitDialog() {

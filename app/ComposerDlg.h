@@ -30,8 +30,10 @@ enum SizeType { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };
 // Rule kept throughout: apart from loading and saving, a handler only
 // changes the state record, places controls and invalidates panes; pictures
 // are processed in the next paint.
-// The "Anaglif" menu's command that chooses the mode.
+// The "Anaglif" menu's command that chooses the mode, and the mode a
+// command chooses (none for any other command).
 int CommandOfAnaglyphMode(compose::AnaglyphMode mode);
+std::optional<compose::AnaglyphMode> AnaglyphModeOfCommand(int command);
 
 class CComposerDlg;
 
@@ -82,10 +84,6 @@ class CComposerDlg {
   void OnAutoAlign();
   void OnAbout();
   void OnHelp();
-  void OnModeColour();
-  void OnModeHalfColour();
-  void OnModeOptimised();
-  void OnModeDubois();
   // Chooses how the layers are mixed; repaints as the check boxes do.
   void SetAnaglyphMode(compose::AnaglyphMode mode);
   void OnUndo();

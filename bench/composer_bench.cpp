@@ -15,7 +15,7 @@
 #include "bench/BenchPictures.h"
 
 #include "app/ComposerDlg.h"
-#include "app/HeadlessServices.h"
+#include "support/HeadlessServices.h"
 #include "app/Loupe.h"
 #include "draw/Bitmap.h"
 #include "res/ResourceIds.h"

@@ -21,12 +21,6 @@ draw::Size SizeOf(const imaging::CPixelBitmap& bitmap) {
 
 Composition::Composition(draw::COLORREF faceColor) : faceColor_(faceColor & 0x00FFFFFFu) {}
 
-files::LoadError Composition::Load(Slot slot, const std::string& path) {
-  files::LoadResult result = files::LoadPicture(path, 0xFFFFFF);
-  if (result.ok()) SetPicture(slot, std::move(result.picture));
-  return result.error;
-}
-
 Composition::PairLoad Composition::LoadPair(const std::string& first, const std::string& second) {
   // Decoding is most of a load and the two files are independent: one on
   // each core.

@@ -54,10 +54,9 @@ class Composition {
   // pane's empty part.
   explicit Composition(draw::COLORREF faceColor = draw::kDialogFaceColor);
 
-  // Loads a picture file into a slot as the window's open commands do
-  // (transparent parts over white). On failure the slot keeps its picture.
-  files::LoadError Load(Slot slot, const std::string& path);
-  // Loads both slots at the same time; each result as Load's.
+  // Loads both slots at the same time, as the window's open commands load a
+  // picture (transparent parts over white). On failure a slot keeps its
+  // picture.
   struct PairLoad {
     files::LoadError first;
     files::LoadError second;
@@ -69,7 +68,6 @@ class Composition {
 
   void SetAlignment(const Alignment& alignment);
   const Alignment& alignment() const { return alignment_; }
-  draw::COLORREF faceColor() const { return faceColor_; }
   // Glasses of the user's own: matrices applied in linear light instead of
   // the alignment's mode (none: the mode's).
   void SetCustomMatrices(const std::optional<MixMatrices>& matrices);

@@ -99,7 +99,6 @@ class BitmapObject {
   HBITMAP Detach();
   // Deletes the handle, if any, and detaches it.
   bool DeleteObject();
-  HBITMAP GetSafeHandle() const { return m_hObject; }
 
   HBITMAP m_hObject = nullptr;
 };

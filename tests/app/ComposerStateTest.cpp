@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "res/AppIcon.h"
 #include "res/ResourceIds.h"
 #include "support/ComposerFixture.h"
@@ -10,26 +12,31 @@ using app::HeadlessServices;
 using Kind = app::HeadlessServices::CallKind;
 using testsupport::ComposerTest;
 
-TEST_F(ComposerTest, FreshComposerHoldsNothingAndHasEveryFieldZero) {
-  EXPECT_EQ(dlg.m_hIcon, &res::LoadAppIcon());
-  for (const imaging::CPixelBitmap* b : {&dlg.m_firstPreview, &dlg.m_firstOriginal, &dlg.m_firstLayer,
-                                         &dlg.m_secondPreview, &dlg.m_secondOriginal, &dlg.m_secondLayer}) {
-    EXPECT_EQ(b->m_hObject, nullptr);
-    EXPECT_EQ(b->m_fillColor, 0xFFFFFFu);
-  }
-  const int ints[] = {dlg.m_firstLoaded,   dlg.m_firstPaneDirty, dlg.m_secondLoaded,   dlg.m_secondPaneDirty,
-                      dlg.m_shiftX,        dlg.m_shiftY,         dlg.m_blackWhite,     dlg.m_swap,
-                      dlg.m_firstRescale,  dlg.m_secondRescale,  dlg.m_placementDirty, dlg.m_layersDirty,
-                      dlg.m_markMode,      dlg.m_mouseX,         dlg.m_mouseY,         dlg.m_corner1X,
-                      dlg.m_corner1Y,      dlg.m_corner2X,       dlg.m_corner2Y,       dlg.m_saveRegion,
-                      dlg.m_applyChannel,  dlg.m_created,        dlg.m_compositeDirty, dlg.m_applyGray,
-                      dlg.m_applyRotate,   dlg.m_applyScale,     dlg.m_rotateSmooth,   dlg.m_channelCyan};
-  for (int v : ints) EXPECT_EQ(v, 0);
-  EXPECT_EQ(dlg.m_angle, 0.0);
-  EXPECT_EQ(dlg.m_scale, 0.0);
-  EXPECT_EQ(dlg.m_rotateAngle, 0.0);
+// A fresh composer shows what a user sees before opening anything: three
+// empty framed panes, a zero readout, and nothing to save.
+TEST_F(ComposerTest, FreshWindowShowsEmptyFramedPanesAndNothingToSave) {
   // Constructing touches no window.
   EXPECT_TRUE(services.Log().empty());
+  OpenWindow(1200, 800);
+  Paint();
+  for (int id : {res::IDC_COMPOSITE_PANE, res::IDC_FIRST_PANE, res::IDC_SECOND_PANE}) {
+    const draw::Bitmap& pane = Pane(id);
+    for (int y = 0; y < pane.Height(); ++y) {
+      for (int x = 0; x < pane.Width(); ++x) {
+        const bool ring = x == 0 || y == 0 || x == pane.Width() - 1 || y == pane.Height() - 1;
+        ASSERT_EQ(testsupport::WordAt(pane, x, y) & 0xFFFFFFu, ring ? 0u : draw::kDialogFaceColor)
+            << "pane " << id << " at " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(services.ControlText(res::IDC_READOUT), "Siljish: 0, 0 px  Burchak: 0\u00B0");
+  EXPECT_FALSE(services.IsChecked(res::IDC_SWAP));
+  EXPECT_FALSE(services.IsChecked(res::IDC_BLACK_WHITE));
+  // Neither a 3D picture nor a marked rectangle: saving only guides.
+  dlg.OnCommand(res::IDC_SAVE_3D);
+  EXPECT_EQ(services.DialogsShown(), std::vector<int>{res::IDD_ERRSAV});
+  dlg.OnLButtonDown(0, 100, 100);
+  EXPECT_EQ(services.CountCalls(Kind::FileDialog), 0);
 }
 
 TEST_F(ComposerTest, ProgramRecordsStartWithTheCachedBottomOf1000) {

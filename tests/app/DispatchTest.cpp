@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/AlignmentReadout.h"
+#include "compose/Composition.h"
 #include "res/ResourceIds.h"
 #include "support/ComposerFixture.h"
 
@@ -12,58 +13,58 @@ namespace {
 
 using Kind = app::HeadlessServices::CallKind;
 
-// Every scalar field of the state record, in order.
-std::vector<double> Fields(const app::CComposerDlg& d) {
-  return {double(d.m_firstLoaded), double(d.m_firstPaneDirty), double(d.m_secondLoaded),
-          double(d.m_secondPaneDirty), double(d.m_shiftX), double(d.m_shiftY), d.m_angle,
-          double(d.m_blackWhite), double(d.m_swap), double(d.m_firstRescale), double(d.m_secondRescale),
-          double(d.m_placementDirty), double(d.m_layersDirty), double(d.m_markMode), double(d.m_mouseX),
-          double(d.m_mouseY), double(d.m_corner1X), double(d.m_corner1Y), double(d.m_corner2X),
-          double(d.m_corner2Y), double(d.m_saveRegion), double(d.m_applyChannel), double(d.m_created),
-          double(d.m_compositeDirty), double(d.m_applyGray), double(d.m_applyRotate),
-          double(d.m_applyScale), double(d.m_rotateSmooth), double(d.m_channelCyan), d.m_scale,
-          d.m_rotateAngle};
-}
+std::uint32_t SecondWord(int x, int y) { return testsupport::PatternWord(x + 17, y * 3 + 5); }
 
+// What a command does, as the user sees it: the alignment the composite
+// pane shows after the next paint (and the readout), the dialogs it shows,
+// and a further call it must make.
 struct Route {
   int id;
-  // What the command does to the state record (applied to a fresh one).
-  std::function<void(app::CComposerDlg&)> changes;
-  // The dialogs it shows, by template id (not checked where that belongs to
-  // the file commands' own tests).
-  std::optional<std::vector<int>> dialogs;
-  Kind otherCall;  // a further call it must make, or DefaultPaint for none
+  compose::Alignment after;
+  std::optional<std::vector<int>> dialogs;  // not checked where the file commands' own tests do
+  Kind otherCall;                           // DefaultPaint for none
 };
 
 void PrintTo(const Route& r, std::ostream* os) { *os << "command " << r.id; }
 
-void Shift(app::CComposerDlg& d, int dx, int dy) {
-  d.m_shiftX += dx;
-  d.m_shiftY += dy;
-  d.m_compositeDirty = d.m_placementDirty = 1;
+// The pair's alignment before each command: four pixels right and a turn
+// of 1.5 degrees, the turn made last.
+compose::Alignment Before() {
+  compose::Alignment a;
+  a.shiftX = 4;
+  a.angle = 1.5;
+  return a;
 }
-void Turn(app::CComposerDlg& d, double step) {
-  d.m_angle += step;
-  d.m_compositeDirty = d.m_placementDirty = d.m_layersDirty = 1;
+
+compose::Alignment With(int dx, int dy, double dAngle) {
+  compose::Alignment a = Before();
+  a.shiftX += dx;
+  a.shiftY += dy;
+  a.angle += dAngle;
+  return a;
 }
-void None(app::CComposerDlg&) {}
+
+compose::Alignment Ticked(bool swap, bool gray) {
+  compose::Alignment a = Before();
+  a.swap = swap;
+  a.gray = gray;
+  return a;
+}
 
 class DispatchTest : public testsupport::ComposerTest, public ::testing::WithParamInterface<Route> {};
 
 TEST_P(DispatchTest, CommandReachesItsOneHandler) {
   const Route& route = GetParam();
-  // A shifted, turned state shows whether "Yaratish 3D suratni" resets it.
-  dlg.m_shiftX = 4;
-  dlg.m_angle = 1.5;
-  app::HeadlessServices expectedServices;
-  app::CComposerDlg expected(expectedServices);
-  expected.m_shiftX = 4;
-  expected.m_angle = 1.5;
-  route.changes(expected);
+  OpenWindow(900, 600);
+  CreateWith(testsupport::MakePicture(60, 40, testsupport::PatternWord), testsupport::MakePicture(60, 40, SecondWord));
+  for (int i = 0; i < 4; ++i) dlg.OnCommand(res::IDC_SHIFT_RIGHT_SMALL);
+  for (int i = 0; i < 3; ++i) dlg.OnCommand(res::IDC_ROTATE_CW_SMALL);
+  Paint();
+  services.ClearLog();
 
   dlg.OnCommand(route.id);
-
-  EXPECT_EQ(Fields(dlg), Fields(expected));
+  // Commands never paint.
+  EXPECT_EQ(services.CountCalls(Kind::DefaultPaint), 0);
   if (route.dialogs) {
     EXPECT_EQ(services.DialogsShown(), *route.dialogs);
   }
@@ -75,62 +76,80 @@ TEST_P(DispatchTest, CommandReachesItsOneHandler) {
   if (route.otherCall != Kind::DefaultPaint) {
     EXPECT_EQ(services.CountCalls(route.otherCall), 1);
   }
-  // Commands never paint.
-  EXPECT_EQ(services.CountCalls(Kind::DefaultPaint), 0);
+
+  Paint();
+  const draw::Bitmap& pane = Pane(res::IDC_COMPOSITE_PANE);
+  compose::Composition expected;
+  expected.SetPicture(compose::Composition::kFirst,
+                      draw::OwnedBitmap(testsupport::MakePicture(60, 40, testsupport::PatternWord)));
+  expected.SetPicture(compose::Composition::kSecond, draw::OwnedBitmap(testsupport::MakePicture(60, 40, SecondWord)));
+  expected.SetAlignment(route.after);
+  const compose::PaneRender shown = expected.RenderPane(pane.Width(), pane.Height());
+  ASSERT_NE(shown.pixels, nullptr);
+  for (int y = 0; y < pane.Height(); ++y) {
+    for (int x = 0; x < pane.Width(); ++x) {
+      ASSERT_EQ(testsupport::WordAt(pane, x, y) & 0xFFFFFFu, testsupport::WordAt(*shown.pixels, x, y) & 0xFFFFFFu)
+          << x << "," << y;
+    }
+  }
+  EXPECT_EQ(services.ControlText(res::IDC_READOUT),
+            app::AlignmentReadout(route.after.shiftX, route.after.shiftY, route.after.angle));
 }
 
 const Route kRoutes[] = {
     // Enter where no push button takes it: nothing, above all no ending.
-    {res::IDOK, None, {}, Kind::DefaultPaint},
-    {res::IDCANCEL, None, {}, Kind::EndModalLoop},
-    {res::IDM_ABOUTBOX, None, std::vector<int>{res::IDD_ABOUTBOX}, Kind::DefaultPaint},
-    {res::ID_HELP, None, {}, Kind::OpenHelp},
-    // Without pictures: the offsets and the angle are reset all the same.
-    {res::IDC_CREATE_3D, [](app::CComposerDlg& d) { d.m_shiftX = 0; d.m_angle = 0.0; },
-     std::vector<int>{res::IDD_ERRSAV}, Kind::DefaultPaint},
-    {res::IDC_SHIFT_LEFT_LARGE, [](app::CComposerDlg& d) { Shift(d, -6, 0); }, {}, Kind::InvalidateRect},
-    {res::IDC_SHIFT_LEFT_SMALL, [](app::CComposerDlg& d) { Shift(d, -1, 0); }, {}, Kind::InvalidateRect},
-    {res::IDC_SHIFT_RIGHT_SMALL, [](app::CComposerDlg& d) { Shift(d, 1, 0); }, {}, Kind::InvalidateRect},
-    {res::IDC_SHIFT_RIGHT_LARGE, [](app::CComposerDlg& d) { Shift(d, 6, 0); }, {}, Kind::InvalidateRect},
-    {res::IDC_SHIFT_UP_LARGE, [](app::CComposerDlg& d) { Shift(d, 0, -6); }, {}, Kind::InvalidateRect},
-    {res::IDC_SHIFT_UP_SMALL, [](app::CComposerDlg& d) { Shift(d, 0, -1); }, {}, Kind::InvalidateRect},
-    {res::IDC_SHIFT_DOWN_SMALL, [](app::CComposerDlg& d) { Shift(d, 0, 1); }, {}, Kind::InvalidateRect},
-    {res::IDC_SHIFT_DOWN_LARGE, [](app::CComposerDlg& d) { Shift(d, 0, 6); }, {}, Kind::InvalidateRect},
-    {res::IDC_ROTATE_CCW_SMALL, [](app::CComposerDlg& d) { Turn(d, -0.5); }, {}, Kind::InvalidateRect},
-    {res::IDC_ROTATE_CCW_LARGE, [](app::CComposerDlg& d) { Turn(d, -3.0); }, {}, Kind::InvalidateRect},
-    {res::IDC_ROTATE_CW_SMALL, [](app::CComposerDlg& d) { Turn(d, 0.5); }, {}, Kind::InvalidateRect},
-    {res::IDC_ROTATE_CW_LARGE, [](app::CComposerDlg& d) { Turn(d, 3.0); }, {}, Kind::InvalidateRect},
-    {res::IDC_SWAP, [](app::CComposerDlg& d) { d.m_swap = d.m_placementDirty = d.m_layersDirty = 1; }, {},
-     Kind::InvalidateRect},
-    {res::IDC_BLACK_WHITE,
-     [](app::CComposerDlg& d) { d.m_blackWhite = d.m_placementDirty = d.m_layersDirty = 1; }, {},
-     Kind::InvalidateRect},
-    // Open with the file dialog cancelled, and save with no 3D picture,
-    // change nothing.
-    // The shift and the angle set outside any command are kept as a step of
-    // their own, which undo takes back; there is nothing to redo.
-    {res::ID_EDIT_UNDO,
-     [](app::CComposerDlg& d) {
-       d.m_shiftX = 0;
-       d.m_angle = 0.0;
-       d.m_compositeDirty = d.m_placementDirty = d.m_layersDirty = 1;
-     },
-     {}, Kind::InvalidateRect},
-    {res::ID_EDIT_REDO, None, {}, Kind::DefaultPaint},
-    {res::IDC_OPEN_FIRST, None, std::nullopt, Kind::DefaultPaint},
-    {res::IDC_OPEN_SECOND, None, std::nullopt, Kind::DefaultPaint},
-    {res::IDC_SAVE_3D, None, std::nullopt, Kind::DefaultPaint},
-    // Without pictures automatic alignment guides and, unlike creating, keeps
-    // the keypad's values.
-    {res::IDC_AUTO_ALIGN, None, std::vector<int>{res::IDD_ERRSAV}, Kind::DefaultPaint},
+    {res::IDOK, Before(), {}, Kind::DefaultPaint},
+    {res::IDCANCEL, Before(), {}, Kind::EndModalLoop},
+    {res::IDM_ABOUTBOX, Before(), std::vector<int>{res::IDD_ABOUTBOX}, Kind::DefaultPaint},
+    {res::ID_HELP, Before(), {}, Kind::OpenHelp},
+    // Creating again starts the alignment afresh.
+    {res::IDC_CREATE_3D, compose::Alignment{}, std::vector<int>{}, Kind::DefaultPaint},
+    {res::IDC_SHIFT_LEFT_LARGE, With(-6, 0, 0), {}, Kind::InvalidateRect},
+    {res::IDC_SHIFT_LEFT_SMALL, With(-1, 0, 0), {}, Kind::InvalidateRect},
+    {res::IDC_SHIFT_RIGHT_SMALL, With(1, 0, 0), {}, Kind::InvalidateRect},
+    {res::IDC_SHIFT_RIGHT_LARGE, With(6, 0, 0), {}, Kind::InvalidateRect},
+    {res::IDC_SHIFT_UP_LARGE, With(0, -6, 0), {}, Kind::InvalidateRect},
+    {res::IDC_SHIFT_UP_SMALL, With(0, -1, 0), {}, Kind::InvalidateRect},
+    {res::IDC_SHIFT_DOWN_SMALL, With(0, 1, 0), {}, Kind::InvalidateRect},
+    {res::IDC_SHIFT_DOWN_LARGE, With(0, 6, 0), {}, Kind::InvalidateRect},
+    {res::IDC_ROTATE_CCW_SMALL, With(0, 0, -0.5), {}, Kind::InvalidateRect},
+    {res::IDC_ROTATE_CCW_LARGE, With(0, 0, -3.0), {}, Kind::InvalidateRect},
+    {res::IDC_ROTATE_CW_SMALL, With(0, 0, 0.5), {}, Kind::InvalidateRect},
+    {res::IDC_ROTATE_CW_LARGE, With(0, 0, 3.0), {}, Kind::InvalidateRect},
+    {res::IDC_SWAP, Ticked(true, false), {}, Kind::InvalidateRect},
+    {res::IDC_BLACK_WHITE, Ticked(false, true), {}, Kind::InvalidateRect},
+    // Undo takes back the last turn; there is nothing to redo.
+    {res::ID_EDIT_UNDO, With(0, 0, -0.5), {}, Kind::InvalidateRect},
+    {res::ID_EDIT_REDO, Before(), {}, Kind::DefaultPaint},
+    // Open with the file dialog cancelled, and save with "How to Save"
+    // dismissed, change nothing.
+    {res::IDC_OPEN_FIRST, Before(), std::nullopt, Kind::DefaultPaint},
+    {res::IDC_OPEN_SECOND, Before(), std::nullopt, Kind::DefaultPaint},
+    {res::IDC_SAVE_3D, Before(), std::nullopt, Kind::DefaultPaint},
     // Ids of no command, the panes' among them, are ignored.
-    {res::IDC_COMPOSITE_PANE, None, {}, Kind::DefaultPaint},
-    {9999, None, {}, Kind::DefaultPaint},
+    {res::IDC_COMPOSITE_PANE, Before(), {}, Kind::DefaultPaint},
+    {9999, Before(), {}, Kind::DefaultPaint},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryId, DispatchTest, ::testing::ValuesIn(kRoutes),
                          [](const ::testing::TestParamInfo<Route>& info) {
                            return "Id" + std::to_string(info.param.id);
                          });
+
+// Without both pictures there is nothing to create or align: both guide,
+// and, unlike creating, automatic alignment keeps the keypad's values.
+using DispatchWithoutPicturesTest = testsupport::ComposerTest;
+
+TEST_F(DispatchWithoutPicturesTest, CreateAndAutoAlignGuide) {
+  for (int i = 0; i < 4; ++i) dlg.OnCommand(res::IDC_SHIFT_RIGHT_SMALL);
+  for (int command : {res::IDC_AUTO_ALIGN, res::IDC_CREATE_3D}) {
+    services.ClearLog();
+    dlg.OnCommand(command);
+    EXPECT_EQ(services.DialogsShown(), std::vector<int>{res::IDD_ERRSAV}) << command;
+  }
+  // Creating reset the shift that automatic alignment had kept.
+  EXPECT_EQ(services.ControlText(res::IDC_READOUT), app::AlignmentReadout(0, 0, 0.0));
+  EXPECT_EQ(services.CountCalls(Kind::DefaultPaint), 0);
+}
 
 }  // namespace

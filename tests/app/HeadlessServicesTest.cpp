@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/HeadlessServices.h"
+#include "support/HeadlessServices.h"
 #include "dialogs/Dialogs.h"
 #include "draw/Color.h"
 #include "draw/Paint.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ComposerDlg.h"
-#include "app/HeadlessServices.h"
+#include "support/HeadlessServices.h"
 #include "files/PictureWriter.h"
 #include "res/ResourceIds.h"
 #include "support/ComposerFixture.h"

@@ -18,7 +18,7 @@
 
 #include "ModalDriver.h"
 #include "app/ComposerDlg.h"
-#include "app/HeadlessServices.h"
+#include "support/HeadlessServices.h"
 #include "app/PictureDialogs.h"
 #include "qthost/ComposerWindow.h"
 #include "qthost/QtWindowServices.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "app/ComposerDlg.h"
-#include "app/HeadlessServices.h"
+#include "support/HeadlessServices.h"
 #include "draw/Bitmap.h"
 
 namespace testsupport {

@@ -1,4 +1,4 @@
-#include "app/HeadlessServices.h"
+#include "support/HeadlessServices.h"
 
 #include "files/SaveName.h"
 
@@ -17,7 +17,7 @@ void HeadlessServices::SetClientSize(int width, int height) {
 }
 
 void HeadlessServices::QueueFileAnswer(bool confirmed, const std::string& path) {
-  fileAnswers_.push_back(FileAnswer{confirmed, confirmed ? path : std::string()});
+  fileAnswers_.push_back(FileAnswer{confirmed, confirmed ? path : std::string(), {}});
 }
 
 void HeadlessServices::QueueFileAnswer(const std::vector<std::string>& paths) {

@@ -9,7 +9,7 @@
 
 namespace app {
 
-// Window services without a screen: for the command-line tool and the tests.
+// Window services without a screen: for the tests and the benchmarks.
 // The window is a client rectangle the caller sets; the panes are the pixel
 // arrays of a PaneScreen; dialogs are answered from queues the caller fills
 // beforehand. Every call the composer makes is written to a log, so a caller
