@@ -42,6 +42,8 @@ constexpr CommandRoute kCommandRoutes[] = {
     {res::IDC_SWAP, &CComposerDlg::OnSwapToggle},
     {res::IDC_BLACK_WHITE, &CComposerDlg::OnBlackWhiteToggle},
     {res::IDC_SAVE_3D, &CComposerDlg::OnSave3D},
+    {res::IDM_EXPORT_STEREO, &CComposerDlg::OnExportStereo},
+    {res::IDM_CROP_COMMON, &CComposerDlg::OnCropCommonToggle},
     {res::IDC_AUTO_ALIGN, &CComposerDlg::OnAutoAlign},
     {res::ID_HELP, &CComposerDlg::OnHelp},
     {res::ID_EDIT_UNDO, &CComposerDlg::OnUndo},

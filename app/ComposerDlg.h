@@ -10,6 +10,7 @@
 #include "compose/CompositeGeometry.h"
 #include "compose/Composition.h"
 #include "compose/PipelinePass.h"
+#include "files/StereoFile.h"
 #include "draw/Paint.h"
 #include "draw/Rect.h"
 #include "imaging/PixelBitmap.h"
@@ -81,6 +82,12 @@ class CComposerDlg {
   void OnSwapToggle();
   void OnBlackWhiteToggle();
   void OnSave3D();
+  // "Eksport stereo juftlik...": the aligned pair as a stereo file, of the
+  // kind the save dialog's filter (or the name's suffix) chooses.
+  void OnExportStereo();
+  // "Umumiy qismini saqlash": saves keep only what both eyes see.
+  void OnCropCommonToggle();
+  bool CropCommon() const { return cropCommon_; }
   void OnAutoAlign();
   void OnAbout();
   void OnHelp();
@@ -123,6 +130,10 @@ class CComposerDlg {
 
   // Files.
   void SaveComposite(int region);
+  // With "Umumiy qismini saqlash" on, the saved picture after a save pass:
+  // the whole picture or the marked rectangle cut to what both eyes see
+  // (null when nothing is left, or no memory).
+  draw::OwnedBitmap CommonPartOfSave(int region);
   // Loads a picture file into slot 1 (first) or 2 (second) exactly as the
   // open commands do after their file dialog; FALSE, nothing changed, when
   // the file gives no picture.
@@ -132,8 +143,11 @@ class CComposerDlg {
   // memory.
   bool InstallPicture(int slot, draw::OwnedBitmap picture);
   // Both slots from one stereo file, as opening its two views one after the
-  // other would; FALSE, nothing changed, when the file gives no pair.
-  bool OpenStereoFile(const std::string& path);
+  // other would; FALSE, nothing changed, when the file gives no pair (why,
+  // in `why` when given).
+  bool OpenStereoFile(const std::string& path, files::StereoRefusal* why = nullptr);
+  // Says in a notice why one file chosen or dropped as a pair gave none.
+  void ExplainNoPair(files::StereoRefusal why);
   // One stereo file, or two pictures (in the order OrderPicturePair gives):
   // both slots filled, or nothing changed and FALSE. Any other count fails.
   bool OpenPaths(const std::vector<std::string>& paths);
@@ -232,6 +246,12 @@ class CComposerDlg {
   AlignmentHistory alignmentHistory_;
   std::string lastFolder_;
   std::optional<LastFolderFile> folderFile_;
+  // "Umumiy qismini saqlash". Kept for this run only: the program keeps no
+  // settings file yet.
+  bool cropCommon_ = false;
+  // The file the first picture came from (its Exif goes into an exported
+  // MPO file); "" when unknown.
+  std::string firstSource_;
 };
 
 }  // namespace app

@@ -25,6 +25,7 @@ constexpr std::array kBindings{
     KeyBinding{Key::O, kCtrl, res::IDC_OPEN_FIRST},
     KeyBinding{Key::O, kCtrl | kShift, res::IDC_OPEN_STEREO_PAIR},
     KeyBinding{Key::S, kCtrl, res::IDC_SAVE_3D},
+    KeyBinding{Key::E, kCtrl, res::IDM_EXPORT_STEREO},
     KeyBinding{Key::T, kCtrl, res::IDC_AUTO_ALIGN},
     KeyBinding{Key::Z, kCtrl, res::ID_EDIT_UNDO},
     KeyBinding{Key::Z, kCtrl | kShift, res::ID_EDIT_REDO},
@@ -41,6 +42,7 @@ std::string KeyName(Key key) {
     case Key::Down: return "Down";
     case Key::BracketLeft: return "[";
     case Key::BracketRight: return "]";
+    case Key::E: return "E";
     case Key::O: return "O";
     case Key::S: return "S";
     case Key::T: return "T";

@@ -122,15 +122,18 @@ bool CComposerDlg::OpenPictureFile(int slot, const std::string& path) {
       path, kWhite, [this](std::chrono::milliseconds elapsed) { services_.LoadInProgress(elapsed); });
   services_.LoadEnded();
   if (!file.ok() || !InstallPicture(slot, std::move(file.picture))) return false;
+  if (slot == 1) firstSource_ = path;
   NoteFolderOf(path);
   return true;
 }
 
-bool CComposerDlg::OpenStereoFile(const std::string& path) {
+bool CComposerDlg::OpenStereoFile(const std::string& path, files::StereoRefusal* why) {
   files::StereoLoad load = LoadStereo(path);
+  if (why != nullptr) *why = load.refusal;
   // A file that turns out to hold one picture gives no pair.
   if (load.status != files::StereoStatus::kPair) return false;
   if (!InstallBoth(*this, std::move(load.pair.first), std::move(load.pair.second))) return false;
+  firstSource_ = path;
   NoteFolderOf(path);
   return true;
 }
@@ -150,17 +153,27 @@ bool CComposerDlg::OpenPaths(const std::vector<std::string>& paths) {
     return false;
   }
   if (!InstallBoth(*this, std::move(first.picture), std::move(second.picture))) return false;
+  firstSource_ = ordered[0];
   NoteFolderOf(ordered[1]);
   return true;
 }
 
 bool CComposerDlg::DropPaths(const std::vector<std::string>& paths, int slot) {
-  if (paths.size() != 1 || (slot != 1 && slot != 2)) return OpenPaths(paths);
+  if (paths.size() != 1 || (slot != 1 && slot != 2)) {
+    files::StereoRefusal why = files::StereoRefusal::kNone;
+    if (paths.size() == 1) {
+      const bool opened = OpenStereoFile(paths.front(), &why);
+      if (!opened) ExplainNoPair(why);
+      return opened;
+    }
+    return OpenPaths(paths);
+  }
   const std::string& path = paths.front();
   files::StereoLoad load = LoadStereo(path);
   switch (load.status) {
     case files::StereoStatus::kPair:
       if (!InstallBoth(*this, std::move(load.pair.first), std::move(load.pair.second))) return false;
+      firstSource_ = path;
       break;
     case files::StereoStatus::kSinglePicture:
       // A stereo file without a pair is its first picture, as a JPEG is.
@@ -169,6 +182,7 @@ bool CComposerDlg::DropPaths(const std::vector<std::string>& paths, int slot) {
     case files::StereoStatus::kNotStereo:
       return OpenPictureFile(slot, path);
     case files::StereoStatus::kFailed:
+      ExplainNoPair(load.refusal);
       return false;
   }
   NoteFolderOf(path);
@@ -183,7 +197,12 @@ void CComposerDlg::OnOpenStereoPair() {
   std::vector<std::string> paths;
   if (!services_.RunFilesDialog(OpenStereoPairRequest(LastFolder()), paths)) return;
   // Three files, or files that give no pair, fail as an open does: the
-  // composer stays as it was.
+  // composer stays as it was. One file that gives no pair says why.
+  if (paths.size() == 1) {
+    files::StereoRefusal why = files::StereoRefusal::kNone;
+    if (!OpenStereoFile(paths.front(), &why)) ExplainNoPair(why);
+    return;
+  }
   OpenPaths(paths);
 }
 

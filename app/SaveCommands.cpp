@@ -53,6 +53,11 @@ void CComposerDlg::SaveComposite(int region) {
   const bool composed = ComposeForSave(*this, services_, region);
   // Borrowed from the layer for the write; the layer keeps owning it.
   draw::HBITMAP image = region != 0 ? m_secondLayer.m_hObject : m_firstLayer.m_hObject;
+  draw::OwnedBitmap kept;
+  if (cropCommon_ && composed) {
+    kept = CommonPartOfSave(region);
+    image = kept.get();
+  }
 
   std::string path;
   if (services_.RunFileDialog(SavePictureRequest(lastFolder_), path)) {

@@ -23,6 +23,9 @@ struct FileDialogRequest {
   bool multiple = false;
   // The folder the dialog shows first ("" for the toolkit's choice).
   std::string startFolder;
+  // Where a confirmed dialog says which of the filters was chosen (its
+  // index; -1 when the toolkit does not say). Null: not asked.
+  int* chosenFilter = nullptr;
 };
 
 // Everything the composer asks of the window toolkit. The window program

@@ -145,15 +145,8 @@ draw::OwnedBitmap Composition::RenderRegion(const MarkedCorners& corners, double
     return draw::OwnedBitmap(CropMarkedRegion(*layers.first.m_hObject, corners, paneScale, layers.placement));
   }
   // The part of the marked rectangle both eyes see.
-  const MarkedRect marked = MarkedRegionRect(corners, paneScale, layers.placement);
-  const draw::Rect shared = SharedRect();
-  const std::int64_t left = std::max<std::int64_t>(marked.x, shared.left);
-  const std::int64_t top = std::max<std::int64_t>(marked.y, shared.top);
-  const std::int64_t right = std::min<std::int64_t>(marked.x + marked.width, shared.right);
-  const std::int64_t bottom = std::min<std::int64_t>(marked.y + marked.height, shared.bottom);
-  if (left >= right || top >= bottom) return nullptr;
-  return CutRect(*layers.first.m_hObject, draw::Rect{static_cast<int>(left), static_cast<int>(top),
-                                                     static_cast<int>(right), static_cast<int>(bottom)});
+  const draw::Rect kept = MarkedPartOf(MarkedRegionRect(corners, paneScale, layers.placement), SharedRect());
+  return CutRect(*layers.first.m_hObject, kept);
 }
 
 draw::Rect Composition::SharedRect() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "draw/Paint.h"
 #include "imaging/RotateFilter.h"
@@ -62,6 +63,16 @@ draw::Rect SharedArea(draw::Size firstPicture, draw::Size secondPicture, double 
   const draw::Rect second{origin.width, origin.height, origin.width + secondPicture.width,
                           origin.height + secondPicture.height};
   return Intersection(interior, second);
+}
+
+draw::Rect MarkedPartOf(const MarkedRect& marked, const draw::Rect& area) {
+  const std::int64_t left = std::max<std::int64_t>(marked.x, area.left);
+  const std::int64_t top = std::max<std::int64_t>(marked.y, area.top);
+  const std::int64_t right = std::min<std::int64_t>(marked.x + marked.width, area.right);
+  const std::int64_t bottom = std::min<std::int64_t>(marked.y + marked.height, area.bottom);
+  if (left >= right || top >= bottom) return draw::Rect{};
+  return draw::Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                    static_cast<int>(bottom)};
 }
 
 draw::Rect Intersection(const draw::Rect& a, const draw::Rect& b) {

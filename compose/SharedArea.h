@@ -30,6 +30,10 @@ draw::Size SecondPictureOrigin(const LayerPlacement& placement);
 // for an empty rectangle or no memory.
 draw::OwnedBitmap CutRect(const draw::Bitmap& picture, const draw::Rect& rect);
 
+// The part of a marked rectangle (see MarkedRegionRect) inside the area;
+// empty when none.
+draw::Rect MarkedPartOf(const MarkedRect& marked, const draw::Rect& area);
+
 // The intersection of two rectangles (empty when they do not meet).
 draw::Rect Intersection(const draw::Rect& a, const draw::Rect& b);
 

@@ -126,10 +126,10 @@ void ComposerWindow::BuildMenu() {
       if (!shortcut.empty()) text += QLatin1Char('\t') + QString::fromStdString(shortcut);
       QAction* action = drop->addAction(text);
       action->setProperty(kCommandProperty, item.command);
-      if (item.radio) {
+      if (item.radio || item.tick) {
         action->setCheckable(true);
         action->setChecked(item.chosen);
-        choice->addAction(action);
+        if (item.radio) choice->addAction(action);
       }
       const int command = item.command;
       connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });

@@ -23,6 +23,7 @@ std::optional<app::Key> KeyOf(int qtKey, bool& shifted) {
     case Qt::Key_S: return app::Key::S;
     case Qt::Key_T: return app::Key::T;
     case Qt::Key_Y: return app::Key::Y;
+    case Qt::Key_E: return app::Key::E;
     case Qt::Key_Z: return app::Key::Z;
     case Qt::Key_F1: return app::Key::F1;
     default: return std::nullopt;

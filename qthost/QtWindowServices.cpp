@@ -166,6 +166,7 @@ std::vector<std::string> QtWindowServices::ChooseFiles(const app::FileDialogRequ
   if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
   std::vector<std::string> paths;
   if (dialog.exec() != QDialog::Accepted) return paths;
+  if (request.chosenFilter != nullptr) *request.chosenFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
   for (const QString& chosen : dialog.selectedFiles()) {
     std::string path = QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString();
     if (!path.empty()) paths.push_back(std::move(path));

@@ -55,6 +55,11 @@ constexpr int IDM_MODE_HALF = 1051;       // "Yarim rangli"
 constexpr int IDM_MODE_OPTIMISED = 1052;  // "Optimallashtirilgan"
 constexpr int IDM_MODE_DUBOIS = 1053;     // "Dubois"
 
+// The "Ma'lumot" menu's stereo export and the save's choice to keep what
+// both eyes see.
+constexpr int IDM_EXPORT_STEREO = 1060;  // "Eksport stereo juftlik..."
+constexpr int IDM_CROP_COMMON = 1061;    // "Umumiy qismini saqlash" (a tick)
+
 // Buttons of the "How to Save" dialog.
 constexpr int IDC_SAVEWHOLE_MARK = 3;  // "Belgilash"
 constexpr int IDC_SAVEWHOLE_SAVE = 4;  // "Saqlash"

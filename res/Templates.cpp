@@ -56,6 +56,8 @@ const std::vector<Menu>& ComposerMenu() {
            {"Yaratish 3D suratni", IDC_CREATE_3D},
            {"Avtomatik tekislash", IDC_AUTO_ALIGN},
            {"Saqlash 3D suratni", IDC_SAVE_3D},
+           {"Umumiy qismini saqlash", IDM_CROP_COMMON, false, false, true},
+           {"Eksport stereo juftlik...", IDM_EXPORT_STEREO},
            {"C&hiqish", IDCANCEL},
        }},
       {"Anaglif",

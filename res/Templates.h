@@ -42,6 +42,8 @@ struct MenuItem {
   // when chosen; `chosen` is the choice at start.
   bool radio = false;
   bool chosen = false;
+  // A tick of its own, on or off (`chosen` at start).
+  bool tick = false;
 };
 
 struct Menu {

@@ -1,0 +1,107 @@
+// "Eksport stereo juftlik..." and "Umumiy qismini saqlash": the aligned
+// pair written as a stereo file, and saves kept to what both eyes see, both
+// rendered through the window's composition.
+#include <new>
+#include <string>
+
+#include "app/ComposerDlg.h"
+#include "app/WaitCursor.h"
+#include "compose/SharedArea.h"
+#include "dialogs/Dialogs.h"
+#include "files/ExifBlock.h"
+#include "files/FileBytes.h"
+#include "files/StereoExport.h"
+#include "files/Ticking.h"
+#include "res/ResourceIds.h"
+
+namespace app {
+namespace {
+
+constexpr char kNoticeCaption[] = "Tavrin";
+constexpr char kNoOverlapText[] =
+    "Stereo juftlik saqlanmadi: rasmlar bir-birining ustiga tushmaydi, ikkala ko'z ko'radigan qism yo'q.";
+
+// The kind the dialog's filter chose (filters are in the kinds' order), or
+// else the one the name's suffix asks for, or else side by side.
+const files::StereoExportKind& ExportKindFor(const std::string& path, int filter) {
+  const auto kinds = files::StereoExportKinds();
+  if (filter >= 0 && static_cast<std::size_t>(filter) < kinds.size()) return kinds[static_cast<std::size_t>(filter)];
+  if (const files::StereoExportKind* named = files::StereoKindForName(path)) return *named;
+  return *files::FindStereoExportKind("sbs");
+}
+
+std::vector<std::uint8_t> ExifOf(const std::string& path) {
+  files::FileBytes bytes;
+  if (path.empty() || !bytes.Map(path)) return {};
+  return files::ExifBlockOf(bytes.Span());
+}
+
+}  // namespace
+
+void CComposerDlg::OnCropCommonToggle() {
+  cropCommon_ = !cropCommon_;
+  services_.SetCheck(res::IDM_CROP_COMMON, cropCommon_);
+}
+
+draw::OwnedBitmap CComposerDlg::CommonPartOfSave(int region) {
+  if (m_firstLayer.m_hObject == nullptr) return nullptr;
+  // The save pass left the whole picture in the first layer, placed as the
+  // composition places it.
+  const draw::Rect shared = SyncedComposition().SharedRect();
+  if (region == 0) return compose::CutRect(*m_firstLayer.m_hObject, shared);
+  const compose::MarkedCorners corners{m_corner1X, m_corner1Y, m_corner2X, m_corner2Y};
+  const compose::MarkedRect marked = compose::MarkedRegionRect(corners, composite_.screenScale, composite_.placement);
+  return compose::CutRect(*m_firstLayer.m_hObject, compose::MarkedPartOf(marked, shared));
+}
+
+void CComposerDlg::ExplainNoPair(files::StereoRefusal why) {
+  const std::string text = files::StereoRefusalText(why);
+  if (!text.empty()) services_.ShowNotice(kNoticeCaption, text);
+}
+
+void CComposerDlg::OnExportStereo() {
+  if (m_created == 0) {
+    dialogs::CErrSav howTo;
+    howTo.DoModal(services_);
+    return;
+  }
+  int filter = -1;
+  FileDialogRequest request;
+  request.save = true;
+  request.filter = files::StereoExportDialogFilter();
+  request.startFolder = lastFolder_;
+  request.chosenFilter = &filter;
+  std::string path;
+  if (!services_.RunFileDialog(request, path)) return;
+  const files::StereoExportKind& kind = ExportKindFor(path, filter);
+
+  compose::Composition::StereoViewPair views;
+  bool noMemory = false;
+  {
+    WaitCursor busy(services_);
+    try {
+      views = SyncedComposition().RenderViews();
+    } catch (const std::bad_alloc&) {
+      noMemory = true;
+    }
+  }
+  if (!views.ok()) {
+    const bool apart = !noMemory && SyncedComposition().SharedRect().IsEmpty();
+    services_.ShowNotice(kNoticeCaption, apart ? kNoOverlapText : files::SaveErrorText(files::SaveError::kNoMemory));
+    return;
+  }
+  files::StereoWriteOptions options;
+  if (kind.name == "mpo") options.exif = ExifOf(firstSource_);
+  WindowServices& services = services_;
+  const files::SaveResult result = files::RunTicking(
+      [&] { return files::WriteStereoFile(kind, files::StereoViews{*views.left, *views.right}, path, options); },
+      [&services](std::chrono::milliseconds elapsed) { services.SaveInProgress(elapsed); });
+  services_.SaveEnded();
+  if (!result.ok()) {
+    services_.ShowNotice(kNoticeCaption, files::SaveErrorText(result.error));
+    return;
+  }
+  NoteFolderOf(files::StereoSavedName(kind, path));
+}
+
+}  // namespace app
