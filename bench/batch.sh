@@ -51,13 +51,13 @@ sequential() {
 export -f sequential
 export cli pairs
 
-echo "run  sequential_s  batch_s  ratio  single_peak_MiB  batch_peak_MiB  batch/single"
+echo "run  sequential_s  batch_s  ratio  single_peak_MiB  batch_peak_MiB  batch/(2*single)"
 for r in $(seq 1 "$runs"); do
   read -r seq_s _ < <(timed bash -c sequential)
   rm -rf out
   read -r batch_s batch_kib < <(timed "$cli" --batch in out --auto --quiet)
   read -r _ single_kib < <(timed "$cli" --auto --quiet in/pair1_L.jpg in/pair1_R.jpg one.jpg)
   awk -v r="$r" -v s="$seq_s" -v b="$batch_s" -v sk="$single_kib" -v bk="$batch_kib" \
-    'BEGIN { printf "%d  %.2f  %.2f  %.2f  %.0f  %.0f  %.2f\n", r, s, b, s / b, sk / 1024, bk / 1024, bk / sk }'
+    'BEGIN { printf "%d  %.2f  %.2f  %.2f  %.0f  %.0f  %.2f\n", r, s, b, s / b, sk / 1024, bk / 1024, bk / (2 * sk) }'
 done
 uptime

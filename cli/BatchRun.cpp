@@ -1,5 +1,6 @@
 #include "cli/BatchRun.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,6 +108,9 @@ std::vector<PairOutcome> RunPairs(const CliOptions& o, const std::vector<BatchPa
       const std::uint64_t bytes = EstimatePairBytes(pairs[i]);
       memory.Acquire(bytes);
       outcomes[i] = RunPair(o, pairs[i], outputs[i]);
+      // What the pair freed goes back to the system before the next starts,
+      // so that the batch's peak stays that of the pairs in flight.
+      malloc_trim(0);
       memory.Release(bytes);
       {
         std::lock_guard<std::mutex> lock(doneMutex);
