@@ -166,7 +166,18 @@ std::vector<std::string> QtWindowServices::ChooseFiles(const app::FileDialogRequ
   if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
   std::vector<std::string> paths;
   if (dialog.exec() != QDialog::Accepted) return paths;
-  if (request.chosenFilter != nullptr) *request.chosenFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  if (request.chosenFilter != nullptr) {
+    // With the details hidden the dialog names the filter without its
+    // patterns.
+    const QString chosen = dialog.selectedNameFilter();
+    *request.chosenFilter = -1;
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+      if (filters[i] == chosen || filters[i].left(filters[i].lastIndexOf(QStringLiteral(" ("))) == chosen) {
+        *request.chosenFilter = static_cast<int>(i);
+        break;
+      }
+    }
+  }
   for (const QString& chosen : dialog.selectedFiles()) {
     std::string path = QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString();
     if (!path.empty()) paths.push_back(std::move(path));
