@@ -162,8 +162,13 @@ bool CComposerDlg::DropPaths(const std::vector<std::string>& paths, int slot) {
   if (paths.size() != 1 || (slot != 1 && slot != 2)) {
     files::StereoRefusal why = files::StereoRefusal::kNone;
     if (paths.size() == 1) {
+      // A picture that is no stereo file, dropped beside the panes, changes
+      // nothing and says nothing, as before; a stereo file says why it
+      // gave no pair.
       const bool opened = OpenStereoFile(paths.front(), &why);
-      if (!opened) ExplainNoPair(why);
+      if (!opened && why != files::StereoRefusal::kNotJpeg && why != files::StereoRefusal::kNoStereoContent) {
+        ExplainNoPair(why);
+      }
       return opened;
     }
     return OpenPaths(paths);

@@ -145,7 +145,8 @@ class ComposerWindowTest : public QObject {
       if (top->text() == "&Ma'lumot")
         QCOMPARE(items, (QStringList{"Ochish Birinchi rasmni\tCtrl+O", "Ochish Ikkinchi rasmni",
                                      "Ochish stereo juftlikni\tCtrl+Shift+O", "Yaratish 3D suratni",
-                                     "Avtomatik tekislash\tCtrl+T", "Saqlash 3D suratni\tCtrl+S", "C&hiqish"}));
+                                     "Avtomatik tekislash\tCtrl+T", "Saqlash 3D suratni\tCtrl+S",
+                                     "Umumiy qismini saqlash", "Eksport stereo juftlik...\tCtrl+E", "C&hiqish"}));
       else if (top->text() == "&Tahrir")
         QCOMPARE(items, (QStringList{"Bekor qilish\tCtrl+Z", "Qaytarish\tCtrl+Shift+Z"}));
       else if (top->text() == "Anaglif")
