@@ -20,7 +20,7 @@ draw::Size SizeOf(const imaging::CPixelBitmap& bitmap) {
 Composition::Composition(draw::COLORREF faceColor) : faceColor_(faceColor & 0x00FFFFFFu) {}
 
 files::LoadError Composition::Load(Slot slot, const std::string& path) {
-  files::LoadResult result = files::LoadPicture(path, 0xFFFFFF);
+  files::LoadResult result = files::LoadPicture(path, 0xFFFFFF, files::ReaderScope::kEveryReader);
   if (result.ok()) SetPicture(slot, std::move(result.picture));
   return result.error;
 }
@@ -29,8 +29,8 @@ Composition::PairLoad Composition::LoadPair(const std::string& first, const std:
   // Decoding is most of a load and the two files are independent: one on
   // each core.
   std::future<files::LoadResult> other =
-      std::async(std::launch::async, [&second] { return files::LoadPicture(second, 0xFFFFFF); });
-  files::LoadResult one = files::LoadPicture(first, 0xFFFFFF);
+      std::async(std::launch::async, [&second] { return files::LoadPicture(second, 0xFFFFFF, files::ReaderScope::kEveryReader); });
+  files::LoadResult one = files::LoadPicture(first, 0xFFFFFF, files::ReaderScope::kEveryReader);
   files::LoadResult two = other.get();
   if (one.ok()) SetPicture(kFirst, std::move(one.picture));
   if (two.ok()) SetPicture(kSecond, std::move(two.picture));

@@ -37,7 +37,9 @@ class Composition {
   explicit Composition(draw::COLORREF faceColor = draw::kDialogFaceColor);
 
   // Loads a picture file into a slot as the window's open commands do
-  // (transparent parts over white). On failure the slot keeps its picture.
+  // (transparent parts over white), but with every reader (PNG, TIFF and
+  // WebP too), as the window opens a dropped pair. On failure the slot
+  // keeps its picture.
   files::LoadError Load(Slot slot, const std::string& path);
   // Loads both slots at the same time; each result as Load's.
   struct PairLoad {
