@@ -1,5 +1,6 @@
 #include "files/TiffDecoder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -103,6 +104,106 @@ inline std::uint32_t Straight(std::uint32_t premultiplied, std::uint32_t alpha) 
   return value < 255 ? value : 255;
 }
 
+// libtiff's whole-picture reader, begun and always ended.
+class RgbaReader {
+ public:
+  explicit RgbaReader(TIFF* tiff) {
+    char why[1024];
+    begun_ = TIFFRGBAImageBegin(&image_, tiff, 1, why) == 1;
+    image_.req_orientation = ORIENTATION_TOPLEFT;
+  }
+  ~RgbaReader() {
+    if (begun_) TIFFRGBAImageEnd(&image_);
+  }
+  RgbaReader(const RgbaReader&) = delete;
+  RgbaReader& operator=(const RgbaReader&) = delete;
+
+  bool Begun() const { return begun_; }
+  // Whether the file's rows run top to bottom, left to right, so that the
+  // rows from first on can be read alone into their own place.
+  bool ReadsInBands() const { return image_.orientation == ORIENTATION_TOPLEFT; }
+  // Rows first .. first+rows-1 into raster (rows words of width each).
+  bool Read(std::uint32_t* raster, std::uint32_t width, std::uint32_t first, std::uint32_t rows) {
+    image_.row_offset = static_cast<int>(first);
+    image_.col_offset = 0;
+    return TIFFRGBAImageGet(&image_, raster, width, rows) == 1;
+  }
+
+ private:
+  TIFFRGBAImage image_{};
+  bool begun_ = false;
+};
+
+// A raster word (red low, multiplied by alpha) as a bitmap word over the
+// background's channels.
+inline std::uint32_t WordOver(std::uint32_t word, std::uint32_t ur, std::uint32_t ug, std::uint32_t ub) {
+  const std::uint32_t a = word >> 24;
+  std::uint32_t r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF;
+  if (a != 255) {
+    r = Over(Straight(r, a), a, ur);
+    g = Over(Straight(g, a), a, ug);
+    b = Over(Straight(b, a), a, ub);
+  }
+  return (r << 16) | (g << 8) | b;
+}
+
+// Raster words made bitmap words over the background, in place. Runs of
+// opaque pixels, nearly every picture's all, only swap red and blue: a loop
+// of fixed length without branches, which the compiler turns into vector
+// instructions.
+void DrawOver(std::uint32_t* pixels, std::size_t count, draw::COLORREF background) {
+  const draw::COLORREF under = UnderColour(background);
+  const std::uint32_t ur = draw::RedOf(under), ug = draw::GreenOf(under), ub = draw::BlueOf(under);
+  constexpr std::size_t kRun = 64;
+  std::size_t i = 0;
+  for (; i + kRun <= count; i += kRun) {
+    std::uint32_t* run = pixels + i;
+    std::uint32_t alphas = 0xFFFFFFFFu;
+    for (std::size_t k = 0; k < kRun; ++k) alphas &= run[k];
+    if ((alphas >> 24) == 255) {
+      for (std::size_t k = 0; k < kRun; ++k) {
+        const std::uint32_t w = run[k];
+        run[k] = ((w & 0xFF) << 16) | (w & 0xFF00) | ((w >> 16) & 0xFF);
+      }
+    } else {
+      for (std::size_t k = 0; k < kRun; ++k) run[k] = WordOver(run[k], ur, ug, ub);
+    }
+  }
+  for (; i < count; ++i) pixels[i] = WordOver(pixels[i], ur, ug, ub);
+}
+
+// Rows a band holds: whole strips or tiles (so that none is decoded twice)
+// of about a megabyte, which the conversion then finds in the cache.
+std::uint32_t BandRows(TIFF* tiff, std::uint32_t width, std::uint32_t height) {
+  std::uint32_t unit = 0;
+  if (TIFFIsTiled(tiff)) {
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_TILELENGTH, &unit);
+  } else {
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &unit);
+  }
+  if (unit == 0 || unit >= height) return height;
+  const std::uint32_t wanted = std::max<std::uint32_t>(1, (std::uint32_t{1} << 20) / (width * 4));
+  const std::uint32_t units = std::max<std::uint32_t>(1, wanted / unit);
+  return units > height / unit ? height : units * unit;
+}
+
+// The whole picture into the bitmap's words, drawn over the background:
+// band by band where the file's rows allow, so that each band is converted
+// while it is still in the cache, else the whole raster then one pass.
+bool ReadOverBackground(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::uint32_t* pixels,
+                        draw::COLORREF background) {
+  RgbaReader reader(tiff);
+  if (!reader.Begun()) return false;
+  const std::uint32_t band = reader.ReadsInBands() ? BandRows(tiff, width, height) : height;
+  for (std::uint32_t first = 0; first < height; first += band) {
+    const std::uint32_t rows = std::min(band, height - first);
+    std::uint32_t* raster = pixels + static_cast<std::size_t>(first) * width;
+    if (!reader.Read(raster, width, first, rows)) return false;
+    DrawOver(raster, static_cast<std::size_t>(rows) * width, background);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LooksLikeTiff(ByteSpan data) {
@@ -140,22 +241,7 @@ draw::HBITMAP DecodeTiffBitmap(ByteSpan data, draw::COLORREF background) {
   if (tiff == nullptr || !ReadableSize(tiff.get(), width, height)) return nullptr;
   draw::OwnedBitmap bitmap(draw::CreateBitmap(static_cast<int>(width), static_cast<int>(height), draw::Fill::Undefined));
   std::uint32_t* pixels = bitmap != nullptr ? bitmap->MutablePixels() : nullptr;
-  if (pixels == nullptr || !ReadRaster(tiff.get(), width, height, pixels)) return nullptr;
-  // Each word from red-low to the bitmap's red-high order, drawn over the
-  // background where the picture is not opaque.
-  const draw::COLORREF under = UnderColour(background);
-  const std::uint32_t ur = draw::RedOf(under), ug = draw::GreenOf(under), ub = draw::BlueOf(under);
-  for (std::size_t i = 0, n = bitmap->PixelCount(); i < n; ++i) {
-    const std::uint32_t word = pixels[i];
-    const std::uint32_t a = word >> 24;
-    std::uint32_t r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF;
-    if (a != 255) {
-      r = Over(Straight(r, a), a, ur);
-      g = Over(Straight(g, a), a, ug);
-      b = Over(Straight(b, a), a, ub);
-    }
-    pixels[i] = (r << 16) | (g << 8) | b;
-  }
+  if (pixels == nullptr || !ReadOverBackground(tiff.get(), width, height, pixels, background)) return nullptr;
   return bitmap.release();
 }
 
