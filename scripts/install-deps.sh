@@ -13,4 +13,4 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
   libgtest-dev libgmock-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
   xdg-utils \
-  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev
+  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev lintian
