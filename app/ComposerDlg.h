@@ -12,6 +12,7 @@
 #include "compose/PipelinePass.h"
 #include "draw/Paint.h"
 #include "draw/Rect.h"
+#include "files/PictureReaders.h"
 #include "imaging/PixelBitmap.h"
 #include "res/AppIcon.h"
 
@@ -124,9 +125,11 @@ class CComposerDlg {
   // Files.
   void SaveComposite(int region);
   // Loads a picture file into slot 1 (first) or 2 (second) exactly as the
-  // open commands do after their file dialog; FALSE, nothing changed, when
-  // the file gives no picture.
-  bool OpenPictureFile(int slot, const std::string& path);
+  // open commands do after their file dialog, with the readers of the scope
+  // (the open commands' own unless another way of opening asks for every
+  // reader); FALSE, nothing changed, when the file gives no picture.
+  bool OpenPictureFile(int slot, const std::string& path,
+                       files::ReaderScope scope = files::ReaderScope::kOpenCommands);
   // Installs an already decoded picture into slot 1 or 2 with exactly the
   // state changes of an open; FALSE, nothing changed, for no picture or no
   // memory.

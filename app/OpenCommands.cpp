@@ -94,12 +94,12 @@ files::StereoLoad LoadStereo(const std::string& path) {
   }
 }
 
-// Asks for a file and installs its picture; a cancelled dialog changes
-// nothing.
+// Asks for a file and installs its picture, with the open commands' own
+// readers; a cancelled dialog changes nothing.
 void OpenInto(CComposerDlg& dlg, WindowServices& services, int slot) {
   std::string path;
   if (!services.RunFileDialog(OpenPictureRequest(dlg.LastFolder()), path)) return;
-  dlg.OpenPictureFile(slot, path);
+  dlg.OpenPictureFile(slot, path, files::ReaderScope::kOpenCommands);
 }
 
 }  // namespace
@@ -116,10 +116,11 @@ bool CComposerDlg::InstallPicture(int slot, draw::OwnedBitmap picture) {
   }
 }
 
-bool CComposerDlg::OpenPictureFile(int slot, const std::string& path) {
+bool CComposerDlg::OpenPictureFile(int slot, const std::string& path, files::ReaderScope scope) {
   // Decoded on another thread, so that a long load can show that it works.
   files::LoadResult file = files::LoadPicture(
-      path, kWhite, [this](std::chrono::milliseconds elapsed) { services_.LoadInProgress(elapsed); });
+      path, kWhite, [this](std::chrono::milliseconds elapsed) { services_.LoadInProgress(elapsed); },
+      files::kTickInterval, scope);
   services_.LoadEnded();
   if (!file.ok() || !InstallPicture(slot, std::move(file.picture))) return false;
   NoteFolderOf(path);
@@ -142,9 +143,9 @@ bool CComposerDlg::OpenPaths(const std::vector<std::string>& paths) {
   files::LoadResult first;
   files::LoadResult second;
   try {
-    first = files::LoadPicture(ordered[0], kWhite);
+    first = files::LoadPicture(ordered[0], kWhite, files::ReaderScope::kEveryReader);
     if (!first.ok()) return false;
-    second = files::LoadPicture(ordered[1], kWhite);
+    second = files::LoadPicture(ordered[1], kWhite, files::ReaderScope::kEveryReader);
     if (!second.ok()) return false;
   } catch (const std::bad_alloc&) {
     return false;
@@ -167,7 +168,7 @@ bool CComposerDlg::DropPaths(const std::vector<std::string>& paths, int slot) {
       if (!InstallPicture(slot, std::move(load.pair.first))) return false;
       break;
     case files::StereoStatus::kNotStereo:
-      return OpenPictureFile(slot, path);
+      return OpenPictureFile(slot, path, files::ReaderScope::kEveryReader);
     case files::StereoStatus::kFailed:
       return false;
   }

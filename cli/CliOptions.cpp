@@ -255,7 +255,7 @@ std::string UsageText() {
   const std::string introduction =
       "Makes the red/cyan 3D picture of a stereo pair exactly as the Tavrin window saves it: FIRST coloured "
       "red, SECOND cyan. The readers follow from the names (" +
-      files::ListInWords(files::ReadableSuffixes(), ", ") +
+      files::ListInWords(files::ReadableSuffixes(files::ReaderScope::kEveryReader), ", ") +
       "); OUTPUT's extension chooses the encoder, and a name without one gets ." +
       files::kDefaultPictureExtension + ", as in the window's save dialog.";
   const std::string stereo =

@@ -111,7 +111,7 @@ std::string LoadStereo(compose::Composition& composition, const CliOptions& o) {
   constexpr draw::COLORREF kWhite = 0xFFFFFF;  // as the window's opens
   files::StereoPair pair;
   if (o.split) {
-    files::LoadResult picture = files::LoadPicture(o.stereo, kWhite);
+    files::LoadResult picture = files::LoadPicture(o.stereo, kWhite, files::ReaderScope::kEveryReader);
     if (!picture.ok()) return "cannot read the picture " + Quoted(o.stereo) + ": " + WhyPictureUnread(o.stereo);
     pair = files::SplitStereoPicture(*picture.picture, *o.split);
     if (!pair.first || !pair.second) {

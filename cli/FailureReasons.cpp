@@ -72,10 +72,10 @@ std::string WhyPictureUnread(const std::string& path) {
   close(fd);
   const files::ByteSpan openingSpan(opening.data(), opening.size());
 
-  const files::PictureReader* reader = files::ReaderForName(path);
+  const files::PictureReader* reader = files::ReaderForName(path, files::ReaderScope::kEveryReader);
   if (reader == nullptr) {
     return "no reader takes its name: the readers are chosen by " +
-           files::ListInWords(files::ReadableSuffixes(), " or ") + " in it";
+           files::ListInWords(files::ReadableSuffixes(files::ReaderScope::kEveryReader), " or ") + " in it";
   }
   if (reader->kind == files::pkBitmap) {
     if (!files::LooksLikeBitmapFile(openingSpan)) {
@@ -84,14 +84,14 @@ std::string WhyPictureUnread(const std::string& path) {
     return "the Windows bitmap reader cannot read it: it is damaged, of a form not read, or larger than "
            "allowed (" + SizeLimits() + ")";
   }
-  const files::PictureReader* content = files::ReaderForContent(openingSpan);
+  const files::PictureReader* content = files::ReaderForContent(openingSpan, files::ReaderScope::kEveryReader);
   if (content != nullptr && content->maxFileBytes != 0 &&
       static_cast<std::uint64_t>(st.st_size) > content->maxFileBytes) {
     return "the file is larger than any picture that can be held (" + std::to_string(content->maxFileBytes) +
            " bytes)";
   }
   return "the picture decoder cannot decode it: it is no " +
-         files::ListInWords(files::ReadableContentNames(), " or ") +
+         files::ListInWords(files::ReadableContentNames(files::ReaderScope::kEveryReader), " or ") +
          " content, it is damaged, or it is larger than allowed (" + SizeLimits() + ")";
 }
 

@@ -22,8 +22,8 @@ Composition::PairLoad Composition::LoadPair(const std::string& first, const std:
   // Decoding is most of a load and the two files are independent: one on
   // each core.
   std::future<files::LoadResult> other =
-      std::async(std::launch::async, [&second] { return files::LoadPicture(second, 0xFFFFFF); });
-  files::LoadResult one = files::LoadPicture(first, 0xFFFFFF);
+      std::async(std::launch::async, [&second] { return files::LoadPicture(second, 0xFFFFFF, files::ReaderScope::kEveryReader); });
+  files::LoadResult one = files::LoadPicture(first, 0xFFFFFF, files::ReaderScope::kEveryReader);
   files::LoadResult two = other.get();
   if (one.ok()) SetPicture(kFirst, std::move(one.picture));
   if (two.ok()) SetPicture(kSecond, std::move(two.picture));

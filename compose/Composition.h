@@ -54,9 +54,9 @@ class Composition {
   // pane's empty part.
   explicit Composition(draw::COLORREF faceColor = draw::kDialogFaceColor);
 
-  // Loads both slots at the same time, as the window's open commands load a
-  // picture (transparent parts over white). On failure a slot keeps its
-  // picture.
+  // Loads both slots at the same time, as the window opens a dropped pair
+  // (every reader, PNG, TIFF and WebP too; transparent parts over white).
+  // On failure a slot keeps its picture.
   struct PairLoad {
     files::LoadError first;
     files::LoadError second;

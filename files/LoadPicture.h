@@ -4,6 +4,7 @@
 
 #include "draw/Bitmap.h"
 #include "draw/Color.h"
+#include "files/PictureReaders.h"
 #include "files/Ticking.h"
 
 namespace files {
@@ -17,12 +18,16 @@ struct LoadResult {
   bool ok() const { return error == LoadError::kNone; }
 };
 
-// A picture file's pixels, as the open commands load them: the reader is
-// chosen by the name (DetectPictureKind), transparent parts are drawn over
-// the background. Never throws: running out of memory is kNoMemory.
-LoadResult LoadPicture(const std::string& path, draw::COLORREF background);
+// A picture file's pixels: the reader is chosen by the name among the
+// scope's readers (ReaderForName), transparent parts are drawn over the
+// background. The window's two open commands load in their own scope, every
+// other way of opening a picture in the scope of every reader. Never
+// throws: running out of memory is kNoMemory.
+LoadResult LoadPicture(const std::string& path, draw::COLORREF background,
+                       ReaderScope scope = ReaderScope::kOpenCommands);
 // The same, decoding on another thread and ticking meanwhile.
 LoadResult LoadPicture(const std::string& path, draw::COLORREF background, const Ticker& tick,
-                       std::chrono::milliseconds interval = kTickInterval);
+                       std::chrono::milliseconds interval = kTickInterval,
+                       ReaderScope scope = ReaderScope::kOpenCommands);
 
 }  // namespace files

@@ -106,7 +106,7 @@ StereoLoad LoadStereoFile(const std::string& path, draw::COLORREF background) {
 }
 
 StereoPair LoadSplitPicture(const std::string& path, StereoSplit split, draw::COLORREF background) {
-  const OwnedBitmap picture(DecodePictureFile(path, background));
+  const OwnedBitmap picture(DecodePictureFile(path, background, ReaderScope::kEveryReader));
   if (!picture) return {};
   return SplitStereoPicture(*picture, split);
 }
