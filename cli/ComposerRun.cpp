@@ -31,7 +31,7 @@ std::string CannotRead(const char* which, const std::string& path) {
 std::string Write(draw::Bitmap* picture, const std::string& target, ProgressLine& progress) {
   const files::SaveResult result = files::WritePictureFile(picture, target, progress.Ticker("saving " + target));
   progress.End();
-  return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result.error));
+  return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result));
 }
 
 // The saved picture: the whole 3D picture, or the marked rectangle of it at

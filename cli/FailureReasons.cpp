@@ -95,6 +95,35 @@ std::string WhyPictureUnread(const std::string& path) {
          " content, it is damaged, or it is larger than allowed (" + SizeLimits() + ")";
 }
 
+namespace {
+
+// What the system said about a write that failed, as the rest of the line
+// after "it could not be written".
+std::string WriteFailureWords(const files::SaveResult& result) {
+  static constexpr struct {
+    files::WriteFailure cause;
+    const char* words;
+  } kWords[] = {
+      {files::WriteFailure::kNoSpace, "the disk is full"},
+      {files::WriteFailure::kFileSizeLimit, "the file would pass the file-size limit (ulimit -f)"},
+      {files::WriteFailure::kNoPermission, "no permission to write there"},
+      {files::WriteFailure::kReadOnly, "the file system is read-only"},
+      {files::WriteFailure::kNoFolder, "no such folder"},
+  };
+  for (const auto& row : kWords) {
+    if (row.cause == result.cause) return row.words;
+  }
+  if (result.systemError != 0) return std::strerror(result.systemError);
+  return "no such folder, no permission to write there, or the disk is full";
+}
+
+}  // namespace
+
+std::string WhyNotSaved(const files::SaveResult& result) {
+  if (result.error != files::SaveError::kWriteFailed) return WhyNotSaved(result.error);
+  return "it could not be written (" + WriteFailureWords(result) + ")";
+}
+
 std::string WhyNotSaved(files::SaveError error) {
   switch (error) {
     case files::SaveError::kNone:

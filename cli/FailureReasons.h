@@ -14,7 +14,9 @@ std::string WhyPictureUnread(const std::string& path);
 // Why a stereo file gave no pair, as the stereo reader's status says.
 std::string WhyStereoUnread(const std::string& path, files::StereoStatus status);
 
-// Why a save wrote nothing.
+// Why a save wrote nothing; a failed write says what the system gave as
+// its cause.
+std::string WhyNotSaved(const files::SaveResult& result);
 std::string WhyNotSaved(files::SaveError error);
 
 // The extensions the encoders take, for a message: ".bmp, .dib, ...".
