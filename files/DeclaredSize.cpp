@@ -20,8 +20,12 @@ bool HasNoLength(std::uint32_t marker) { return marker == 0x01 || (marker >= 0xD
 
 std::optional<PictureSize> BitmapSize(ByteSpan file) {
   constexpr std::size_t kFileHeaderBytes = 14;
+  // The palette ends where the pixels start, as the bitmap reader takes it.
+  std::uint32_t pixelOffset = 0;
+  file.U32LE(10, pixelOffset);
+  const std::size_t offsetInDib = pixelOffset > kFileHeaderBytes ? pixelOffset - kFileHeaderBytes : 0;
   DibLayout layout;
-  if (!ParseDibHeader(file.Sub(kFileHeaderBytes), 0, false, layout)) return std::nullopt;
+  if (!ParseDibHeader(file.Sub(kFileHeaderBytes), offsetInDib, false, layout)) return std::nullopt;
   return PictureSize{layout.width, layout.height};
 }
 
