@@ -150,4 +150,25 @@ TEST_F(CliLimitsTest, MaxPixelsLowersAndRaisesThePictureLimit) {
       << raised.err;
 }
 
+// Sparse files: no disk is spent on their size.
+TEST_F(CliLimitsTest, SizeRefusalsQuoteTheFilesSizeAndTheLimit) {
+  const Bytes jpeg = fixtures::MakeJpeg(12, 10, Grey);
+  const std::string huge = data_.Write("huge.jpg", jpeg);
+  const std::string hugeMpo =
+      data_.Write("huge.mpo", fixtures::MakeMpo({{jpeg, fixtures::kMpBaselinePrimary}, {jpeg, fixtures::kMpDisparity}}));
+  ASSERT_EQ(truncate(huge.c_str(), off_t{4} << 30), 0);
+  ASSERT_EQ(truncate(hugeMpo.c_str(), (off_t{1} << 30) + 1), 0);
+  const std::string second = data_.Write("b.jpg", jpeg);
+  const clitest::CliRun picture = RunCli({huge, second, data_ / "out.jpg"});
+  EXPECT_EQ(picture.err, "tavrin-cli: cannot read the first picture '" + huge +
+                             "': the file is 4294967296 bytes, larger than any picture that can be held "
+                             "(1073741824 bytes)\n");
+  const clitest::CliRun stereo = RunCli({hugeMpo, data_ / "out.jpg"});
+  EXPECT_EQ(stereo.err, "tavrin-cli: cannot read the stereo file '" + hugeMpo +
+                            "': it is damaged or refused: the file is 1073741825 bytes, more than the 1073741824 "
+                            "bytes a stereo file is read to\n");
+  EXPECT_EQ(picture.status, 1);
+  EXPECT_EQ(stereo.status, 1);
+}
+
 }  // namespace
