@@ -208,30 +208,31 @@ bool AtomicFile::LinkAs(const std::string& name) const {
 // left. An existing one is replaced by a rename, which is atomic: the
 // complete file gets a temporary name first, for the moment in between.
 SaveError AtomicFile::CommitUnnamed() {
-  bool placed = !keepMode_ && LinkAs(target_);
-  if (!placed && (keepMode_ || errno == EEXIST)) {
-    for (unsigned attempt = 0; attempt < 64 && temp_.empty(); ++attempt) {
-      std::string name = TemporaryName(FolderOf(target_), attempt);
-      if (LinkAs(name)) {
-        temp_ = std::move(name);
-        registered_ = RegisterPending(temp_);
-      } else if (errno != EEXIST) {
-        break;
-      }
-    }
-    if (temp_.empty()) return Failed(errno);
-    return CommitNamed();
+  if (!keepMode_) {
+    if (LinkAs(target_)) return CloseNamedTarget();
+    // Made by someone else meanwhile: replaced as an existing file is.
+    if (errno != EEXIST) return Failed(errno);
   }
-  if (!placed) return Failed(errno);
+  for (unsigned attempt = 0; attempt < 64; ++attempt) {
+    std::string name = TemporaryName(FolderOf(target_), attempt);
+    if (LinkAs(name)) {
+      temp_ = std::move(name);
+      registered_ = RegisterPending(temp_);
+      return CommitNamed();
+    }
+    if (errno != EEXIST) break;
+  }
+  return Failed(errno);
+}
+
+SaveError AtomicFile::CloseNamedTarget() {
   const bool closed = close(fd_) == 0;
   const int closeError = errno;
   fd_ = -1;
-  if (!closed) {
-    // The content may not all be there: the new name goes again.
-    unlink(target_.c_str());
-    return Failed(closeError);
-  }
-  return SaveError::kNone;
+  if (closed) return SaveError::kNone;
+  // The content may not all be there: the new name goes again.
+  unlink(target_.c_str());
+  return Failed(closeError);
 }
 
 }  // namespace files

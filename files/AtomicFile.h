@@ -49,6 +49,7 @@ class AtomicFile {
   SaveError OpenNamed(const std::string& folder);
   SaveError CommitUnnamed();
   SaveError CommitNamed();
+  SaveError CloseNamedTarget();
   bool LinkAs(const std::string& name) const;
 
   TemporaryKind kind_;
