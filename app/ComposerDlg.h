@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "draw/Paint.h"
 #include "draw/Rect.h"
 #include "files/PictureReaders.h"
+#include "files/PictureLimits.h"
 #include "imaging/PixelBitmap.h"
 #include "res/AppIcon.h"
 
@@ -145,6 +147,12 @@ class CComposerDlg {
   // pane it was dropped on (slot 1 or 2; 0 for none, where it changes
   // nothing); anything else goes as OpenPaths.
   bool DropPaths(const std::vector<std::string>& paths, int slot);
+  // The most pixels a picture (or a stereo file's view) may have to be
+  // opened: files::kMaxPicturePixels unless the window's setting says
+  // otherwise. Every open also refuses, as it refuses an unreadable file, a
+  // pair whose job would need more memory than the machine has available.
+  void SetMaxPicturePixels(std::int64_t maxPixels) { maxPicturePixels_ = maxPixels; }
+  std::int64_t MaxPicturePixels() const { return maxPicturePixels_; }
 
   // The folder every file dialog starts in: that of the last picture
   // opened or saved, "" before any (the dialog's own choice). With a file
@@ -235,6 +243,7 @@ class CComposerDlg {
   AlignmentHistory alignmentHistory_;
   std::string lastFolder_;
   std::optional<LastFolderFile> folderFile_;
+  std::int64_t maxPicturePixels_ = files::kMaxPicturePixels;
 };
 
 }  // namespace app

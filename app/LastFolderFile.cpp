@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "files/AtomicFile.h"
+#include "files/SmallRegularFile.h"
 
 namespace app {
 namespace {
@@ -32,9 +32,11 @@ std::optional<LastFolderFile> LastFolderFile::FromEnvironment() {
 }
 
 std::string LastFolderFile::Read() const {
-  std::ifstream in(path_);
-  std::string folder;
-  if (!in || !std::getline(in, folder)) return {};
+  // A path and its newline; anything else there (a FIFO, a device, a file
+  // of gigabytes) is no remembered folder, and must not hold up the start.
+  const std::optional<std::string> content = files::ReadSmallRegularFile(path_, files::kLongestPathBytes + 1);
+  if (!content) return {};
+  const std::string folder = content->substr(0, content->find('\n'));
   std::error_code error;
   if (folder.empty() || folder[0] != '/' || !std::filesystem::is_directory(folder, error)) return {};
   return folder;

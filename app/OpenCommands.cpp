@@ -8,6 +8,8 @@
 #include "app/ComposerDlg.h"
 #include "app/PairOrder.h"
 #include "app/PictureDialogs.h"
+#include "compose/JobMemory.h"
+#include "files/FileBytes.h"
 #include "files/LoadPicture.h"
 #include "files/StereoFile.h"
 #include "res/ResourceIds.h"
@@ -86,9 +88,32 @@ bool InstallBoth(CComposerDlg& dlg, draw::OwnedBitmap first, draw::OwnedBitmap s
   }
 }
 
-files::StereoLoad LoadStereo(const std::string& path) {
+std::int64_t PixelsOf(const std::optional<files::PictureSize>& size) { return size ? size->Pixels() : 0; }
+
+// Whether the machine has the memory a job on pictures of these sizes
+// needs (also when it does not say). A pair that would meet the
+// out-of-memory killer is refused before decoding, as an unreadable file is.
+bool MemoryFor(std::int64_t firstPixels, std::int64_t secondPixels) {
+  return compose::CheckJobMemory(firstPixels, secondPixels).fits;
+}
+
+// The pixels of the picture the other slot holds: the pair it will make.
+std::int64_t OtherSlotPixels(CComposerDlg& dlg, int slot) {
+  const draw::Bitmap* other = (slot == 1 ? dlg.m_secondOriginal : dlg.m_firstOriginal).m_hObject;
+  return other != nullptr ? std::int64_t{other->Width()} * other->Height() : 0;
+}
+
+bool StereoMemoryFor(const std::string& path) {
+  files::FileBytes bytes;
+  if (!bytes.Map(path)) return true;  // the load says what is wrong
+  const std::optional<files::StereoViewSizes> views = files::DeclaredStereoViews(bytes.Span(), path);
+  return !views || MemoryFor(views->first.Pixels(), views->second.Pixels());
+}
+
+files::StereoLoad LoadStereo(const std::string& path, std::int64_t maxPixels) {
   try {
-    return files::LoadStereoFile(path, kWhite);
+    if (!StereoMemoryFor(path)) return {};
+    return files::LoadStereoFile(path, kWhite, maxPixels);
   } catch (const std::bad_alloc&) {
     return {};
   }
@@ -117,10 +142,11 @@ bool CComposerDlg::InstallPicture(int slot, draw::OwnedBitmap picture) {
 }
 
 bool CComposerDlg::OpenPictureFile(int slot, const std::string& path, files::ReaderScope scope) {
+  if (!MemoryFor(PixelsOf(files::DeclaredSizeOfFile(path)), OtherSlotPixels(*this, slot))) return false;
   // Decoded on another thread, so that a long load can show that it works.
   files::LoadResult file = files::LoadPicture(
       path, kWhite, [this](std::chrono::milliseconds elapsed) { services_.LoadInProgress(elapsed); },
-      files::kTickInterval, scope);
+      files::kTickInterval, scope, maxPicturePixels_);
   services_.LoadEnded();
   if (!file.ok() || !InstallPicture(slot, std::move(file.picture))) return false;
   NoteFolderOf(path);
@@ -128,7 +154,7 @@ bool CComposerDlg::OpenPictureFile(int slot, const std::string& path, files::Rea
 }
 
 bool CComposerDlg::OpenStereoFile(const std::string& path) {
-  files::StereoLoad load = LoadStereo(path);
+  files::StereoLoad load = LoadStereo(path, maxPicturePixels_);
   // A file that turns out to hold one picture gives no pair.
   if (load.status != files::StereoStatus::kPair) return false;
   if (!InstallBoth(*this, std::move(load.pair.first), std::move(load.pair.second))) return false;
@@ -143,9 +169,12 @@ bool CComposerDlg::OpenPaths(const std::vector<std::string>& paths) {
   files::LoadResult first;
   files::LoadResult second;
   try {
-    first = files::LoadPicture(ordered[0], kWhite, files::ReaderScope::kEveryReader);
+    if (!MemoryFor(PixelsOf(files::DeclaredSizeOfFile(ordered[0])), PixelsOf(files::DeclaredSizeOfFile(ordered[1])))) {
+      return false;
+    }
+    first = files::LoadPicture(ordered[0], kWhite, files::ReaderScope::kEveryReader, maxPicturePixels_);
     if (!first.ok()) return false;
-    second = files::LoadPicture(ordered[1], kWhite, files::ReaderScope::kEveryReader);
+    second = files::LoadPicture(ordered[1], kWhite, files::ReaderScope::kEveryReader, maxPicturePixels_);
     if (!second.ok()) return false;
   } catch (const std::bad_alloc&) {
     return false;
@@ -158,7 +187,7 @@ bool CComposerDlg::OpenPaths(const std::vector<std::string>& paths) {
 bool CComposerDlg::DropPaths(const std::vector<std::string>& paths, int slot) {
   if (paths.size() != 1 || (slot != 1 && slot != 2)) return OpenPaths(paths);
   const std::string& path = paths.front();
-  files::StereoLoad load = LoadStereo(path);
+  files::StereoLoad load = LoadStereo(path, maxPicturePixels_);
   switch (load.status) {
     case files::StereoStatus::kPair:
       if (!InstallBoth(*this, std::move(load.pair.first), std::move(load.pair.second))) return false;

@@ -128,6 +128,13 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
              std::to_string(draw::kMaxBitmapPixels) + ")";
     }
     o.pane = size;
+  } else if (name == "--max-pixels") {
+    long long pixels = 0;
+    if (!ParseInt(value, pixels) || pixels < 1 || pixels > files::kLargestPixelLimit) {
+      return "--max-pixels: " + Quoted(value) + " is not a number of pixels from 1 to " +
+             std::to_string(files::kLargestPixelLimit);
+    }
+    o.maxPixels = pixels;
   } else if (name == "--region") {
     if (!ParseIntList(value, ',', -kMaxRegionCoordinate, kMaxRegionCoordinate, numbers) || numbers.size() != 4) {
       return "--region: " + Quoted(value) + " is not X1,Y1,X2,Y2 (four whole numbers, at most " +
@@ -179,7 +186,8 @@ std::string Wrapped(std::string_view paragraph, std::size_t width) {
 
 bool TakesValue(const std::string& name) {
   return name == "--shift" || name == "--angle" || name == "--background" || name == "--pane" ||
-         name == "--region" || name == "--mode" || name == "--matrix" || name == "--split";
+         name == "--region" || name == "--mode" || name == "--matrix" || name == "--split" ||
+         name == "--max-pixels";
 }
 
 }  // namespace
@@ -251,6 +259,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   return result;
 }
 
+// The help gives the limits in figures.
+static_assert(files::kMaxPicturePixels == 134217728 && files::kLargestPixelLimit == 268435456,
+              "the --max-pixels line of the help names these figures");
+
 std::string UsageText() {
   const std::string introduction =
       "Makes the red/cyan 3D picture of a stereo pair exactly as the Tavrin window saves it: FIRST coloured "
@@ -295,6 +307,9 @@ std::string UsageText() {
                          on the left), sbs-cross side by side in cross-eyed
                          order (left view on the right), ou over and under
                          (left view on top)
+  --max-pixels N         refuse a picture (or a view) of more than N pixels
+                         before decoding it (default 134217728, at most
+                         268435456)
   --quiet                no progress line (one is shown on standard error
                          while a load or a save runs longer than half a
                          second, when standard error is a terminal)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "compose/MixMatrices.h"
 #include "draw/Color.h"
 #include "draw/Rect.h"
+#include "files/PictureLimits.h"
 #include "files/StereoSplit.h"
 
 namespace cli {
@@ -51,6 +53,9 @@ struct CliOptions {
   std::optional<draw::COLORREF> background;
   std::optional<draw::Size> pane;
   std::optional<MarkedRegion> region;
+
+  // The most pixels a picture may have (each picture, each view).
+  std::int64_t maxPixels = files::kMaxPicturePixels;
 
   // No progress line on a terminal's standard error.
   bool quiet = false;

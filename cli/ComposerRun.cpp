@@ -8,6 +8,8 @@
 #include "align/Alignment.h"
 #include "cli/FailureReasons.h"
 #include "compose/Composition.h"
+#include "compose/JobMemory.h"
+#include "files/FileBytes.h"
 #include "files/PictureEncoders.h"
 #include "files/LoadPicture.h"
 #include "files/PictureWriter.h"
@@ -24,14 +26,47 @@ std::string CannotWrite(const std::string& target, const std::string& reason) {
   return "cannot write " + Quoted(target) + ": " + reason;
 }
 
-std::string CannotRead(const char* which, const std::string& path) {
-  return std::string("cannot read the ") + which + " picture " + Quoted(path) + ": " + WhyPictureUnread(path);
+std::string CannotRead(const char* which, const std::string& path, files::LoadError error,
+                       const files::PictureSize& size, std::int64_t maxPixels) {
+  const std::string reason =
+      error == files::LoadError::kTooLarge ? WhyTooLarge(size, maxPixels) : WhyPictureUnread(path, maxPixels);
+  return std::string("cannot read the ") + which + " picture " + Quoted(path) + ": " + reason;
+}
+
+std::int64_t PixelsOf(const std::optional<files::PictureSize>& size) { return size ? size->Pixels() : 0; }
+
+// A job whose peak would not fit the memory available is refused before
+// anything is decoded, from the sizes the headers declare ("" when it
+// fits, or when a picture is over the limit and its load will say so).
+std::string CheckMemory(const std::string& pair, std::int64_t first, std::int64_t second, std::int64_t maxPixels) {
+  if (first > maxPixels || second > maxPixels) return {};
+  const compose::MemoryVerdict memory = compose::CheckJobMemory(first, second);
+  if (memory.fits) return {};
+  return "cannot make the 3D picture of " + pair + ": " + WhyNotEnoughMemory(memory) + "; nothing was written";
+}
+
+std::string CheckStereoMemory(const CliOptions& o) {
+  std::int64_t first = 0, second = 0;
+  if (o.split) {
+    // The picture holds both views.
+    const std::int64_t whole = PixelsOf(files::DeclaredSizeOfFile(o.stereo));
+    first = whole / 2;
+    second = whole - first;
+  } else {
+    files::FileBytes bytes;
+    if (!bytes.Map(o.stereo)) return {};
+    const std::optional<files::StereoViewSizes> views = files::DeclaredStereoViews(bytes.Span(), o.stereo);
+    if (!views) return {};
+    first = views->first.Pixels();
+    second = views->second.Pixels();
+  }
+  return CheckMemory(Quoted(o.stereo), first, second, o.maxPixels);
 }
 
 std::string Write(draw::Bitmap* picture, const std::string& target, ProgressLine& progress) {
   const files::SaveResult result = files::WritePictureFile(picture, target, progress.Ticker("saving " + target));
   progress.End();
-  return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result.error));
+  return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result));
 }
 
 // The saved picture: the whole 3D picture, or the marked rectangle of it at
@@ -111,17 +146,22 @@ std::string LoadStereo(compose::Composition& composition, const CliOptions& o) {
   constexpr draw::COLORREF kWhite = 0xFFFFFF;  // as the window's opens
   files::StereoPair pair;
   if (o.split) {
-    files::LoadResult picture = files::LoadPicture(o.stereo, kWhite, files::ReaderScope::kEveryReader);
-    if (!picture.ok()) return "cannot read the picture " + Quoted(o.stereo) + ": " + WhyPictureUnread(o.stereo);
+    files::LoadResult picture = files::LoadPicture(o.stereo, kWhite, files::ReaderScope::kEveryReader, o.maxPixels);
+    if (picture.error == files::LoadError::kTooLarge) {
+      return "cannot read the picture " + Quoted(o.stereo) + ": " + WhyTooLarge(picture.size, o.maxPixels);
+    }
+    if (!picture.ok()) {
+      return "cannot read the picture " + Quoted(o.stereo) + ": " + WhyPictureUnread(o.stereo, o.maxPixels);
+    }
     pair = files::SplitStereoPicture(*picture.picture, *o.split);
     if (!pair.first || !pair.second) {
       return "cannot split the picture " + Quoted(o.stereo) +
              ": the side it is cut across has an odd number of pixels, or memory ran out";
     }
   } else {
-    files::StereoLoad load = files::LoadStereoFile(o.stereo, kWhite);
+    files::StereoLoad load = files::LoadStereoFile(o.stereo, kWhite, o.maxPixels);
     if (load.status != files::StereoStatus::kPair) {
-      return "cannot read the stereo file " + Quoted(o.stereo) + ": " + WhyStereoUnread(o.stereo, load.status);
+      return "cannot read the stereo file " + Quoted(o.stereo) + ": " + WhyStereoUnread(o.stereo, load);
     }
     pair = std::move(load.pair);
   }
@@ -144,14 +184,25 @@ std::string RunComposer(const CliOptions& o, ProgressLine& progress) {
 
   compose::Composition composition(o.background.value_or(draw::kDialogFaceColor));
   if (!o.stereo.empty()) {
+    if (std::string failure = CheckStereoMemory(o); !failure.empty()) return failure;
     if (std::string failure = LoadStereo(composition, o); !failure.empty()) return failure;
   } else {
+    const std::string pair = Quoted(o.first) + " and " + Quoted(o.second);
+    if (std::string failure = CheckMemory(pair, PixelsOf(files::DeclaredSizeOfFile(o.first)),
+                                          PixelsOf(files::DeclaredSizeOfFile(o.second)), o.maxPixels);
+        !failure.empty()) {
+      return failure;
+    }
     const compose::Composition::PairLoad loaded =
-        files::RunTicking([&] { return composition.LoadPair(o.first, o.second); },
+        files::RunTicking([&] { return composition.LoadPair(o.first, o.second, o.maxPixels); },
                           progress.Ticker("loading " + o.first + " and " + o.second));
     progress.End();
-    if (loaded.first != files::LoadError::kNone) return CannotRead("first", o.first);
-    if (loaded.second != files::LoadError::kNone) return CannotRead("second", o.second);
+    if (loaded.first != files::LoadError::kNone) {
+      return CannotRead("first", o.first, loaded.first, loaded.firstSize, o.maxPixels);
+    }
+    if (loaded.second != files::LoadError::kNone) {
+      return CannotRead("second", o.second, loaded.second, loaded.secondSize, o.maxPixels);
+    }
   }
 
   compose::Alignment alignment;

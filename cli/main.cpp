@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
   }
   // Stopped while writing, the program leaves no half-written temporary.
   files::RemoveTemporaryFileOnStopSignals();
+  // A save past `ulimit -f` fails with a line saying so.
+  files::ReportFileSizeLimitAsWriteError();
   cli::ProgressLine progress = cli::ProgressOn(STDERR_FILENO, parsed.options.quiet);
   try {
     const std::string failure = cli::RunComposer(parsed.options, progress);

@@ -60,8 +60,13 @@ class Composition {
   struct PairLoad {
     files::LoadError first;
     files::LoadError second;
+    // For kTooLarge: the picture's size.
+    files::PictureSize firstSize{};
+    files::PictureSize secondSize{};
   };
-  PairLoad LoadPair(const std::string& first, const std::string& second);
+  // Each picture of more than maxPixels is refused (kTooLarge).
+  PairLoad LoadPair(const std::string& first, const std::string& second,
+                    std::int64_t maxPixels = files::kMaxPicturePixels);
   // Puts a picture (from a stereo file, say) into a slot.
   void SetPicture(Slot slot, draw::OwnedBitmap picture);
   bool HasPair() const;

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <new>
 
@@ -52,7 +53,9 @@ EncodeStatus WriteGif(const draw::Bitmap& image, int fd) {
     for (int x = 0; x < width; ++x) line[x] = quantizer.IndexOf(row[x]);
     ok = EGifPutLine(gif, line.get(), width) != GIF_ERROR;
   }
+  const int failure = errno;  // of the write that failed, for the caller
   const bool closed = EGifCloseFile(gif, &error) != GIF_ERROR;
+  if (!ok) errno = failure;
   return ok && closed ? EncodeStatus::kOk : EncodeStatus::kWriteFailed;
 }
 

@@ -22,8 +22,20 @@ enum class MpoVerdict {
                     // or a chosen picture that is no JPEG
 };
 
+// Why an index was refused.
+enum class MpoRefusal {
+  kNone,
+  kDamaged,         // a header or a field that cannot be read or makes no sense
+  kTooManyEntries,  // more than kMaxMpoEntries
+  kOutsideFile,     // an entry that points outside the file
+  kOverlap,         // entries whose pictures overlap
+  kLoop,            // entries that depend on each other in a loop
+  kViewNotJpeg,     // a chosen picture that is no JPEG
+};
+
 struct MpoLayout {
   MpoVerdict verdict = MpoVerdict::kNoIndex;
+  MpoRefusal refusal = MpoRefusal::kNone;  // for kRefused
   ByteRange first;
   ByteRange second;
 };

@@ -196,8 +196,15 @@ int QtWindowServices::RunModal(dialogs::CModalDialog& dialog) {
 }
 
 void QtWindowServices::ShowNotice(const std::string& caption, const std::string& text) {
+  ShowNoticeWithDetails(caption, text, {});
+}
+
+void QtWindowServices::ShowNoticeWithDetails(const std::string& caption, const std::string& text,
+                                             const std::string& details) {
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
                   QMessageBox::NoButton, client_.window());
+  // Behind the box's own details button, so the message reads as before.
+  if (!details.empty()) box.setDetailedText(QString::fromStdString(details));
   QPushButton* ok = box.addButton(QStringLiteral("TUSHUNDIM"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);

@@ -85,6 +85,8 @@ class QtWindowServices : public app::WindowServices {
   bool RunFilesDialog(const app::FileDialogRequest& request, std::vector<std::string>& paths) override;
   int RunModal(dialogs::CModalDialog& dialog) override;
   void ShowNotice(const std::string& caption, const std::string& text) override;
+  void ShowNoticeWithDetails(const std::string& caption, const std::string& text,
+                             const std::string& details) override;
   void OpenHelp() override;
   void CloseHelp() override;
 

@@ -8,6 +8,7 @@
 
 #include "app/ComposerDlg.h"
 #include "app/LastFolderFile.h"
+#include "files/AtomicFile.h"
 
 #include "qthost/AppIconQt.h"
 #include "qthost/ComposerWindow.h"
@@ -16,6 +17,8 @@ namespace qthost {
 
 bool CStereoApp::InitInstance(int& argc, char** argv) {
   QApplication application(argc, argv);
+  // A save past `ulimit -f` fails with its notice instead of ending the window.
+  files::ReportFileSizeLimitAsWriteError();
   QApplication::setApplicationName(QStringLiteral("Tavrin"));
   // Ties the window to the installed menu entry and its icons.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tavrin.Tavrin"));

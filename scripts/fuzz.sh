@@ -22,3 +22,11 @@ for target in $targets; do
   build-fuzz/fuzz/tavrin_fuzz_$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
     -print_final_stats=1 "$corpus/$target" "$corpus/seeds"
 done
+# The stereo readers again with room for two complete views: libFuzzer
+# otherwise keeps inputs to the size of the largest seed, and mutations that
+# grow a view past it never reach the decoding behind the index (nor with
+# the limit raised step by step, which len_control=0 turns off).
+mkdir -p "$corpus/stereo-full"
+echo "== fuzzing the stereo readers with full-size views for $seconds s"
+build-fuzz/fuzz/tavrin_fuzz_stereo -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=262144 -len_control=0 \
+  -print_final_stats=1 "$corpus/stereo-full" "$corpus/stereo" "$corpus/seeds"

@@ -3,6 +3,8 @@
 // nothing written: an existing OUTPUT keeps its bytes.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -154,6 +156,27 @@ TEST_F(CliFailureTest, UnwritableOutputNamesFileAndReason) {
   const std::string slashed = data_.path() + "/";
   ExpectFailure({first_, second_, slashed}, 1, kNotAFile);
   EXPECT_FALSE(std::filesystem::exists(data_ / ".jpg"));
+}
+
+// A write the system refused says what the system gave as the cause. The
+// file-size limit (ulimit -f) is the program's own, inherited from here.
+TEST_F(CliFailureTest, AFailedWriteNamesItsCause) {
+  const std::string kept = data_.Write("kept.bmp", kOldOutput);
+  std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
+  ExpectFailure({first_, second_, data_ / "none/out.bmp"}, 1, "it could not be written (no such folder)\n");
+  ExpectFailure({first_, second_, kept}, 1, "it could not be written (no permission to write there)\n");
+
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const clitest::CliRun run = RunCli({"--pane", "200x200", first_, second_, data_ / "pane.bmp"});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tavrin-cli: cannot write '" + data_ / "pane.bmp" +
+                         "': it could not be written (the file would pass the file-size limit (ulimit -f))\n");
+  EXPECT_EQ(ListFolder(data_.path()), (std::vector<std::string>{"first.bmp", "kept.bmp", "second.jpg"}));
 }
 
 TEST_F(CliFailureTest, MatrixFileMistakeNamesItsLine) {
