@@ -15,6 +15,10 @@
 #include "imaging/PixelBitmap.h"
 #include "res/AppIcon.h"
 
+namespace align {
+struct AlignmentResult;
+}
+
 namespace app {
 
 using imaging::CPixelBitmap;
@@ -87,16 +91,22 @@ class CComposerDlg {
 
   // Alignment history. Every command that changes the alignment calls
   // RecordAlignmentStep once it has changed the fields: a change becomes one
-  // undo step and the readout shows the new values. A loaded picture starts
-  // a new history.
+  // undo step (the automatic alignment's too, however many fields it set)
+  // and the readout and the report line show the new values. A loaded
+  // picture starts a new history with both lines empty.
   AlignmentState Alignment() const;
   void RecordAlignmentStep();
   void StartAlignmentHistory();
-  // Puts a state back as undo and redo do: the fields, the flags and the
+  // Puts a step back as undo and redo do: the fields, the flags and the
   // repaint the commands that change them would give, the check boxes'
-  // ticks and the readout.
-  void RestoreAlignment(const AlignmentState& state);
+  // ticks, the readout and the report line of that step.
+  void RestoreAlignment(const AlignmentStep& step);
   void ShowAlignmentReadout();
+  // The readout and the report line together.
+  void ShowAlignmentLines();
+  // The automatic alignment's result put into the keypad's fields (or, for
+  // a pair it could not measure, only into the report line), as one step.
+  void ApplyAutoAlignment(const align::AlignmentResult& result);
 
   // Layout.
   void LayoutControls();
@@ -226,6 +236,9 @@ class CComposerDlg {
   // what it opened.
   bool helpOpened_ = false;
   AlignmentHistory alignmentHistory_;
+  // What the report line under "Avtomatik tekislash" says about the present
+  // alignment ("" when it says nothing).
+  std::string alignmentReport_;
   std::string lastFolder_;
   std::optional<LastFolderFile> folderFile_;
 };
