@@ -6,6 +6,7 @@
 
 #include "app/AlignmentHistory.h"
 #include "app/LastFolderFile.h"
+#include "app/RecentPairs.h"
 #include "app/WindowServices.h"
 #include "compose/CompositeGeometry.h"
 #include "compose/LayerStageCache.h"
@@ -143,6 +144,16 @@ class CComposerDlg {
   // One stereo file, or two pictures (in the order OrderPicturePair gives):
   // both slots filled, or nothing changed and FALSE. Any other count fails.
   bool OpenPaths(const std::vector<std::string>& paths);
+  // An entry of "Oxirgi juftliklar" opened again: a stereo file as
+  // OpenStereoFile opens it, two pictures into the slots they came from.
+  // A file that is no longer there takes its entry off the list, with a
+  // notice; FALSE, nothing changed, when the pair does not open.
+  bool OpenRecentPair(const RecentPair& pair);
+  // The pairs opened last, newest first: every stereo file or pair of
+  // pictures opened from files (both slots filled from files, one after
+  // the other or at once) goes first.
+  const RecentPairs& Recent() const { return recentPairs_; }
+  void SetRecent(RecentPairs recent) { recentPairs_ = std::move(recent); }
   // Files dropped on the window: one picture that is no stereo pair (a
   // stereo file of one picture gives that picture) fills the slot of the
   // pane it was dropped on (slot 1 or 2; 0 for none, where it changes
@@ -240,6 +251,12 @@ class CComposerDlg {
   // alignment ("" when it says nothing).
   std::string alignmentReport_;
   std::string lastFolder_;
+  RecentPairs recentPairs_;
+  // The file each slot's picture came from, as an absolute path ("" when
+  // it came from a stereo file or no file): two of them are a pair to list.
+  std::string slotFiles_[2];
+  void NoteSlotFiles(const std::string& first, const std::string& second);
+  void NoteStereoFile(const std::string& path);
   std::optional<LastFolderFile> folderFile_;
 };
 

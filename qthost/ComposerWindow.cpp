@@ -268,7 +268,7 @@ void ComposerWindow::UpdateLoupe() {
     loupeWindow_->hide();
     return;
   }
-  loupeWindow_->ShowAt(*shown, client_->mapToGlobal(*pointer_));
+  loupeWindow_->ShowAt(*shown, client_->mapToGlobal(*pointer_), loupe_.Zoom());
 }
 
 bool ComposerWindow::PointerEvent(QEvent& event) {
