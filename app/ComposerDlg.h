@@ -87,6 +87,9 @@ class CComposerDlg {
   void OnModeDubois();
   // Chooses how the layers are mixed; repaints as the check boxes do.
   void SetAnaglyphMode(compose::AnaglyphMode mode);
+  // The mode a run starts in (the one kept from the last run): chosen
+  // without a step of the history.
+  void StartInAnaglyphMode(compose::AnaglyphMode mode);
   void OnUndo();
   void OnRedo();
 

@@ -144,7 +144,8 @@ class ComposerWindowTest : public QObject {
       for (QAction* item : top->menu()->actions()) items.append(item->text());
       if (top->text() == "&Ma'lumot")
         QCOMPARE(items, (QStringList{"Ochish Birinchi rasmni\tCtrl+O", "Ochish Ikkinchi rasmni",
-                                     "Ochish stereo juftlikni\tCtrl+Shift+O", "Yaratish 3D suratni",
+                                     "Ochish stereo juftlikni\tCtrl+Shift+O", "Oxirgi juftliklar",
+                                     "Yaratish 3D suratni",
                                      "Avtomatik tekislash\tCtrl+T", "Saqlash 3D suratni\tCtrl+S", "C&hiqish"}));
       else if (top->text() == "&Tahrir")
         QCOMPARE(items, (QStringList{"Bekor qilish\tCtrl+Z", "Qaytarish\tCtrl+Shift+Z"}));
