@@ -65,7 +65,9 @@ void CComposerDlg::OnBlackWhiteToggle() {
 }
 
 void CComposerDlg::OnCreate3D() {
-  // Every press starts the alignment afresh, whether or not it can create.
+  // Every press starts the alignment afresh, whether or not it can create;
+  // the report line described the alignment it replaces.
+  alignmentReport_.clear();
   m_shiftX = 0;
   m_shiftY = 0;
   m_angle = 0.0;

@@ -18,20 +18,31 @@ AlignmentState CComposerDlg::Alignment() const {
 }
 
 void CComposerDlg::RecordAlignmentStep() {
-  alignmentHistory_.Record(Alignment());
-  ShowAlignmentReadout();
+  alignmentHistory_.Record(Alignment(), alignmentReport_);
+  ShowAlignmentLines();
 }
 
 void CComposerDlg::StartAlignmentHistory() {
-  alignmentHistory_.Reset(Alignment());
-  ShowAlignmentReadout();
+  // The lines described the pictures that were there before: they show
+  // nothing until the alignment of these changes.
+  alignmentReport_.clear();
+  alignmentHistory_.Reset(Alignment(), alignmentReport_);
+  services_.SetControlText(res::IDC_READOUT, "");
+  services_.SetControlText(res::IDC_AUTO_ALIGN_REPORT, alignmentReport_);
 }
 
 void CComposerDlg::ShowAlignmentReadout() {
   services_.SetControlText(res::IDC_READOUT, AlignmentReadout(m_shiftX, m_shiftY, m_angle));
 }
 
-void CComposerDlg::RestoreAlignment(const AlignmentState& state) {
+void CComposerDlg::ShowAlignmentLines() {
+  ShowAlignmentReadout();
+  services_.SetControlText(res::IDC_AUTO_ALIGN_REPORT, alignmentReport_);
+}
+
+void CComposerDlg::RestoreAlignment(const AlignmentStep& step) {
+  const AlignmentState& state = step.state;
+  alignmentReport_ = step.report;
   const AlignmentState was = Alignment();
   m_shiftX = state.shiftX;
   m_shiftY = state.shiftY;
@@ -60,19 +71,19 @@ void CComposerDlg::RestoreAlignment(const AlignmentState& state) {
   services_.SetCheck(res::IDC_SWAP, m_swap != 0);
   services_.SetCheck(res::IDC_BLACK_WHITE, m_blackWhite != 0);
   services_.SetCheck(CommandOfAnaglyphMode(m_anaglyphMode), true);
-  ShowAlignmentReadout();
+  ShowAlignmentLines();
 }
 
 void CComposerDlg::OnUndo() {
   // A change made outside the commands is kept as a step of its own rather
   // than lost.
-  alignmentHistory_.Record(Alignment());
-  if (const std::optional<AlignmentState> back = alignmentHistory_.Undo()) RestoreAlignment(*back);
+  alignmentHistory_.Record(Alignment(), alignmentReport_);
+  if (const std::optional<AlignmentStep> back = alignmentHistory_.Undo()) RestoreAlignment(*back);
 }
 
 void CComposerDlg::OnRedo() {
-  alignmentHistory_.Record(Alignment());
-  if (const std::optional<AlignmentState> forward = alignmentHistory_.Redo()) RestoreAlignment(*forward);
+  alignmentHistory_.Record(Alignment(), alignmentReport_);
+  if (const std::optional<AlignmentStep> forward = alignmentHistory_.Redo()) RestoreAlignment(*forward);
 }
 
 }  // namespace app

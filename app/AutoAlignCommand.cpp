@@ -22,8 +22,20 @@ void CComposerDlg::OnAutoAlign() {
     WaitCursor busy(services_);
     result = align::EstimateAlignment(*m_firstOriginal.m_hObject, *m_secondOriginal.m_hObject, m_swap != 0);
   }
-  services_.SetControlText(res::IDC_AUTO_ALIGN_REPORT, align::ReportText(result));
-  if (!result.alignment) return;
+  ApplyAutoAlignment(result);
+}
+
+// Wherever the measuring ran, its result arrives here once: every field it
+// sets goes into the history as one step, so that one undo gives back the
+// alignment before it.
+void CComposerDlg::ApplyAutoAlignment(const align::AlignmentResult& result) {
+  alignmentReport_ = align::ReportText(result);
+  if (!result.alignment) {
+    services_.SetControlText(res::IDC_AUTO_ALIGN_REPORT, alignmentReport_);
+    // No step, but the present one now carries the refusal.
+    alignmentHistory_.Record(Alignment(), alignmentReport_);
+    return;
+  }
 
   m_shiftX = result.alignment->shiftX;
   m_shiftY = result.alignment->shiftY;
@@ -35,6 +47,7 @@ void CComposerDlg::OnAutoAlign() {
   m_placementDirty = 1;
   m_layersDirty = 1;
   InvalidatePane(res::IDC_COMPOSITE_PANE);
+  RecordAlignmentStep();
 }
 
 }  // namespace app

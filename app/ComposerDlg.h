@@ -7,6 +7,7 @@
 
 #include "app/AlignmentHistory.h"
 #include "app/LastFolderFile.h"
+#include "app/RecentPairs.h"
 #include "app/WindowServices.h"
 #include "compose/CompositeGeometry.h"
 #include "compose/Composition.h"
@@ -17,6 +18,10 @@
 #include "files/PictureLimits.h"
 #include "imaging/PixelBitmap.h"
 #include "res/AppIcon.h"
+
+namespace align {
+struct AlignmentResult;
+}
 
 namespace app {
 
@@ -89,21 +94,30 @@ class CComposerDlg {
   void OnHelp();
   // Chooses how the layers are mixed; repaints as the check boxes do.
   void SetAnaglyphMode(compose::AnaglyphMode mode);
+  // The mode a run starts in (the one kept from the last run): chosen
+  // without a step of the history.
+  void StartInAnaglyphMode(compose::AnaglyphMode mode);
   void OnUndo();
   void OnRedo();
 
   // Alignment history. Every command that changes the alignment calls
   // RecordAlignmentStep once it has changed the fields: a change becomes one
-  // undo step and the readout shows the new values. A loaded picture starts
-  // a new history.
+  // undo step (the automatic alignment's too, however many fields it set)
+  // and the readout and the report line show the new values. A loaded
+  // picture starts a new history with both lines empty.
   AlignmentState Alignment() const;
   void RecordAlignmentStep();
   void StartAlignmentHistory();
-  // Puts a state back as undo and redo do: the fields, the flags and the
+  // Puts a step back as undo and redo do: the fields, the flags and the
   // repaint the commands that change them would give, the check boxes'
-  // ticks and the readout.
-  void RestoreAlignment(const AlignmentState& state);
+  // ticks, the readout and the report line of that step.
+  void RestoreAlignment(const AlignmentStep& step);
   void ShowAlignmentReadout();
+  // The readout and the report line together.
+  void ShowAlignmentLines();
+  // The automatic alignment's result put into the keypad's fields (or, for
+  // a pair it could not measure, only into the report line), as one step.
+  void ApplyAutoAlignment(const align::AlignmentResult& result);
 
   // Layout.
   void LayoutControls();
@@ -142,6 +156,16 @@ class CComposerDlg {
   // One stereo file, or two pictures (in the order OrderPicturePair gives):
   // both slots filled, or nothing changed and FALSE. Any other count fails.
   bool OpenPaths(const std::vector<std::string>& paths);
+  // An entry of "Oxirgi juftliklar" opened again: a stereo file as
+  // OpenStereoFile opens it, two pictures into the slots they came from.
+  // A file that is no longer there takes its entry off the list, with a
+  // notice; FALSE, nothing changed, when the pair does not open.
+  bool OpenRecentPair(const RecentPair& pair);
+  // The pairs opened last, newest first: every stereo file or pair of
+  // pictures opened from files (both slots filled from files, one after
+  // the other or at once) goes first.
+  const RecentPairs& Recent() const { return recentPairs_; }
+  void SetRecent(RecentPairs recent) { recentPairs_ = std::move(recent); }
   // Files dropped on the window: one picture that is no stereo pair (a
   // stereo file of one picture gives that picture) fills the slot of the
   // pane it was dropped on (slot 1 or 2; 0 for none, where it changes
@@ -241,7 +265,16 @@ class CComposerDlg {
   // what it opened.
   bool helpOpened_ = false;
   AlignmentHistory alignmentHistory_;
+  // What the report line under "Avtomatik tekislash" says about the present
+  // alignment ("" when it says nothing).
+  std::string alignmentReport_;
   std::string lastFolder_;
+  RecentPairs recentPairs_;
+  // The file each slot's picture came from, as an absolute path ("" when
+  // it came from a stereo file or no file): two of them are a pair to list.
+  std::string slotFiles_[2];
+  void NoteSlotFiles(const std::string& first, const std::string& second);
+  void NoteStereoFile(const std::string& path);
   std::optional<LastFolderFile> folderFile_;
   std::int64_t maxPicturePixels_ = files::kMaxPicturePixels;
 };

@@ -7,28 +7,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/ConfigFolder.h"
 #include "files/AtomicFile.h"
 #include "files/SmallRegularFile.h"
 
 namespace app {
-namespace {
-
-std::string AbsoluteFromEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || value[0] != '/') return {};
-  return value;
-}
-
-}  // namespace
 
 std::optional<LastFolderFile> LastFolderFile::FromEnvironment() {
-  std::string config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
-  if (config.empty()) {
-    const std::string home = AbsoluteFromEnvironment("HOME");
-    if (home.empty()) return std::nullopt;
-    config = home + "/.config";
-  }
-  return LastFolderFile(config + "/tavrin/last-folder");
+  const std::optional<std::string> config = UserConfigFolder();
+  if (!config) return std::nullopt;
+  return LastFolderFile(*config + "/tavrin/last-folder");
 }
 
 std::string LastFolderFile::Read() const {

@@ -1,6 +1,7 @@
 // "Ochish Birinchi rasmni", "Ochish Ikkinchi rasmni" and "Ochish stereo
 // juftlikni": picture files into one or both of the two slots.
 #include <chrono>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -127,13 +128,67 @@ void OpenInto(CComposerDlg& dlg, WindowServices& services, int slot) {
   dlg.OpenPictureFile(slot, path, files::ReaderScope::kOpenCommands);
 }
 
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? std::string() : absolute.lexically_normal().string();
+}
+
 }  // namespace
+
+void CComposerDlg::NoteSlotFiles(const std::string& first, const std::string& second) {
+  try {
+    slotFiles_[0] = AbsolutePath(first);
+    slotFiles_[1] = AbsolutePath(second);
+    if (!slotFiles_[0].empty() && !slotFiles_[1].empty()) recentPairs_.Add({slotFiles_[0], slotFiles_[1]});
+  } catch (const std::bad_alloc&) {
+    // An unlisted pair costs the user a file dialog, never the open.
+  }
+}
+
+void CComposerDlg::NoteStereoFile(const std::string& path) {
+  try {
+    slotFiles_[0].clear();
+    slotFiles_[1].clear();
+    const std::string absolute = AbsolutePath(path);
+    if (!absolute.empty()) recentPairs_.Add({absolute});
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+bool CComposerDlg::OpenRecentPair(const RecentPair& pair) {
+  for (const std::string& path : pair) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) continue;
+    recentPairs_.Remove(pair);
+    services_.ShowNotice("Oxirgi juftliklar", "Fayl topilmadi, u ro'yxatdan olib tashlandi:\n" + path);
+    return false;
+  }
+  if (pair.size() == 1) return OpenStereoFile(pair.front());
+  if (pair.size() != 2) return false;
+  // In the slots they came from, not in name order.
+  files::LoadResult first;
+  files::LoadResult second;
+  try {
+    first = files::LoadPicture(pair[0], kWhite);
+    if (!first.ok()) return false;
+    second = files::LoadPicture(pair[1], kWhite);
+    if (!second.ok()) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!InstallBoth(*this, std::move(first.picture), std::move(second.picture))) return false;
+  NoteFolderOf(pair[1]);
+  NoteSlotFiles(pair[0], pair[1]);
+  return true;
+}
 
 bool CComposerDlg::InstallPicture(int slot, draw::OwnedBitmap picture) {
   try {
     PreparedPicture prepared;
     if (!Prepare(std::move(picture), prepared)) return false;
     Install(*this, SlotOf(*this, slot), prepared);
+    slotFiles_[slot == 1 ? 0 : 1].clear();
     return true;
   } catch (const std::bad_alloc&) {
     // The open fails like any other: the composer stays as it was.
@@ -150,6 +205,7 @@ bool CComposerDlg::OpenPictureFile(int slot, const std::string& path, files::Rea
   services_.LoadEnded();
   if (!file.ok() || !InstallPicture(slot, std::move(file.picture))) return false;
   NoteFolderOf(path);
+  NoteSlotFiles(slot == 1 ? path : slotFiles_[0], slot == 2 ? path : slotFiles_[1]);
   return true;
 }
 
@@ -159,6 +215,7 @@ bool CComposerDlg::OpenStereoFile(const std::string& path) {
   if (load.status != files::StereoStatus::kPair) return false;
   if (!InstallBoth(*this, std::move(load.pair.first), std::move(load.pair.second))) return false;
   NoteFolderOf(path);
+  NoteStereoFile(path);
   return true;
 }
 
@@ -181,6 +238,7 @@ bool CComposerDlg::OpenPaths(const std::vector<std::string>& paths) {
   }
   if (!InstallBoth(*this, std::move(first.picture), std::move(second.picture))) return false;
   NoteFolderOf(ordered[1]);
+  NoteSlotFiles(ordered[0], ordered[1]);
   return true;
 }
 
@@ -191,6 +249,7 @@ bool CComposerDlg::DropPaths(const std::vector<std::string>& paths, int slot) {
   switch (load.status) {
     case files::StereoStatus::kPair:
       if (!InstallBoth(*this, std::move(load.pair.first), std::move(load.pair.second))) return false;
+      NoteStereoFile(path);
       break;
     case files::StereoStatus::kSinglePicture:
       // A stereo file without a pair is its first picture, as a JPEG is.

@@ -5,7 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
 #include <cstdint>
+
+#include "files/AtomicFile.h"
 
 namespace files {
 namespace {
@@ -47,6 +53,25 @@ std::optional<std::string> ReadSmallRegularFile(const std::string& path, std::si
   if (filled > maxBytes) return std::nullopt;
   content.resize(filled);
   return content;
+}
+
+bool WriteSmallFile(const std::string& path, const std::string& content) {
+  try {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    AtomicFile file;
+    if (file.Open(path) != SaveError::kNone) return false;
+    std::size_t written = 0;
+    while (written < content.size()) {
+      const ssize_t n = ::write(file.fd(), content.data() + written, content.size() - written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      written += static_cast<std::size_t>(n);
+    }
+    return file.Commit() == SaveError::kNone;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 }  // namespace files

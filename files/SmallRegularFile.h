@@ -17,4 +17,8 @@ constexpr std::size_t kLongestPathBytes = 4096;
 // start or fill the memory.
 std::optional<std::string> ReadSmallRegularFile(const std::string& path, std::size_t maxBytes);
 
+// Replaces such a file with this content as a whole (never a half-written
+// one), making its folder first. FALSE when it cannot be written.
+bool WriteSmallFile(const std::string& path, const std::string& content);
+
 }  // namespace files

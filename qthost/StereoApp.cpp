@@ -9,6 +9,7 @@
 #include "app/ComposerDlg.h"
 #include "app/LastFolderFile.h"
 #include "files/AtomicFile.h"
+#include "app/Settings.h"
 
 #include "qthost/AppIconQt.h"
 #include "qthost/ComposerWindow.h"
@@ -30,6 +31,9 @@ bool CStereoApp::InitInstance(int& argc, char** argv) {
     ComposerWindow composer;  // no parent: the application's main window
     if (std::optional<app::LastFolderFile> folder = app::LastFolderFile::FromEnvironment()) {
       composer.Composer().RememberFoldersIn(std::move(*folder));
+    }
+    if (std::optional<app::SettingsFile> settings = app::SettingsFile::FromEnvironment()) {
+      composer.KeepSettingsIn(std::move(*settings));
     }
     composer.Run(paths);
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "align/Alignment.h"
+#include "app/AlignmentReadout.h"
 #include "res/ResourceIds.h"
 #include "support/ComposerFixture.h"
 #include "support/StereoScene.h"
@@ -128,6 +130,75 @@ TEST_F(AutoAlignTest, SwappedPairMirrorsTheWindow) {
   dlg.OnCommand(res::IDC_AUTO_ALIGN);
   EXPECT_NEAR(dlg.m_shiftX, kPose.offsetX + aligntest::kNearDisparity, 2);
   EXPECT_NEAR(dlg.m_angle, kPose.angle, 0.05);
+}
+
+// However many fields it sets, the automatic alignment is one step of the
+// history; the readout and the report line always describe the alignment
+// and the pictures on screen, whichever change brought them.
+TEST_F(AutoAlignTest, IsOneUndoStepAndTheLinesFollowEveryChange) {
+  LoadPair(DrawView(kWidth, kHeight, Eye::Left, kPose), DrawView(kWidth, kHeight, Eye::Right));
+  const auto readout = [&] { return services.ControlText(res::IDC_READOUT); };
+  const auto report = [&] { return services.ControlText(res::IDC_AUTO_ALIGN_REPORT); };
+  const auto readoutOf = [](const app::AlignmentState& s) {
+    return app::AlignmentReadout(s.shiftX, s.shiftY, s.angle);
+  };
+  // New pictures: nothing about the ones before.
+  EXPECT_EQ(readout(), "");
+  EXPECT_EQ(report(), "");
+
+  dlg.OnCommand(res::IDC_SHIFT_RIGHT_SMALL);
+  const app::AlignmentState before = dlg.Alignment();
+  EXPECT_EQ(readout(), "Siljish: 1, 0 px  Burchak: 0\u00B0");
+
+  dlg.OnCommand(res::IDC_AUTO_ALIGN);
+  const app::AlignmentState found = dlg.Alignment();
+  const std::string depth = report();
+  ASSERT_TRUE(depth.starts_with("Chuqurlik: ")) << depth;
+  EXPECT_EQ(readout(), readoutOf(found));
+  EXPECT_NE(readout(), readoutOf(before));
+
+  // A nudge refines the alignment found; the depth stays the pair's.
+  dlg.OnCommand(res::IDC_SHIFT_UP_SMALL);
+  EXPECT_EQ(dlg.m_shiftY, found.shiftY - 1);
+  EXPECT_EQ(readout(), readoutOf(dlg.Alignment()));
+  EXPECT_EQ(report(), depth);
+
+  struct Expected {
+    int command;
+    app::AlignmentState state;
+    std::string report;
+  };
+  const Expected steps[] = {
+      {res::ID_EDIT_UNDO, found, depth},   // the nudge undone: the result found
+      {res::ID_EDIT_UNDO, before, ""},     // the alignment undone, in one step
+      {res::ID_EDIT_REDO, found, depth},
+      {res::IDC_CREATE_3D, app::AlignmentState{0, 0, 0.0, 0, 0, 1}, ""},  // afresh
+      {res::ID_EDIT_UNDO, found, depth},
+  };
+  for (const Expected& step : steps) {
+    SCOPED_TRACE(step.command);
+    dlg.OnCommand(step.command);
+    EXPECT_EQ(dlg.Alignment(), step.state);
+    EXPECT_EQ(readout(), readoutOf(step.state));
+    EXPECT_EQ(report(), step.report);
+  }
+
+  // A pair it cannot align is no step: the line says so, and undo goes back
+  // to the step before the present one, with that step's line.
+  dlg.ApplyAutoAlignment(align::AlignmentResult{});
+  EXPECT_EQ(dlg.Alignment(), found);
+  EXPECT_EQ(report(), "Tekislab bo'lmadi: mos nuqtalar topilmadi");
+  dlg.OnCommand(res::ID_EDIT_UNDO);
+  EXPECT_EQ(dlg.Alignment(), before);
+  EXPECT_EQ(report(), "");
+  dlg.OnCommand(res::ID_EDIT_REDO);
+  EXPECT_EQ(dlg.Alignment(), found);
+  EXPECT_EQ(report(), "Tekislab bo'lmadi: mos nuqtalar topilmadi");
+
+  // A new picture: both lines empty again, whatever the fields still hold.
+  ASSERT_TRUE(dlg.InstallPicture(1, draw::OwnedBitmap(DrawView(300, 200, Eye::Left))));
+  EXPECT_EQ(readout(), "");
+  EXPECT_EQ(report(), "");
 }
 
 TEST_F(AutoAlignTest, UnalignablePairReportsAndChangesNothing) {

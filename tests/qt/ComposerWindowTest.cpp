@@ -144,7 +144,8 @@ class ComposerWindowTest : public QObject {
       for (QAction* item : top->menu()->actions()) items.append(item->text());
       if (top->text() == "&Ma'lumot")
         QCOMPARE(items, (QStringList{"Ochish Birinchi rasmni\tCtrl+O", "Ochish Ikkinchi rasmni",
-                                     "Ochish stereo juftlikni\tCtrl+Shift+O", "Yaratish 3D suratni",
+                                     "Ochish stereo juftlikni\tCtrl+Shift+O", "Oxirgi juftliklar",
+                                     "Yaratish 3D suratni",
                                      "Avtomatik tekislash\tCtrl+T", "Saqlash 3D suratni\tCtrl+S", "C&hiqish"}));
       else if (top->text() == "&Tahrir")
         QCOMPARE(items, (QStringList{"Bekor qilish\tCtrl+Z", "Qaytarish\tCtrl+Shift+Z"}));
@@ -556,13 +557,20 @@ class ComposerWindowTest : public QObject {
       c.m_placementDirty = c.m_layersDirty = c.m_compositeDirty = 1;
       c.InvalidatePane(res::IDC_COMPOSITE_PANE);
       QCOMPARE(w.Loupe().Zoom(), zoom);
+      QCOMPARE(w.LoupeView().ZoomText(), QString("%1:1").arg(zoom));
       QCOMPARE(shownImage.size(), QSize(app::Loupe::kSide, app::Loupe::kSide));
+      // Whole on the screen, framed, beside the pointer and not over it.
+      const QRect loupe = w.LoupeView().geometry();
+      QVERIFY(w.screen()->availableGeometry().contains(loupe));
+      QCOMPARE(loupe.size(), QSize(app::Loupe::kSide + 2, app::Loupe::kSide + 2));
+      QVERIFY(!loupe.contains(w.Client().mapToGlobal(at)));
       const int half = app::Loupe::kSide / zoom / 2;
       for (int y = 0; y < app::Loupe::kSide; ++y) {
         for (int x = 0; x < app::Loupe::kSide; ++x) {
           const int px = centre.x - half + x / zoom, py = centre.y - half + y / zoom;
           const bool inside = px >= 0 && py >= 0 && px < whole.Width() && py < whole.Height();
-          const QRgb want = inside ? whole.Row(py)[px] & 0xFFFFFFu : 0u;
+          // Beyond the picture, the pane's face.
+          const QRgb want = inside ? whole.Row(py)[px] & 0xFFFFFFu : draw::PixelWordOf(draw::kDialogFaceColor);
           if ((shownImage.pixel(x, y) & 0xFFFFFFu) != want) QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
         }
       }
