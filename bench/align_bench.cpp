@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "align/Alignment.h"
+#include "align/PairEstimate.h"
 #include "bench/BenchPictures.h"
 #include "draw/Bitmap.h"
 
@@ -82,6 +83,19 @@ int main(int argc, char** argv) {
     result = align::EstimateAlignment(*first, *second, false);
     times.push_back(Milliseconds(Clock::now() - start));
   }
+  std::vector<double> pairTimes;
+  align::PairEstimate pair;
+  for (int i = 0; i < rounds; ++i) {
+    const Clock::time_point start = Clock::now();
+    pair = align::EstimatePair(*first, *second, false);
+    pairTimes.push_back(Milliseconds(Clock::now() - start));
+  }
+  std::printf("EstimatePair (turn, zoom, keystone, residual, dense depth): median %.1f ms of %d (%+.1f ms)\n",
+              Median(pairTimes), rounds, Median(pairTimes) - Median(times));
+  std::printf("found: shift %d,%d angle %.3f zoom %.3f%% keystone %.2f%%,%.2f%% depth %.2f%% residual %.2f px p95 "
+              "%.2f px (%s)\n",
+              pair.shiftX, pair.shiftY, pair.warp.angle, pair.warp.zoom, pair.warp.keystoneV, pair.warp.keystoneH,
+              pair.depthPercent, pair.residual.mean, pair.residual.p95, pair.Aligned() ? "aligned" : "refused");
   std::printf("memcpy of a 24-megapixel picture (96 MB): %.2f ms\n", memcpy24);
   std::printf("EstimateAlignment, two %d x %d pictures: median %.1f ms of %d (%.1f memcpy)\n", kWidth, kHeight,
               Median(times), rounds, Median(times) / memcpy24);
