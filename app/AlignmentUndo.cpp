@@ -39,11 +39,7 @@ void CComposerDlg::RestoreAlignment(const AlignmentState& state) {
   m_swap = state.swap;
   m_blackWhite = state.blackWhite;
   m_created = state.created;
-  const auto mode = static_cast<compose::AnaglyphMode>(state.colourMode);
-  if (mode != m_anaglyphMode) {
-    m_anaglyphMode = mode;
-    mixer_ = compose::AnaglyphMixer::ForMode(mode);
-  }
+  m_anaglyphMode = static_cast<compose::AnaglyphMode>(state.colourMode);
 
   // The flags of the commands that make such a change: a shift re-places
   // the first layer; a turn, or the 3D picture made or unmade, rebuilds the

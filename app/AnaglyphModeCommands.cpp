@@ -37,7 +37,6 @@ void CComposerDlg::SetAnaglyphMode(compose::AnaglyphMode mode) {
   services_.SetCheck(CommandOfAnaglyphMode(mode), true);
   if (mode == m_anaglyphMode) return;
   m_anaglyphMode = mode;
-  mixer_ = compose::AnaglyphMixer::ForMode(mode);
   // Layers are split or kept in full colour by mode: they are made again,
   // as a check box makes them.
   m_placementDirty = 1;

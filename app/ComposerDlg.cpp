@@ -7,7 +7,8 @@
 
 namespace app {
 
-CComposerDlg::CComposerDlg(WindowServices& services) : m_hIcon(&res::LoadAppIcon()), services_(services) {}
+CComposerDlg::CComposerDlg(WindowServices& services)
+    : composition_(services.DialogFaceColor()), m_hIcon(&res::LoadAppIcon()), services_(services) {}
 
 namespace {
 

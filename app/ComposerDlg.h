@@ -8,7 +8,7 @@
 #include "app/LastFolderFile.h"
 #include "app/WindowServices.h"
 #include "compose/CompositeGeometry.h"
-#include "compose/LayerStageCache.h"
+#include "compose/Composition.h"
 #include "compose/PipelinePass.h"
 #include "draw/Paint.h"
 #include "draw/Rect.h"
@@ -32,6 +32,12 @@ enum SizeType { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };
 // are processed in the next paint.
 // The "Anaglif" menu's command that chooses the mode.
 int CommandOfAnaglyphMode(compose::AnaglyphMode mode);
+
+class CComposerDlg;
+
+// The alignment the state record describes: the keypad's shift and angle,
+// the check boxes and the colour mode.
+compose::Alignment AlignmentOf(const CComposerDlg& dlg);
 
 class CComposerDlg {
  public:
@@ -106,12 +112,12 @@ class CComposerDlg {
   static draw::Size MinimumClientSize(int columnWidth);
 
   // Pictures.
+  // A copy of the source made over by the passes the pipeline switches of
+  // the state record ask for (the previews' refit).
   void RunPipeline(CPixelBitmap& target, const CPixelBitmap* source);
-  // The pipeline switches of the state record, with the window's face
-  // colour for the corners a turn adds.
-  compose::PipelineSwitches PipelineSwitchesNow() const;
-  // How the layers become one picture in the chosen mode.
-  compose::LayerBlend LayerBlendNow() const;
+  // The composition of the loaded pair, given the state record's alignment:
+  // every 3D picture the window shows or saves is rendered through it.
+  compose::Composition& SyncedComposition();
   void ComposeAnaglyph(bool screenPass);
   void DrawPaneFrame(draw::Surface& surface, const draw::Rect& rect);
   bool PaneInUpdateRect(int paneId, draw::Rect update);
@@ -152,28 +158,30 @@ class CComposerDlg {
 
   WindowServices& services() { return services_; }
   // Stages of the screen's layer pipelines, kept between paints.
-  compose::LayerStageCache& layerStages() { return layerStages_; }
+  compose::LayerStageCache& layerStages() { return composition_.stages(); }
   // What the last composite pass left for the next (scales, growth,
   // placement).
   const compose::CompositeRecord& compositeRecord() const { return composite_; }
   compose::CompositeRecord& compositeRecord() { return composite_; }
 
  private:
-  // Every filter run on this composer's pictures passes through these
-  // (declared before the pictures made with them).
-  std::shared_ptr<imaging::WorkingArrays> workingArrays_ = std::make_shared<imaging::WorkingArrays>();
+  // The picture model: the loaded pair, and every filter run on this
+  // composer's pictures passes through its working arrays (declared before
+  // the pictures made with them).
+  compose::Composition composition_;
 
  public:
   // ---- The state record, in order. ----
   res::HICON m_hIcon;
-  CPixelBitmap m_firstPreview{0xFFFFFF, workingArrays_};
-  CPixelBitmap m_firstOriginal{0xFFFFFF, workingArrays_};
-  CPixelBitmap m_firstLayer{0xFFFFFF, workingArrays_};
+  CPixelBitmap m_firstPreview{0xFFFFFF, composition_.arrays()};
+  // The loaded pictures are the composition's own slots.
+  CPixelBitmap& m_firstOriginal = composition_.PictureSlot(compose::Composition::kFirst);
+  CPixelBitmap m_firstLayer{0xFFFFFF, composition_.arrays()};
   int m_firstLoaded = 0;
   int m_firstPaneDirty = 0;
-  CPixelBitmap m_secondPreview{0xFFFFFF, workingArrays_};
-  CPixelBitmap m_secondOriginal{0xFFFFFF, workingArrays_};
-  CPixelBitmap m_secondLayer{0xFFFFFF, workingArrays_};
+  CPixelBitmap m_secondPreview{0xFFFFFF, composition_.arrays()};
+  CPixelBitmap& m_secondOriginal = composition_.PictureSlot(compose::Composition::kSecond);
+  CPixelBitmap m_secondLayer{0xFFFFFF, composition_.arrays()};
   int m_secondLoaded = 0;
   int m_secondPaneDirty = 0;
   int m_shiftX = 0;
@@ -219,9 +227,7 @@ class CComposerDlg {
 
  private:
   WindowServices& services_;
-  compose::LayerStageCache layerStages_;
   compose::CompositeRecord composite_;
-  compose::AnaglyphMixer mixer_;  // the chosen mode's, tables made once
   // Whether this composer opened the help viewer, so that it closes only
   // what it opened.
   bool helpOpened_ = false;

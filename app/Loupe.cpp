@@ -3,17 +3,15 @@
 #include <algorithm>
 
 #include "app/ComposerDlg.h"
-#include "compose/FitFactor.h"
-#include "compose/FullPictureRect.h"
-#include "compose/Truncate.h"
+#include "imaging/Truncate.h"
 #include "res/ResourceIds.h"
 
 namespace app {
 
 PicturePoint PicturePointUnder(int paneX, int paneY, double screenScale, const compose::LayerPlacement& p) {
   const double inv = 1.0 / screenScale;
-  return PicturePoint{compose::TruncToInt(paneX * inv) - p.destX + p.srcX,
-                      compose::TruncToInt(paneY * inv) - p.destY + p.srcY};
+  return PicturePoint{imaging::TruncToInt(paneX * inv) - p.destX + p.srcX,
+                      imaging::TruncToInt(paneY * inv) - p.destY + p.srcY};
 }
 
 void Loupe::Wheel(int notches) {
@@ -44,30 +42,18 @@ draw::OwnedBitmap Loupe::Magnify(const draw::Bitmap& source) const {
 
 draw::OwnedBitmap Loupe::Render(CComposerDlg& dlg, int clientX, int clientY) const {
   if (!on_ || dlg.m_created == 0) return nullptr;
-  const draw::Bitmap* first = dlg.m_firstOriginal.m_hObject;
-  const draw::Bitmap* second = dlg.m_secondOriginal.m_hObject;
-  if (first == nullptr || second == nullptr) return nullptr;
+  compose::Composition& composition = dlg.SyncedComposition();
+  if (!composition.HasPair()) return nullptr;
   const draw::Rect pane = dlg.services().GetControlRect(res::IDC_COMPOSITE_PANE);
   if (!draw::PtInRect(pane, clientX, clientY)) return nullptr;
 
-  compose::Alignment alignment;
-  alignment.shiftX = dlg.m_shiftX;
-  alignment.shiftY = dlg.m_shiftY;
-  alignment.angle = dlg.m_angle;
-  alignment.swap = dlg.m_swap != 0;
-  alignment.gray = dlg.m_blackWhite != 0;
-  alignment.mode = dlg.m_anaglyphMode;
   // The scale the screen pass fits the picture into this pane with: the
   // same as the last one drawn, and already the next one's while a paint
   // is still to come.
-  double scale = 1.0;
-  if (!compose::FitFactor(first->Width(), first->Height(), pane.Width(), pane.Height(), scale)) scale = 1.0;
-  const compose::FullPictureGeometry whole =
-      compose::FullPictureGeometryOf(draw::Size{first->Width(), first->Height()}, alignment);
-  const PicturePoint centre = PicturePointUnder(clientX - pane.left, clientY - pane.top, scale, whole.placement);
-  draw::OwnedBitmap part = compose::RenderFullRect(*first, *second, alignment,
-                                                         dlg.services().DialogFaceColor(), SourceRect(centre),
-                                                         dlg.LayerBlendNow());
+  const double scale = composition.PaneScale(pane.Width(), pane.Height());
+  const PicturePoint centre =
+      PicturePointUnder(clientX - pane.left, clientY - pane.top, scale, composition.FullGeometry().placement);
+  draw::OwnedBitmap part = composition.RenderFullRect(SourceRect(centre));
   if (part == nullptr || zoom_ == 1) return part;
   return Magnify(*part);
 }

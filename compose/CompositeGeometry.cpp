@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <utility>
 
-#include "compose/Truncate.h"
+#include "imaging/Truncate.h"
 
 namespace compose {
+
+using imaging::TruncToInt;
 
 draw::Size LayerGrowth(draw::Size layer, draw::Size picture, double scale) {
   return draw::Size{TruncToInt(layer.width - picture.width * scale), TruncToInt(layer.height - picture.height * scale)};

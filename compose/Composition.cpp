@@ -3,8 +3,7 @@
 #include <future>
 
 #include "compose/FitFactor.h"
-#include "compose/FullPictureRect.h"
-#include "compose/PipelinePass.h"
+#include "compose/LayerRules.h"
 
 namespace compose {
 namespace {
@@ -62,32 +61,46 @@ bool Composition::HasPair() const {
   return pictures_[kFirst].m_hObject != nullptr && pictures_[kSecond].m_hObject != nullptr;
 }
 
-// The composer's layers: the first red (cyan when swapped) and turned, the
-// second the other colour; grey first when asked; both at the first
-// picture's scale. Screen layers turn by the nearest pixel and keep their
-// stages; saved ones turn with weighted sampling and keep nothing.
-void Composition::BuildLayers(Layers& layers, double scale, bool screen) {
-  PipelineSwitches first;
-  first.gray = alignment_.gray;
-  first.scale = screen && scale != 1.0;  // a pane's fit factor is always below 1
-  first.factor = scale;
-  // The colour anaglyph splits the layers into their channels; every other
-  // mode mixes them in full colour.
-  first.channel = Blend().mixer == nullptr;
-  first.keepCyan = alignment_.swap;
-  first.rotate = true;
-  first.angle = alignment_.angle;
-  first.weighted = !screen;
-  first.fill = faceColor_;
-  stages_.Run(LayerStageCache::kFirstLayer, layers.first, &pictures_[kFirst], PassesOf(first), screen);
+double Composition::PaneScale(int width, int height) const {
+  const draw::Bitmap* first = pictures_[kFirst].m_hObject;
+  double scale = 1.0;
+  if (first == nullptr || !FitFactor(first->Width(), first->Height(), width, height, scale)) return 1.0;
+  return scale;
+}
 
-  PipelineSwitches second = first;
-  second.keepCyan = !alignment_.swap;
-  second.rotate = false;
-  stages_.Run(LayerStageCache::kSecondLayer, layers.second, &pictures_[kSecond], PassesOf(second), screen);
+// Every layer is its picture through the layer rule, at the first picture's
+// scale whatever the second's size. Screen layers keep their stages, so a
+// turn or a tick rebuilds only what changed; saved ones keep nothing.
+Composition::LayerBuild Composition::BuildLayers(LayerPair layers, double scale, Pass pass) {
+  const bool screen = pass == Pass::kScreen;
+  const bool mixed = Blend().mixer != nullptr;
+  LayerBuild build;
+  build.scale = scale;
+  if (layers.first != nullptr) {
+    const LayerRule rule = LayerRuleOf(LayerSlot::kFirst, alignment_, mixed);
+    stages_.Run(LayerStageCache::kFirstLayer, *layers.first, &pictures_[kFirst],
+                LayerPasses(rule, alignment_, scale, !screen, faceColor_), screen);
+    build.growth = LayerGrowth(SizeOf(*layers.first), SizeOf(pictures_[kFirst]), scale);
+  }
+  if (layers.second != nullptr) {
+    const LayerRule rule = LayerRuleOf(LayerSlot::kSecond, alignment_, mixed);
+    stages_.Run(LayerStageCache::kSecondLayer, *layers.second, &pictures_[kSecond],
+                LayerPasses(rule, alignment_, scale, !screen, faceColor_), screen);
+  }
+  return build;
+}
 
-  const draw::Size grow = LayerGrowth(SizeOf(layers.first), SizeOf(pictures_[kFirst]), scale);
-  layers.placement = PlaceFirstLayer(alignment_.shiftX, alignment_.shiftY, scale, grow.width, grow.height);
+LayerPlacement Composition::PlaceLayers(double scale, draw::Size growth) const {
+  return PlaceFirstLayer(alignment_.shiftX, alignment_.shiftY, scale, growth.width, growth.height);
+}
+
+FullPictureGeometry Composition::FullGeometry() const {
+  return FullPictureGeometryOf(SizeOf(pictures_[kFirst]), alignment_);
+}
+
+void Composition::BuildPlacedLayers(Layers& layers, double scale, Pass pass) {
+  const LayerBuild build = BuildLayers(LayerPair{&layers.first, &layers.second}, scale, pass);
+  layers.placement = PlaceLayers(scale, build.growth.value_or(draw::Size{}));
 }
 
 PaneRender Composition::RenderPane(int width, int height) {
@@ -96,15 +109,16 @@ PaneRender Composition::RenderPane(int width, int height) {
   if (render.pixels == nullptr) return render;
   draw::Bitmap& pane = *render.pixels;
   draw::FillSolidRect(pane, draw::Rect{0, 0, width, height}, faceColor_);
-  draw::Surface surface(pane);
-  DrawPaneFrame(surface, draw::Rect{0, 0, width, height});
-  if (!HasPair()) return render;
+  if (!HasPair()) {
+    draw::Surface surface(pane);
+    DrawPaneFrame(surface, draw::Rect{0, 0, width, height});
+    return render;
+  }
 
-  const draw::Size pic = SizeOf(pictures_[kFirst]);
-  double scale = 1.0;
-  if (!FitFactor(pic.width, pic.height, width, height, scale)) scale = 1.0;
+  const double scale = PaneScale(width, height);
   Layers layers(arrays_);
-  BuildLayers(layers, scale, true);
+  BuildPlacedLayers(layers, scale, Pass::kScreen);
+  // The layers drawn, then the frame over them.
   DrawLayersOnPane(pane, layers.first.m_hObject, layers.second.m_hObject, layers.placement, Blend());
   render.scale = scale;
   render.placement = layers.placement;
@@ -112,7 +126,7 @@ PaneRender Composition::RenderPane(int width, int height) {
 }
 
 void Composition::ComposeWhole(Layers& layers) {
-  BuildLayers(layers, 1.0, false);
+  BuildPlacedLayers(layers, 1.0, Pass::kSave);
   BlendSecondIntoFirst(*layers.first.m_hObject, *layers.second.m_hObject, layers.placement, Blend());
   // Its memory goes before the whole picture is handed on or cut.
   layers.second.DeleteObject();

@@ -7,6 +7,7 @@
 #include "compose/AnaglyphMixer.h"
 #include "compose/MixMatrices.h"
 #include "compose/CompositeGeometry.h"
+#include "compose/FullPictureRect.h"
 #include "compose/LayerStageCache.h"
 #include "draw/Bitmap.h"
 #include "draw/Color.h"
@@ -23,14 +24,31 @@ struct PaneRender {
   LayerPlacement placement;  // where the first layer lies over the second
 };
 
-// A stereo pair and its alignment, rendered without any window: the same
-// pipeline, placement and blits as the composer's window, so a pane or a
-// saved picture made here equals the window's, byte for byte.
+// A stereo pair and its alignment, and the one place where its 3D picture
+// is composed: the window's panes, saves and loupe and the command line all
+// render through a composition, so their pixels agree byte for byte.
 //
 // Renders may throw std::bad_alloc; the composition stays usable.
 class Composition {
  public:
   enum Slot { kFirst = 0, kSecond = 1 };
+
+  // The two layers of a render. The window keeps its own between paints (a
+  // shift only re-places them); a null layer is not built.
+  struct LayerPair {
+    imaging::CPixelBitmap* first = nullptr;
+    imaging::CPixelBitmap* second = nullptr;
+  };
+  // On screen the layers are fitted to the pane and turned by the nearest
+  // pixel, and their stages are kept; saved, they are full size and turned
+  // with weighted sampling.
+  enum class Pass { kScreen, kSave };
+  // What a build leaves for placing the first layer: the turn's growth of
+  // it, when it was built.
+  struct LayerBuild {
+    double scale = 1.0;
+    std::optional<draw::Size> growth;
+  };
 
   // faceColor: the window's face, shown by the corners a turn adds and by a
   // pane's empty part.
@@ -57,6 +75,27 @@ class Composition {
   void SetCustomMatrices(const std::optional<MixMatrices>& matrices);
   // A slot's picture as loaded (null while empty).
   const draw::Bitmap* Picture(Slot slot) const { return pictures_[slot].m_hObject; }
+  // The slot itself, for a window that loads into it and shows it.
+  imaging::CPixelBitmap& PictureSlot(Slot slot) { return pictures_[slot]; }
+  // The working arrays every filter run of this composition uses; pictures
+  // made to go with it (a window's layers) should use them too.
+  const std::shared_ptr<imaging::WorkingArrays>& arrays() const { return arrays_; }
+  LayerStageCache& stages() { return stages_; }
+
+  // The scale a pane of width x height shows the 3D picture at: the first
+  // picture's fit factor, 1.0 when it fits (or is missing).
+  double PaneScale(int width, int height) const;
+  // Builds the layers at `scale` from the pictures, as the pass makes them.
+  LayerBuild BuildLayers(LayerPair layers, double scale, Pass pass);
+  // Where the first layer lies over the second after a build at `scale`
+  // that grew it by `growth`: the alignment's shift at that scale, less
+  // half the growth.
+  LayerPlacement PlaceLayers(double scale, draw::Size growth) const;
+  // How the layers become one picture: ORed for the colour mode, mixed by
+  // the mode's (or the custom) matrices otherwise.
+  LayerBlend Blend() const;
+  // The full-size 3D picture's size and placement.
+  FullPictureGeometry FullGeometry() const;
 
   // A composite pane of width x height: nullopt-like empty pixels when the
   // pane cannot be made.
@@ -80,12 +119,10 @@ class Composition {
     imaging::CPixelBitmap second;
     LayerPlacement placement;
   };
-  // Both layers at the scale, placed; keepStages for the screen's renders.
-  void BuildLayers(Layers& layers, double scale, bool screen);
+  // Both layers at the scale, placed.
+  void BuildPlacedLayers(Layers& layers, double scale, Pass pass);
   // The full-size 3D picture in the first layer, as saved.
   void ComposeWhole(Layers& layers);
-  // The mixer of the mode or the custom matrices; none for the colour mode.
-  LayerBlend Blend() const;
 
   draw::COLORREF faceColor_;
   // Every filter run of this composition passes through these, and through

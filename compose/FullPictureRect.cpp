@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "imaging/GreyLevel.h"
+#include "compose/LayerRules.h"
 #include "imaging/PixelWords.h"
 #include "imaging/RotateFilter.h"
 #include "imaging/TurnRows.h"
@@ -14,22 +14,6 @@ namespace compose {
 namespace {
 
 using imaging::Pixel32;
-
-constexpr std::uint32_t kKeepRed = 0xFFFF0000u;   // red and the fourth byte
-constexpr std::uint32_t kKeepCyan = 0xFF00FFFFu;  // green, blue and the fourth byte
-constexpr std::uint32_t kKeepAll = 0xFFFFFFFFu;
-
-// One layer's grey and channel passes, for one pixel: what the grey and the
-// channel filter (or the two joined) leave of a picture pixel.
-struct LayerPixelRule {
-  bool gray = false;
-  std::uint32_t keep = kKeepRed;
-
-  std::uint32_t operator()(std::uint32_t word) const {
-    if (gray) word = imaging::GreyLevel(word) * 0x010101u;
-    return word & keep;
-  }
-};
 
 Pixel32 PixelOfWord(std::uint32_t word) {
   Pixel32 p;
@@ -42,7 +26,7 @@ Pixel32 PixelOfWord(std::uint32_t word) {
 // accumulate along the row, so the columns before `begin` are stepped over
 // (a few additions each) to reach the very source positions.
 // `turn` holds the turn's sizes and centres (no arrays); null: no turn.
-void FirstLayerRun(const draw::Bitmap& picture, const LayerPixelRule& rule, const imaging::TurnGeometry* turn,
+void FirstLayerRun(const draw::Bitmap& picture, const LayerRule& rule, const imaging::TurnGeometry* turn,
                    int row, int begin, int end, std::uint32_t* out) {
   if (turn == nullptr) {
     const std::uint32_t* in = picture.Row(row);
@@ -112,10 +96,9 @@ draw::OwnedBitmap RenderFullRect(const draw::Bitmap& first, const draw::Bitmap& 
                                        std::cos(turn.m_radians), std::sin(turn.m_radians),
                                        imaging::PixelOf(turn.m_fill));
   const imaging::TurnGeometry* turned = turn.m_radians != 0.0 ? &geometry : nullptr;
-  // A mixed mode's layers keep their full colour; the colour mode's are split.
-  const bool split = blend.mixer == nullptr;
-  const LayerPixelRule firstRule{alignment.gray, !split ? kKeepAll : alignment.swap ? kKeepCyan : kKeepRed};
-  const LayerPixelRule secondRule{alignment.gray, !split ? kKeepAll : alignment.swap ? kKeepRed : kKeepCyan};
+  const bool mixed = blend.mixer != nullptr;
+  const LayerRule firstRule = LayerRuleOf(LayerSlot::kFirst, alignment, mixed);
+  const LayerRule secondRule = LayerRuleOf(LayerSlot::kSecond, alignment, mixed);
 
   // The picture is the first layer; outside it the rectangle stays black.
   const int begin = std::max(rect.left, 0);

@@ -45,12 +45,8 @@ void LayerStageCache::SetEnabled(bool enabled) {
 
 void LayerStageCache::Run(Slot slot, imaging::CPixelBitmap& target, const imaging::CPixelBitmap* source,
                           const PipelinePasses& passes, bool keepStages) {
+  if (!enabled_) return RunPipeline(target, source, passes);
   if (source == nullptr || source->m_hObject == nullptr) return;
-  if (!enabled_) {
-    target.CopyFrom(source);
-    for (const PipelinePass& pass : passes) RunPass(target, pass);
-    return;
-  }
   const std::uint64_t version = source->m_hObject->Version();
   const draw::COLORREF fill = target.m_fillColor;
 

@@ -23,6 +23,12 @@ PipelinePasses PassesOf(const PipelineSwitches& s) {
   return passes;
 }
 
+void RunPipeline(imaging::CPixelBitmap& target, const imaging::CPixelBitmap* source, const PipelinePasses& passes) {
+  if (source == nullptr || source->m_hObject == nullptr) return;
+  target.CopyFrom(source);
+  for (const PipelinePass& pass : passes) RunPass(target, pass);
+}
+
 bool RunPass(imaging::CPixelBitmap& picture, const PipelinePass& pass) {
   switch (pass.kind) {
     case PipelinePass::kGray:

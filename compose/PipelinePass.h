@@ -41,6 +41,12 @@ struct PipelineSwitches {
 // scale, channel, turn.
 PipelinePasses PassesOf(const PipelineSwitches& switches);
 
+// Derives a picture from a loaded one: a copy of the source, then every
+// pass on its own, in order. A failed step leaves the target as it was and
+// the next step still runs; a source without a picture leaves the target
+// untouched.
+void RunPipeline(imaging::CPixelBitmap& target, const imaging::CPixelBitmap* source, const PipelinePasses& passes);
+
 // Runs one pass over the picture; FALSE when it failed and left the picture
 // as it was.
 bool RunPass(imaging::CPixelBitmap& picture, const PipelinePass& pass);

@@ -1,0 +1,42 @@
+#include "compose/LayerRules.h"
+
+#include "imaging/GreyLevel.h"
+
+namespace compose {
+
+std::uint32_t LayerRule::operator()(std::uint32_t word) const {
+  constexpr std::uint32_t kKeepRed = 0xFFFF0000u;   // red and the fourth byte
+  constexpr std::uint32_t kKeepCyan = 0xFF00FFFFu;  // green, blue and the fourth byte
+  if (gray) word = imaging::GreyLevel(word) * 0x010101u;
+  if (split) word &= keepCyan ? kKeepCyan : kKeepRed;
+  return word;
+}
+
+LayerRule LayerRuleOf(LayerSlot slot, const Alignment& alignment, bool mixed) {
+  const bool first = slot == LayerSlot::kFirst;
+  LayerRule rule;
+  rule.gray = alignment.gray;
+  rule.split = !mixed;
+  // The first picture is the red eye's unless the colours are swapped.
+  rule.keepCyan = first == alignment.swap;
+  rule.turned = first;
+  return rule;
+}
+
+PipelinePasses LayerPasses(const LayerRule& rule, const Alignment& alignment, double scale, bool weighted,
+                           draw::COLORREF fill) {
+  PipelineSwitches s;
+  s.gray = rule.gray;
+  // A pane's fit factor is always below 1; the full size is never scaled.
+  s.scale = scale != 1.0;
+  s.factor = scale;
+  s.channel = rule.split;
+  s.keepCyan = rule.keepCyan;
+  s.rotate = rule.turned;
+  s.angle = alignment.angle;
+  s.weighted = weighted;
+  s.fill = fill;
+  return PassesOf(s);
+}
+
+}  // namespace compose
