@@ -2,7 +2,6 @@
 #include <cmath>
 #include <exception>
 
-#include "align/AlignFromMatches.h"
 #include "align/DenseParallax.h"
 #include "align/FeatureMatching.h"
 #include "align/PairEstimate.h"

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 
 #include "align/ComposerTerms.h"
 #include "align/PointMatch.h"
@@ -20,6 +21,9 @@ enum class PairRefusal {
   KeystoneTooLarge,  // a keystone term beyond kLargestKeystone percent
   ResidualTooLarge,  // the 95th percentile left over kLargestResidual px
 };
+
+// Fewer matches than this, or fewer that agree, is no alignment.
+constexpr std::size_t kMinMatches = 20;
 
 constexpr double kLargestTurn = 10.0;       // degrees
 constexpr double kSmallestZoom = 90.0;      // percent

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <vector>
 
-#include "align/AlignFromMatches.h"
 #include "align/PairEstimate.h"
 #include "align/PairModel.h"
 

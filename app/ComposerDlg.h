@@ -90,6 +90,13 @@ class CComposerDlg {
   void SetAnaglyphMode(compose::AnaglyphMode mode);
   void OnUndo();
   void OnRedo();
+  void OnZoomIn();
+  void OnZoomOut();
+  void OnKeystoneTopWider();
+  void OnKeystoneTopNarrower();
+  void OnKeystoneRightTaller();
+  void OnKeystoneRightShorter();
+  void OnViewDepthPoints();
 
   // Alignment history. Every command that changes the alignment calls
   // RecordAlignmentStep once it has changed the fields: a change becomes one
@@ -103,6 +110,8 @@ class CComposerDlg {
   // ticks and the readout.
   void RestoreAlignment(const AlignmentState& state);
   void ShowAlignmentReadout();
+  // The report line of the last measurement (empty without one).
+  void ShowPairReport();
 
   // Layout.
   void LayoutControls();
@@ -213,6 +222,15 @@ class CComposerDlg {
   double m_rotateAngle = 0.0;
   // The anaglyph's colour mode ("Anaglif" menu).
   compose::AnaglyphMode m_anaglyphMode = compose::AnaglyphMode::Colour;
+  // The first picture's zoom and keystone, in percent (neutral: 100, 0, 0).
+  double m_zoom = 100.0;
+  double m_keystoneV = 0.0;
+  double m_keystoneH = 0.0;
+  // What "Avtomatik tekislash" last measured on this pair (null: nothing),
+  // which its report line and the depth markers show.
+  std::shared_ptr<const align::PairEstimate> m_measured;
+  // "Chuqurlik nuqtalari": markers at its nearest and farthest points.
+  int m_showDepthPoints = 0;
 
   // ---- Records that live as long as the composer (the program has one). ----
   // The client rectangle of the last layout; starts with bottom 1000 so the
@@ -232,6 +250,10 @@ class CComposerDlg {
   // what it opened.
   bool helpOpened_ = false;
   AlignmentHistory alignmentHistory_;
+  // Whether the report line under "Avtomatik tekislash" shows any text.
+  bool pairReportShown_ = false;
+  // Whether the readout's second line shows any text.
+  bool warpReadoutShown_ = false;
   std::string lastFolder_;
   std::optional<LastFolderFile> folderFile_;
 };

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "align/AlignFromMatches.h"
+#include "align/PairEstimate.h"
 #include "align/PairEstimate.h"
 #include "imaging/PixelBitmap.h"
 #include "support/ComposerFixture.h"
