@@ -5,6 +5,7 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 #include <vector>
 
 #include "imaging/RotateFilter.h"
@@ -55,6 +56,48 @@ cv::Matx33d ReducedPlacement(const imaging::Warp& warp, PictureSize first, int s
   return reduce * full * reduce.inv();
 }
 
+// The coarse pass: a quarter of the dense map's size, searching up to a
+// quarter of its width beyond the matches' far end.
+constexpr int kCoarseDivisor = 4;
+constexpr int kCoarseBlock = 3;
+constexpr int kCoarseLargestRange = 128;
+constexpr double kCoarseNearRank = 0.995;
+
+// How near the scene comes, as a disparity of the dense map's pictures:
+// a near object with no feature on it (leaves, a branch) can lie far
+// beyond the matches' span, where the fine pass would not look. Nothing
+// when too little of the coarse map is valid.
+std::optional<double> CoarseNearestDisparity(const cv::Mat& left, const cv::Mat& right, const cv::Mat& covered,
+                                             double low) {
+  const cv::Size size(left.cols / kCoarseDivisor, left.rows / kCoarseDivisor);
+  if (size.width < 32 || size.height < 16) return std::nullopt;
+  cv::Mat l, r, c;
+  cv::resize(left, l, size, 0, 0, cv::INTER_AREA);
+  cv::resize(right, r, size, 0, 0, cv::INTER_AREA);
+  cv::resize(covered, c, size, 0, 0, cv::INTER_NEAREST);
+  const int minDisparity = static_cast<int>(std::floor(low / kCoarseDivisor)) - 2;
+  const int range = std::clamp((size.width / 4 + 15) / 16 * 16, 16, kCoarseLargestRange);
+  cv::Ptr<cv::StereoSGBM> matcher = cv::StereoSGBM::create(
+      minDisparity, range, kCoarseBlock, 8 * kCoarseBlock * kCoarseBlock, 32 * kCoarseBlock * kCoarseBlock, 1, 0, 15,
+      100, 2, cv::StereoSGBM::MODE_SGBM_3WAY);
+  cv::Mat raw, disparity;
+  matcher->compute(l, r, raw);
+  cv::medianBlur(raw, disparity, 3);
+  std::vector<short> valid;
+  valid.reserve(disparity.total());
+  for (int y = 0; y < disparity.rows; ++y) {
+    const short* row = disparity.ptr<short>(y);
+    const unsigned char* inside = c.ptr<unsigned char>(y);
+    for (int x = 0; x < disparity.cols; ++x) {
+      if (row[x] >= minDisparity * 16 && inside[x] != 0) valid.push_back(row[x]);
+    }
+  }
+  if (valid.empty() || valid.size() < kLeastValidShare * static_cast<double>(disparity.total())) return std::nullopt;
+  const std::size_t k = static_cast<std::size_t>(kCoarseNearRank * static_cast<double>(valid.size() - 1) + 0.5);
+  std::nth_element(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(k), valid.end());
+  return valid[k] / 16.0 * kCoarseDivisor;
+}
+
 struct Ranked {
   short disparity;
   int index;
@@ -85,10 +128,13 @@ std::optional<DenseEnds> MeasureDenseParallax(const draw::Bitmap& first, const d
   const double margin = kRangeMargin * (high - low) + kRangeExtra;
   low -= margin;
   high += margin;
-  const int minDisparity = static_cast<int>(std::floor(low));
-  const int range = std::clamp((static_cast<int>(std::ceil(high)) - minDisparity + 15) / 16 * 16, 16, kLargestRange);
   const cv::Mat& left = swapped ? two : placed;
   const cv::Mat& right = swapped ? placed : two;
+  if (const std::optional<double> nearest = CoarseNearestDisparity(left, right, covered, low)) {
+    high = std::max(high, *nearest + kRangeExtra);
+  }
+  const int minDisparity = static_cast<int>(std::floor(low));
+  const int range = std::clamp((static_cast<int>(std::ceil(high)) - minDisparity + 15) / 16 * 16, 16, kLargestRange);
   cv::Ptr<cv::StereoSGBM> matcher = cv::StereoSGBM::create(minDisparity, range, kBlock, 8 * kBlock * kBlock,
                                                            32 * kBlock * kBlock, 1, 0, 15, 100, 2,
                                                            cv::StereoSGBM::MODE_SGBM_3WAY);

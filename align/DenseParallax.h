@@ -15,7 +15,9 @@ struct DenseEnds {
 // shiftY (no horizontal shift), from a semi-global disparity map of the
 // two pictures reduced to a long side near kDenseSide: the 99th and 1st
 // percentiles of nearness over the map's valid pixels. The parallax the
-// matches span (low..high, full-size pixels) sets the search range.
+// matches span (low..high, full-size pixels) sets the search range, widened
+// towards the near end as far as a coarse pass over the whole scene finds
+// anything.
 // Nothing when too little of the map is valid.
 std::optional<DenseEnds> MeasureDenseParallax(const draw::Bitmap& first, const draw::Bitmap& second,
                                               const imaging::Warp& warp, int shiftY, bool swapped,

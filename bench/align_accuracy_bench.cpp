@@ -145,7 +145,7 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
     const cv::Mat vertical = Placed(layer, left.size(), dx, dy - e.shiftY);
     const Disparity left0 = VerticalDisparity(vertical, rightGrey);
     const cv::Mat windowed = Placed(layer, left.size(), dx - e.shiftX, dy - e.shiftY);
-    const auto [nearD, farD] = DenseEnds(windowed, rightGrey, -64, 256);
+    const auto [nearD, farD] = DenseEnds(windowed, rightGrey, -192, 256);
     const auto [spanNear, spanFar] = DenseEnds(vertical, rightGrey, 0, 256);
     const double denseSpan = (spanNear - spanFar) * 100.0 / left.cols;
     // The estimate undoes the distortion: its turn is minus the one drawn.
