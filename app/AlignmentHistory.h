@@ -1,8 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "align/PairEstimate.h"
 
 namespace app {
 
@@ -17,6 +20,12 @@ struct AlignmentState {
   int blackWhite = 0;
   int created = 0;
   int colourMode = 0;  // the AnaglyphMode chosen
+  double zoom = 100.0;  // percent
+  double keystoneV = 0.0;
+  double keystoneH = 0.0;
+  // The measurement the report describes: undone with the alignment it
+  // gave, so that the report never describes another state.
+  std::shared_ptr<const align::PairEstimate> measured;
 
   bool operator==(const AlignmentState&) const = default;
 };

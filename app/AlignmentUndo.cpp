@@ -1,6 +1,7 @@
 // Undo and redo of the alignment, and the readout that shows it.
 #include "app/AlignmentReadout.h"
 #include "app/ComposerDlg.h"
+#include "app/PairReportText.h"
 #include "res/ResourceIds.h"
 
 namespace app {
@@ -14,6 +15,10 @@ AlignmentState CComposerDlg::Alignment() const {
   state.blackWhite = m_blackWhite;
   state.created = m_created;
   state.colourMode = static_cast<int>(m_anaglyphMode);
+  state.zoom = m_zoom;
+  state.keystoneV = m_keystoneV;
+  state.keystoneH = m_keystoneH;
+  state.measured = m_measured;
   return state;
 }
 
@@ -33,6 +38,11 @@ void CComposerDlg::StartAlignmentHistory() {
 
 void CComposerDlg::ShowAlignmentReadout() {
   services_.SetControlText(res::IDC_READOUT, AlignmentReadout(m_shiftX, m_shiftY, m_angle));
+  // Neutral, the line stays empty without a call.
+  const std::string warp = WarpReadout(m_zoom, m_keystoneV, m_keystoneH);
+  if (warp.empty() && !warpReadoutShown_) return;
+  services_.SetControlText(res::IDC_READOUT_WARP, warp);
+  warpReadoutShown_ = !warp.empty();
 }
 
 void CComposerDlg::ShowAlignmentLines() {
@@ -51,12 +61,18 @@ void CComposerDlg::RestoreAlignment(const AlignmentStep& step) {
   m_blackWhite = state.blackWhite;
   m_created = state.created;
   m_anaglyphMode = static_cast<compose::AnaglyphMode>(state.colourMode);
+  m_zoom = state.zoom;
+  m_keystoneV = state.keystoneV;
+  m_keystoneH = state.keystoneH;
+  m_measured = state.measured;
 
   // The flags of the commands that make such a change: a shift re-places
   // the first layer; a turn, or the 3D picture made or unmade, rebuilds the
   // layers and the composite; a check box rebuilds the layers.
   const bool shifted = state.shiftX != was.shiftX || state.shiftY != was.shiftY;
-  const bool turned = state.angle != was.angle || state.created != was.created;
+  // Zoom and keystone are the turn's own pass.
+  const bool turned = state.angle != was.angle || state.created != was.created || state.zoom != was.zoom ||
+                      state.keystoneV != was.keystoneV || state.keystoneH != was.keystoneH;
   const bool ticked = state.swap != was.swap || state.blackWhite != was.blackWhite ||
                       state.colourMode != was.colourMode;
   if (shifted || turned) {

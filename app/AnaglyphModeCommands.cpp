@@ -53,7 +53,6 @@ void CComposerDlg::StartInAnaglyphMode(compose::AnaglyphMode mode) {
   services_.SetCheck(CommandOfAnaglyphMode(mode), true);
   if (mode != m_anaglyphMode) {
     m_anaglyphMode = mode;
-    mixer_ = compose::AnaglyphMixer::ForMode(mode);
     m_placementDirty = 1;
     m_layersDirty = 1;
     InvalidatePane(res::IDC_COMPOSITE_PANE);

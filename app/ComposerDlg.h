@@ -99,6 +99,13 @@ class CComposerDlg {
   void StartInAnaglyphMode(compose::AnaglyphMode mode);
   void OnUndo();
   void OnRedo();
+  void OnZoomIn();
+  void OnZoomOut();
+  void OnKeystoneTopWider();
+  void OnKeystoneTopNarrower();
+  void OnKeystoneRightTaller();
+  void OnKeystoneRightShorter();
+  void OnViewDepthPoints();
 
   // Alignment history. Every command that changes the alignment calls
   // RecordAlignmentStep once it has changed the fields: a change becomes one
@@ -117,7 +124,7 @@ class CComposerDlg {
   void ShowAlignmentLines();
   // The automatic alignment's result put into the keypad's fields (or, for
   // a pair it could not measure, only into the report line), as one step.
-  void ApplyAutoAlignment(const align::AlignmentResult& result);
+  void ApplyAutoAlignment(std::shared_ptr<const align::PairEstimate> found);
 
   // Layout.
   void LayoutControls();
@@ -246,6 +253,15 @@ class CComposerDlg {
   double m_rotateAngle = 0.0;
   // The anaglyph's colour mode ("Anaglif" menu).
   compose::AnaglyphMode m_anaglyphMode = compose::AnaglyphMode::Colour;
+  // The first picture's zoom and keystone, in percent (neutral: 100, 0, 0).
+  double m_zoom = 100.0;
+  double m_keystoneV = 0.0;
+  double m_keystoneH = 0.0;
+  // What "Avtomatik tekislash" last measured on this pair (null: nothing),
+  // which its report line and the depth markers show.
+  std::shared_ptr<const align::PairEstimate> m_measured;
+  // "Chuqurlik nuqtalari": markers at its nearest and farthest points.
+  int m_showDepthPoints = 0;
 
   // ---- Records that live as long as the composer (the program has one). ----
   // The client rectangle of the last layout; starts with bottom 1000 so the
@@ -268,6 +284,8 @@ class CComposerDlg {
   // What the report line under "Avtomatik tekislash" says about the present
   // alignment ("" when it says nothing).
   std::string alignmentReport_;
+  // Whether the readout's second line shows any text.
+  bool warpReadoutShown_ = false;
   std::string lastFolder_;
   RecentPairs recentPairs_;
   // The file each slot's picture came from, as an absolute path ("" when

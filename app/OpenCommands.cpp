@@ -70,7 +70,9 @@ void Install(CComposerDlg& dlg, const PictureSlot& slot, PreparedPicture& pictur
     dlg.m_created = 0;
   }
   slot.rescale = 1;
-  // Steps taken on the pictures before make no sense on this one.
+  // Steps taken on the pictures before, and what was measured on them, make
+  // no sense on this one.
+  dlg.m_measured.reset();
   dlg.StartAlignmentHistory();
 }
 

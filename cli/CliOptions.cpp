@@ -75,6 +75,8 @@ bool ParseColor(std::string_view text, draw::COLORREF& color) {
   return true;
 }
 
+std::string Fixed(double value) { return std::to_string(static_cast<int>(value)); }
+
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '\'');
   quoted.append(text);
@@ -94,6 +96,25 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
     o.shiftY = numbers[1];
   } else if (name == "--angle") {
     if (!ParseAngle(value, o.angle)) return "--angle: " + Quoted(value) + " is not a number of degrees";
+  } else if (name == "--zoom") {
+    double zoom = 0;
+    if (!ParseAngle(value, zoom) || zoom < kMinZoom || zoom > kMaxZoom) {
+      return "--zoom: " + Quoted(value) + " is not a percentage from " + Fixed(kMinZoom) + " to " + Fixed(kMaxZoom);
+    }
+    o.zoom = zoom;
+  } else if (name == "--keystone") {
+    const std::size_t comma = value.find(',');
+    double v = 0, h = 0;
+    if (comma == std::string_view::npos || !ParseAngle(value.substr(0, comma), v) ||
+        !ParseAngle(value.substr(comma + 1), h) || std::fabs(v) > kMaxKeystone || std::fabs(h) > kMaxKeystone) {
+      return "--keystone: " + Quoted(value) + " is not V,H (two percentages from -" + Fixed(kMaxKeystone) + " to " +
+             Fixed(kMaxKeystone) + ")";
+    }
+    o.keystoneV = v;
+    o.keystoneH = h;
+  } else if (name == "--report") {
+    if (value.empty()) return "--report: the file name is empty";
+    o.report = value;
   } else if (name == "--mode") {
     const std::optional<compose::AnaglyphMode> mode = compose::AnaglyphModeOfWord(value);
     if (!mode) {
@@ -186,8 +207,8 @@ std::string Wrapped(std::string_view paragraph, std::size_t width) {
 
 bool TakesValue(const std::string& name) {
   return name == "--shift" || name == "--angle" || name == "--background" || name == "--pane" ||
-         name == "--region" || name == "--mode" || name == "--matrix" || name == "--split" ||
-         name == "--max-pixels";
+         name == "--region" || name == "--mode" || name == "--matrix" || name == "--split" || name == "--zoom" ||
+         name == "--keystone" || name == "--report" || name == "--max-pixels";
 }
 
 }  // namespace
@@ -239,8 +260,14 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   }
   const std::string got =
       ", got " + std::to_string(names.size()) + (names.size() == 1 ? " name" : " names") + " (see --help)";
-  if (error.empty() && o.split && names.size() != 2) fail("--split expected FILE OUTPUT" + got);
-  if (error.empty() && names.size() != 3 && names.size() != 2) {
+  // With a report the output picture may be left out (analysis only): then
+  // two names are the pair's two pictures, one the stereo file.
+  const bool analysis = !o.report.empty();
+  if (!o.report.empty()) o.autoAlign = true;
+  if (error.empty() && o.split && names.size() != 2 && !(analysis && names.size() == 1)) {
+    fail("--split expected FILE OUTPUT" + got);
+  }
+  if (error.empty() && names.size() != 3 && names.size() != 2 && !(analysis && names.size() == 1)) {
     fail("expected FIRST SECOND OUTPUT or STEREOFILE OUTPUT" + got);
   }
   for (const std::string& n : names) {
@@ -248,14 +275,14 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   }
   result.error = error;
   if (!result.ok()) return result;
-  if (names.size() == 2) {
+  if (names.size() == 1 || (names.size() == 2 && (o.split || !analysis))) {
     o.stereo = names[0];
-    o.output = names[1];
+    if (names.size() == 2) o.output = names[1];
     return result;
   }
   o.first = names[0];
   o.second = names[1];
-  o.output = names[2];
+  if (names.size() == 3) o.output = names[2];
   return result;
 }
 
@@ -292,9 +319,21 @@ std::string UsageText() {
   --matrix FILE          mix with the 18 numbers in FILE (the left eye's 3x3
                          matrix, then the right eye's, row by row; # starts a
                          comment), applied in linear light like dubois
+  --zoom PERCENT         zoom the first picture's layer (default 100)
+  --keystone V,H         put the first picture's layer in perspective: its
+                         top edge V% wider than its bottom edge, its right
+                         edge H% taller than its left edge (default 0,0)
   --auto                 align the pair first (the "Avtomatik tekislash"
-                         button) and print "shift X,Y angle DEG depth P%";
-                         --shift and --angle then add to what is found
+                         button) and print "shift X,Y angle DEG zoom Z%
+                         keystone V%,H% depth P% residual M px p95 Q px";
+                         --shift, --angle, --zoom and --keystone then add to
+                         what is found; a pair that is no stereo pair, or
+                         that stays misaligned, is refused
+  --report FILE.json     align as --auto does and write every term, the
+                         residual, the nearest and farthest points and the
+                         verdict to FILE.json; OUTPUT may then be left out
+                         (FIRST SECOND, or STEREOFILE), and nothing else is
+                         written
   --background RRGGBB    the colour of the corners a turn adds and of an empty
                          pane (default F0F0F0, the window's dialog face)
   --pane WxH             write what a composite pane of W x H pixels shows

@@ -39,6 +39,10 @@ struct CliOptions {
   int shiftX = 0;
   int shiftY = 0;
   double angle = 0.0;
+  // The first picture's zoom and keystone, in percent (--zoom, --keystone).
+  double zoom = 100.0;
+  double keystoneV = 0.0;
+  double keystoneH = 0.0;
   // The two check boxes.
   bool swap = false;
   bool gray = false;
@@ -46,9 +50,12 @@ struct CliOptions {
   // mode's.
   compose::AnaglyphMode mode = compose::AnaglyphMode::Colour;
   std::optional<compose::MixMatrices> matrices;
-  // Align the pair first; the shift and angle above then add to what is
-  // found.
+  // Align the pair first; the shift, angle, zoom and keystone above then
+  // add to what is found.
   bool autoAlign = false;
+  // Where to write the alignment's JSON report (--report; implies the
+  // alignment). Without OUTPUT nothing else is written.
+  std::string report;
 
   std::optional<draw::COLORREF> background;
   std::optional<draw::Size> pane;
@@ -84,6 +91,11 @@ constexpr const char* kVersionText = "tavrin-cli 1.1";
 // Largest side accepted for --pane; the composer's layout arithmetic and the
 // pane's pixels stay far inside their limits below it.
 constexpr int kMaxPaneSide = 1000000;
+// The widest zoom and keystone --zoom and --keystone take, in percent: far
+// beyond any pair, yet the warped picture stays a picture.
+constexpr double kMinZoom = 50.0;
+constexpr double kMaxZoom = 200.0;
+constexpr double kMaxKeystone = 50.0;
 // Region corners beyond this magnitude could not be pointer positions.
 constexpr int kMaxRegionCoordinate = 1 << 30;
 

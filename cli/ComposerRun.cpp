@@ -5,10 +5,16 @@
 #include <cstdio>
 #include <new>
 
-#include "align/Alignment.h"
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "align/PairEstimate.h"
+#include "cli/AlignmentReport.h"
 #include "cli/FailureReasons.h"
 #include "compose/Composition.h"
 #include "compose/JobMemory.h"
+#include "files/AtomicFile.h"
 #include "files/FileBytes.h"
 #include "files/PictureEncoders.h"
 #include "files/LoadPicture.h"
@@ -94,48 +100,49 @@ int SaturatedSum(int a, int b) {
   return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{a} + b, INT32_MIN, INT32_MAX));
 }
 
-std::string WhyNotAligned(align::Refusal refusal) {
-  switch (refusal) {
-    case align::Refusal::NoMemory:
-      return "out of memory";
-    case align::Refusal::MissingPicture:
-      return "a picture has no pixels";
-    default:
-      return "too few matching points (a flat picture, or two different scenes)";
+// The report written whole or not at all, as a picture is.
+std::string WriteReport(const std::string& target, const align::PairEstimate& found) {
+  const std::string json = AlignmentReportJson(found);
+  files::AtomicFile file;
+  files::SaveError error = file.Open(target);
+  if (error == files::SaveError::kNone) {
+    std::size_t done = 0;
+    while (done < json.size()) {
+      const ssize_t n = ::write(file.fd(), json.data() + done, json.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = files::SaveError::kWriteFailed;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
   }
+  if (error == files::SaveError::kNone) error = file.Commit();
+  return error == files::SaveError::kNone ? std::string() : CannotWrite(target, WhyNotSaved(error));
 }
 
-// "shift X,Y angle DEG depth PERCENT%": the angle with up to three
-// decimals, the depth with two.
-std::string AlignmentLine(const align::Alignment& found) {
-  char angle[64];
-  std::snprintf(angle, sizeof angle, "%.3f", found.angle);
-  std::string degrees = angle;
-  while (degrees.back() == '0') degrees.pop_back();
-  if (degrees.back() == '.') degrees.pop_back();
-  if (degrees == "-0") degrees = "0";
-  char line[160];
-  std::snprintf(line, sizeof line, "shift %d,%d angle %s depth %.2f%%", found.shiftX, found.shiftY,
-                degrees.c_str(), found.depthPercent);
-  return line;
-}
-
-// Measures the pair as "Avtomatik tekislash" does; the options' shift and
-// angle add to what is found, as keypad presses would. Prints the line of
-// what was found, or returns why nothing could be.
+// Measures the pair as "Avtomatik tekislash" does; the options' terms add
+// to what is found, as key presses would. Prints the line of what was
+// found and writes the report when asked, or returns why the pair is
+// refused (the report, asked for, still says so).
 std::string AlignAutomatically(const compose::Composition& composition, const CliOptions& o,
                                compose::Alignment& alignment) {
-  const align::AlignmentResult result =
-      align::EstimateAlignment(*composition.Picture(compose::Composition::kFirst),
-                               *composition.Picture(compose::Composition::kSecond), o.swap);
-  if (!result.alignment) {
-    const std::string pair = o.stereo.empty() ? Quoted(o.first) + " and " + Quoted(o.second) : Quoted(o.stereo);
-    return "cannot align " + pair + ": " + WhyNotAligned(result.refusal) + "; nothing was written";
+  const align::PairEstimate found = align::EstimatePair(*composition.Picture(compose::Composition::kFirst),
+                                                        *composition.Picture(compose::Composition::kSecond), o.swap);
+  if (!o.report.empty()) {
+    if (std::string failure = WriteReport(o.report, found); !failure.empty()) return failure;
   }
-  const align::Alignment& found = *result.alignment;
+  if (!found.Aligned()) {
+    const std::string pair = o.stereo.empty() ? Quoted(o.first) + " and " + Quoted(o.second) : Quoted(o.stereo);
+    return "cannot align " + pair + ": " + WhyNotAligned(found.refusal) +
+           (o.report.empty() ? "; nothing was written" : "; only the report was written");
+  }
   alignment.shiftX = SaturatedSum(found.shiftX, o.shiftX);
   alignment.shiftY = SaturatedSum(found.shiftY, o.shiftY);
-  alignment.angle = found.angle + o.angle;
+  alignment.angle = found.warp.angle + o.angle;
+  alignment.zoom = found.warp.zoom + (o.zoom - 100.0);
+  alignment.keystoneV = found.warp.keystoneV + o.keystoneV;
+  alignment.keystoneH = found.warp.keystoneH + o.keystoneH;
   std::printf("%s\n", AlignmentLine(found).c_str());
   std::fflush(stdout);
   return {};
@@ -175,10 +182,13 @@ std::string LoadStereo(compose::Composition& composition, const CliOptions& o) {
 std::string SavedName(const std::string& output) { return files::WithDefaultExtension(output); }
 
 std::string RunComposer(const CliOptions& o, ProgressLine& progress) {
-  const std::string target = SavedName(o.output);
+  // Without OUTPUT (a report alone) no picture is made.
+  const bool picture = !o.output.empty();
+  const std::string target = picture ? SavedName(o.output) : std::string();
   // Checked first, so that a batch with a mistyped name fails before any
   // picture is read.
-  if (const files::SaveError refused = files::CheckSaveName(target); refused != files::SaveError::kNone) {
+  if (const files::SaveError refused = picture ? files::CheckSaveName(target) : files::SaveError::kNone;
+      refused != files::SaveError::kNone) {
     return CannotWrite(target, WhyNotSaved(refused));
   }
 
@@ -209,12 +219,16 @@ std::string RunComposer(const CliOptions& o, ProgressLine& progress) {
   alignment.shiftX = o.shiftX;
   alignment.shiftY = o.shiftY;
   alignment.angle = o.angle;
+  alignment.zoom = o.zoom;
+  alignment.keystoneV = o.keystoneV;
+  alignment.keystoneH = o.keystoneH;
   alignment.swap = o.swap;
   alignment.gray = o.gray;
   alignment.mode = o.mode;
   if (o.autoAlign) {
     if (std::string failure = AlignAutomatically(composition, o, alignment); !failure.empty()) return failure;
   }
+  if (!picture) return {};
   composition.SetAlignment(alignment);
   if (o.matrices) composition.SetCustomMatrices(o.matrices);
 

@@ -11,7 +11,8 @@ namespace cli {
 // marked rectangle, composed as the window composes them. Returns "" when
 // OUTPUT was written, otherwise a one-line reason naming the file; nothing
 // is written then. Loading and saving show on `progress`. May throw
-// std::bad_alloc.
+// std::bad_alloc. Without OUTPUT (a report alone) only the report is
+// written.
 std::string RunComposer(const CliOptions& options, ProgressLine& progress);
 
 // The name a save writes for OUTPUT: a name without an extension gets the

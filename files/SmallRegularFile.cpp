@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
-
 #include <cstdint>
 
 #include "files/AtomicFile.h"

@@ -10,6 +10,7 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
   qt6-base-dev libgl-dev qt6-qpa-plugins \
   libjpeg62-turbo-dev libgif-dev libpng-dev libtiff-dev libwebp-dev \
   libopencv-features2d-dev libopencv-calib3d-dev \
+  libopencv-imgcodecs-dev opencv-doc \
   libgtest-dev libgmock-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
   xdg-utils \

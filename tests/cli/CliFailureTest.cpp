@@ -60,6 +60,9 @@ const UsageCase kUsageCases[] = {
     {"ShiftNotANumber", {"--shift=7,x"}, "--shift: '7,x' is not X,Y"},
     {"ShiftBeyondInt", {"--shift", "2147483648,0"}, "--shift: '2147483648,0'"},
     {"AngleNotFinite", {"--angle", "inf"}, "--angle: 'inf' is not a number of degrees"},
+    {"ZoomOutOfRange", {"--zoom", "300"}, "--zoom: '300' is not a percentage from 50 to 200"},
+    {"KeystoneOneNumber", {"--keystone", "2"}, "--keystone: '2' is not V,H"},
+    {"KeystoneTooLarge", {"--keystone=1,60"}, "--keystone: '1,60'"},
     {"AngleTrailing", {"--angle", "0.5deg"}, "--angle: '0.5deg'"},
     {"BackgroundShort", {"--background", "F0F0F"}, "--background: 'F0F0F' is not a colour RRGGBB"},
     {"BackgroundNotHex", {"--background", "G0F0F0"}, "--background: 'G0F0F0'"},
@@ -191,6 +194,14 @@ TEST_F(CliFailureTest, AutoWithoutMatchesWritesNothing) {
   const std::string left = data_.Write("flat-left.bmp", fixtures::MakeBmp24(200, 150, flat));
   const std::string right = data_.Write("flat-right.bmp", fixtures::MakeBmp24(200, 150, flat));
   ExpectFailure({"--auto", left, right, data_ / "out.png"}, 1, "cannot align '" + left + "' and '" + right + "'");
+  // Asked for, the report is written all the same and says why.
+  const clitest::CliRun run = RunCli({"--report", data_ / "report.json", left, right, data_ / "out.png"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("; only the report was written"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(data_ / "out.png"));
+  const fixtures::Bytes bytes = fixtures::ReadAll(data_ / "report.json");
+  const std::string json(bytes.begin(), bytes.end());
+  EXPECT_NE(json.find("\"verdict\": \"refused\",\n  \"refusal\": \"too-few-features\""), std::string::npos) << json;
 }
 
 TEST_F(CliFailureTest, RegionTooLargeToCutWritesNothing) {

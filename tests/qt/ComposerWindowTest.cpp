@@ -102,6 +102,7 @@ class ComposerWindowTest : public QObject {
     QCOMPARE(w.Control(res::IDC_AUTO_ALIGN)->geometry(), QRect(754, 617, 244, 20));
     QCOMPARE(w.Control(res::IDC_AUTO_ALIGN_REPORT)->geometry(), QRect(754, 641, 244, 28));
     QCOMPARE(w.Control(res::IDC_READOUT)->geometry(), QRect(754, 675, 244, 20));
+    QCOMPARE(w.Control(res::IDC_READOUT_WARP)->geometry(), QRect(754, 695, 244, 20));
 
     // Every control: its kind, its text, where it was placed, in template
     // order, which is also the tab order.
@@ -151,12 +152,16 @@ class ComposerWindowTest : public QObject {
         QCOMPARE(items, (QStringList{"Bekor qilish\tCtrl+Z", "Qaytarish\tCtrl+Shift+Z"}));
       else if (top->text() == "Anaglif")
         QCOMPARE(items, (QStringList{"Rangli", "Yarim rangli", "Optimallashtirilgan", "Dubois"}));
+      else if (top->text() == "Tekislash")
+        QCOMPARE(items, (QStringList{"Kattalashtirish 0,1%\t=", "Kichraytirish 0,1%\t-", "Tepasi kengroq 0,1%\tPgUp",
+                                     "Tepasi torroq 0,1%\tPgDown", "O'ng tomoni balandroq 0,1%\tEnd",
+                                     "O'ng tomoni pastroq 0,1%\tHome"}));
       else if (top->text() == "&Ko'rinish")
-        QCOMPARE(items, (QStringList{"Lupa\tZ"}));
+        QCOMPARE(items, (QStringList{"Lupa\tZ", "Chuqurlik nuqtalari"}));
       else
         QCOMPARE(items, (QStringList{"Ochish Yor&dam\tF1", "&Haqida..."}));
     }
-    QCOMPARE(menus, (QStringList{"&Ma'lumot", "Anaglif", "&Tahrir", "&Ko'rinish", "&Yordam"}));
+    QCOMPARE(menus, (QStringList{"&Ma'lumot", "Anaglif", "&Tahrir", "Tekislash", "&Ko'rinish", "&Yordam"}));
   }
 
   // The colour modes are one choice, "Rangli" at start; choosing one, or
