@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "imaging/RotateFilter.h"
+#include "imaging/Warp.h"
 
 namespace align {
 
-double TurnCentreX(PictureSize first) { return first.width / 2 + first.width % 2; }
-double TurnCentreY(PictureSize first) { return first.height / 2 + first.height % 2; }
+double TurnCentreX(PictureSize first) { return imaging::TurnCentre(first.width); }
+double TurnCentreY(PictureSize first) { return imaging::TurnCentre(first.height); }
 
 Position ComposedPosition(double x1, double y1, PictureSize first, double angle, int shiftX, int shiftY) {
   // The composer's own angle, normalised as its turn does it.

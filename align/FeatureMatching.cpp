@@ -97,10 +97,10 @@ FeatureMatching MatchFeatures(const draw::Bitmap& first, const draw::Bitmap& sec
   result.secondFeatures = static_cast<int>(two.points.size());
 
   for (const auto& [i, j] : MutualMatches(one.descriptors, two.descriptors)) {
-    const cv::Point2f p = one.points[static_cast<std::size_t>(i)].pt;
-    const cv::Point2f q = two.points[static_cast<std::size_t>(j)].pt;
-    result.matches.push_back({FullSize(p.x, factor), FullSize(p.y, factor), FullSize(q.x, factor),
-                              FullSize(q.y, factor)});
+    const cv::KeyPoint& a = one.points[static_cast<std::size_t>(i)];
+    const cv::KeyPoint& b = two.points[static_cast<std::size_t>(j)];
+    result.matches.push_back({FullSize(a.pt.x, factor), FullSize(a.pt.y, factor), FullSize(b.pt.x, factor),
+                              FullSize(b.pt.y, factor), std::max(a.octave, b.octave)});
   }
   return result;
 }

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "app/ComposerDlg.h"
 #include "dialogs/Dialogs.h"
 #include "res/ResourceIds.h"
@@ -9,6 +11,8 @@ constexpr int kSmallShift = 1;
 constexpr int kLargeShift = 6;
 constexpr double kSmallTurn = 0.5;
 constexpr double kLargeTurn = 3.0;
+// Zoom and keystone steps, in percent.
+constexpr double kWarpStep = 0.1;
 
 // The keypad works at any time, with or without pictures; it changes the
 // state record only, and the next paint does the work. A shift only
@@ -30,7 +34,33 @@ void Turn(CComposerDlg& dlg, double step) {
   dlg.RecordAlignmentStep();
 }
 
+// Zoom and keystone are the turn's own pass: a step rebuilds as a turn does.
+// Steps add in percent and are kept to the step's grid, so that ten steps
+// in and ten out come back to exactly 100.
+void WarpStep(CComposerDlg& dlg, double& term, double step) {
+  term = std::round((term + step) * 1e4) / 1e4;
+  dlg.m_compositeDirty = 1;
+  dlg.m_placementDirty = 1;
+  dlg.m_layersDirty = 1;
+  dlg.InvalidatePane(res::IDC_COMPOSITE_PANE);
+  dlg.RecordAlignmentStep();
+}
+
 }  // namespace
+
+void CComposerDlg::OnZoomIn() { WarpStep(*this, m_zoom, kWarpStep); }
+void CComposerDlg::OnZoomOut() { WarpStep(*this, m_zoom, -kWarpStep); }
+void CComposerDlg::OnKeystoneTopWider() { WarpStep(*this, m_keystoneV, kWarpStep); }
+void CComposerDlg::OnKeystoneTopNarrower() { WarpStep(*this, m_keystoneV, -kWarpStep); }
+void CComposerDlg::OnKeystoneRightTaller() { WarpStep(*this, m_keystoneH, kWarpStep); }
+void CComposerDlg::OnKeystoneRightShorter() { WarpStep(*this, m_keystoneH, -kWarpStep); }
+
+// A view of the pane only: no alignment step, no layer rebuilt.
+void CComposerDlg::OnViewDepthPoints() {
+  m_showDepthPoints = m_showDepthPoints == 0 ? 1 : 0;
+  m_compositeDirty = 1;
+  InvalidatePane(res::IDC_COMPOSITE_PANE);
+}
 
 void CComposerDlg::OnShiftLeftLarge() { Shift(*this, m_shiftX, -kLargeShift); }
 void CComposerDlg::OnShiftLeftSmall() { Shift(*this, m_shiftX, -kSmallShift); }
@@ -65,10 +95,17 @@ void CComposerDlg::OnBlackWhiteToggle() {
 }
 
 void CComposerDlg::OnCreate3D() {
-  // Every press starts the alignment afresh, whether or not it can create.
+  // Every press starts the alignment afresh, whether or not it can create;
+  // the report line described the alignment it replaces.
+  alignmentReport_.clear();
   m_shiftX = 0;
   m_shiftY = 0;
   m_angle = 0.0;
+  m_zoom = 100.0;
+  m_keystoneV = 0.0;
+  m_keystoneH = 0.0;
+  // The report described the alignment just dropped.
+  m_measured.reset();
   if (m_firstLoaded == 1 && m_secondLoaded == 1) {
     m_created = 1;
     m_compositeDirty = 1;

@@ -1,7 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <string>
+
+#include "align/PairEstimate.h"
 
 namespace app {
 
@@ -16,8 +20,22 @@ struct AlignmentState {
   int blackWhite = 0;
   int created = 0;
   int colourMode = 0;  // the AnaglyphMode chosen
+  double zoom = 100.0;  // percent
+  double keystoneV = 0.0;
+  double keystoneH = 0.0;
+  // The measurement the report describes: undone with the alignment it
+  // gave, so that the report never describes another state.
+  std::shared_ptr<const align::PairEstimate> measured;
 
   bool operator==(const AlignmentState&) const = default;
+};
+
+// A state of the history with what the automatic alignment's report line
+// said while it was the present one, so that undo and redo bring back the
+// line that describes that alignment (or none).
+struct AlignmentStep {
+  AlignmentState state;
+  std::string report;
 };
 
 // The undo and redo stacks of the alignment. It keeps the present state, so
@@ -29,24 +47,27 @@ class AlignmentHistory {
   static constexpr std::size_t kMaxSteps = 10000;
 
   // Forgets every step; the history starts again at present.
-  void Reset(const AlignmentState& present);
+  void Reset(const AlignmentState& present, std::string report = {});
   // A state different from the present one becomes the present; the former
   // present is the step undo goes back to, and what could be redone is
-  // dropped. Returns whether it was a step.
-  bool Record(const AlignmentState& now);
-  // The state one step back (or forward), which becomes the present;
-  // nothing when there is no such step.
-  std::optional<AlignmentState> Undo();
-  std::optional<AlignmentState> Redo();
+  // dropped. Returns whether it was a step. The report line goes with the
+  // present either way: a report without a change of alignment (a pair
+  // that could not be aligned) is no step of its own.
+  bool Record(const AlignmentState& now, std::string report = {});
+  // The step one back (or forward), which becomes the present; nothing
+  // when there is no such step.
+  std::optional<AlignmentStep> Undo();
+  std::optional<AlignmentStep> Redo();
 
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }
-  const AlignmentState& Present() const { return present_; }
+  const AlignmentState& Present() const { return present_.state; }
+  const std::string& PresentReport() const { return present_.report; }
 
  private:
-  AlignmentState present_;
-  std::deque<AlignmentState> undo_;
-  std::deque<AlignmentState> redo_;
+  AlignmentStep present_;
+  std::deque<AlignmentStep> undo_;
+  std::deque<AlignmentStep> redo_;
 };
 
 }  // namespace app

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/PairReportText.h"
+
 namespace app {
 namespace {
 
@@ -26,6 +28,12 @@ std::string Degrees(double angle) {
 std::string AlignmentReadout(int shiftX, int shiftY, double angle) {
   return "Siljish: " + std::to_string(shiftX) + ", " + std::to_string(shiftY) + " px  Burchak: " + Degrees(angle) +
          "\u00B0";
+}
+
+std::string WarpReadout(double zoom, double keystoneV, double keystoneH) {
+  if (zoom == 100.0 && keystoneV == 0.0 && keystoneH == 0.0) return {};
+  return "Masshtab: " + DecimalComma(zoom, 2) + "%  Perspektiva: " + DecimalComma(keystoneV, 2) + "% / " +
+         DecimalComma(keystoneH, 2) + "%";
 }
 
 }  // namespace app

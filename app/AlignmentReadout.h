@@ -9,4 +9,9 @@ namespace app {
 // comma as the keypad's tips write "0,5°", trailing zeros dropped.
 std::string AlignmentReadout(int shiftX, int shiftY, double angle);
 
+// The readout's second line, for the first picture's zoom and keystone:
+// "Masshtab: 100,8%  Perspektiva: 0,12% / 0%" (vertical, then horizontal),
+// at most two decimals with a decimal comma; empty when all are neutral.
+std::string WarpReadout(double zoom, double keystoneV, double keystoneH);
+
 }  // namespace app

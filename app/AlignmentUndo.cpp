@@ -1,6 +1,7 @@
 // Undo and redo of the alignment, and the readout that shows it.
 #include "app/AlignmentReadout.h"
 #include "app/ComposerDlg.h"
+#include "app/PairReportText.h"
 #include "res/ResourceIds.h"
 
 namespace app {
@@ -14,24 +15,44 @@ AlignmentState CComposerDlg::Alignment() const {
   state.blackWhite = m_blackWhite;
   state.created = m_created;
   state.colourMode = static_cast<int>(m_anaglyphMode);
+  state.zoom = m_zoom;
+  state.keystoneV = m_keystoneV;
+  state.keystoneH = m_keystoneH;
+  state.measured = m_measured;
   return state;
 }
 
 void CComposerDlg::RecordAlignmentStep() {
-  alignmentHistory_.Record(Alignment());
-  ShowAlignmentReadout();
+  alignmentHistory_.Record(Alignment(), alignmentReport_);
+  ShowAlignmentLines();
 }
 
 void CComposerDlg::StartAlignmentHistory() {
-  alignmentHistory_.Reset(Alignment());
-  ShowAlignmentReadout();
+  // The lines described the pictures that were there before: they show
+  // nothing until the alignment of these changes.
+  alignmentReport_.clear();
+  alignmentHistory_.Reset(Alignment(), alignmentReport_);
+  services_.SetControlText(res::IDC_READOUT, "");
+  services_.SetControlText(res::IDC_AUTO_ALIGN_REPORT, alignmentReport_);
 }
 
 void CComposerDlg::ShowAlignmentReadout() {
   services_.SetControlText(res::IDC_READOUT, AlignmentReadout(m_shiftX, m_shiftY, m_angle));
+  // Neutral, the line stays empty without a call.
+  const std::string warp = WarpReadout(m_zoom, m_keystoneV, m_keystoneH);
+  if (warp.empty() && !warpReadoutShown_) return;
+  services_.SetControlText(res::IDC_READOUT_WARP, warp);
+  warpReadoutShown_ = !warp.empty();
 }
 
-void CComposerDlg::RestoreAlignment(const AlignmentState& state) {
+void CComposerDlg::ShowAlignmentLines() {
+  ShowAlignmentReadout();
+  services_.SetControlText(res::IDC_AUTO_ALIGN_REPORT, alignmentReport_);
+}
+
+void CComposerDlg::RestoreAlignment(const AlignmentStep& step) {
+  const AlignmentState& state = step.state;
+  alignmentReport_ = step.report;
   const AlignmentState was = Alignment();
   m_shiftX = state.shiftX;
   m_shiftY = state.shiftY;
@@ -40,12 +61,18 @@ void CComposerDlg::RestoreAlignment(const AlignmentState& state) {
   m_blackWhite = state.blackWhite;
   m_created = state.created;
   m_anaglyphMode = static_cast<compose::AnaglyphMode>(state.colourMode);
+  m_zoom = state.zoom;
+  m_keystoneV = state.keystoneV;
+  m_keystoneH = state.keystoneH;
+  m_measured = state.measured;
 
   // The flags of the commands that make such a change: a shift re-places
   // the first layer; a turn, or the 3D picture made or unmade, rebuilds the
   // layers and the composite; a check box rebuilds the layers.
   const bool shifted = state.shiftX != was.shiftX || state.shiftY != was.shiftY;
-  const bool turned = state.angle != was.angle || state.created != was.created;
+  // Zoom and keystone are the turn's own pass.
+  const bool turned = state.angle != was.angle || state.created != was.created || state.zoom != was.zoom ||
+                      state.keystoneV != was.keystoneV || state.keystoneH != was.keystoneH;
   const bool ticked = state.swap != was.swap || state.blackWhite != was.blackWhite ||
                       state.colourMode != was.colourMode;
   if (shifted || turned) {
@@ -60,19 +87,19 @@ void CComposerDlg::RestoreAlignment(const AlignmentState& state) {
   services_.SetCheck(res::IDC_SWAP, m_swap != 0);
   services_.SetCheck(res::IDC_BLACK_WHITE, m_blackWhite != 0);
   services_.SetCheck(CommandOfAnaglyphMode(m_anaglyphMode), true);
-  ShowAlignmentReadout();
+  ShowAlignmentLines();
 }
 
 void CComposerDlg::OnUndo() {
   // A change made outside the commands is kept as a step of its own rather
   // than lost.
-  alignmentHistory_.Record(Alignment());
-  if (const std::optional<AlignmentState> back = alignmentHistory_.Undo()) RestoreAlignment(*back);
+  alignmentHistory_.Record(Alignment(), alignmentReport_);
+  if (const std::optional<AlignmentStep> back = alignmentHistory_.Undo()) RestoreAlignment(*back);
 }
 
 void CComposerDlg::OnRedo() {
-  alignmentHistory_.Record(Alignment());
-  if (const std::optional<AlignmentState> forward = alignmentHistory_.Redo()) RestoreAlignment(*forward);
+  alignmentHistory_.Record(Alignment(), alignmentReport_);
+  if (const std::optional<AlignmentStep> forward = alignmentHistory_.Redo()) RestoreAlignment(*forward);
 }
 
 }  // namespace app

@@ -47,4 +47,17 @@ void CComposerDlg::SetAnaglyphMode(compose::AnaglyphMode mode) {
   RecordAlignmentStep();
 }
 
+// The mode kept from the last run is where this one starts, not a step
+// that undo could take back.
+void CComposerDlg::StartInAnaglyphMode(compose::AnaglyphMode mode) {
+  services_.SetCheck(CommandOfAnaglyphMode(mode), true);
+  if (mode != m_anaglyphMode) {
+    m_anaglyphMode = mode;
+    m_placementDirty = 1;
+    m_layersDirty = 1;
+    InvalidatePane(res::IDC_COMPOSITE_PANE);
+  }
+  alignmentHistory_.Reset(Alignment(), alignmentReport_);
+}
+
 }  // namespace app

@@ -1,15 +1,16 @@
-#include "align/Alignment.h"
+#include "align/PairEstimate.h"
 #include "app/ComposerDlg.h"
+#include "app/PairReportText.h"
 #include "app/WaitCursor.h"
 #include "dialogs/Dialogs.h"
 #include "res/ResourceIds.h"
 
 namespace app {
 
-// "Avtomatik tekislash": measures the pair and puts the alignment into the
-// keypad's own fields, so that the keypad refines it and the saved picture
-// follows from shift and angle alone. A pair it cannot measure changes
-// nothing but the report line.
+// "Avtomatik tekislash": measures the pair and puts every term found into
+// the state record's own fields, so that the keys refine it and the saved
+// picture follows from them alone; all of it is one step to undo. A pair
+// it refuses changes nothing but the report line.
 void CComposerDlg::OnAutoAlign() {
   if (m_firstLoaded != 1 || m_secondLoaded != 1 || m_firstOriginal.m_hObject == nullptr ||
       m_secondOriginal.m_hObject == nullptr) {
@@ -17,24 +18,42 @@ void CComposerDlg::OnAutoAlign() {
     howToDoIt.DoModal(services_);
     return;
   }
-  align::AlignmentResult result;
+  auto found = std::make_shared<align::PairEstimate>();
   {
     WaitCursor busy(services_);
-    result = align::EstimateAlignment(*m_firstOriginal.m_hObject, *m_secondOriginal.m_hObject, m_swap != 0);
+    *found = align::EstimatePair(*m_firstOriginal.m_hObject, *m_secondOriginal.m_hObject, m_swap != 0);
   }
-  services_.SetControlText(res::IDC_AUTO_ALIGN_REPORT, align::ReportText(result));
-  if (!result.alignment) return;
+  ApplyAutoAlignment(std::move(found));
+}
 
-  m_shiftX = result.alignment->shiftX;
-  m_shiftY = result.alignment->shiftY;
-  m_angle = result.alignment->angle;
+// Wherever the measuring ran, its result arrives here once: every field it
+// sets goes into the history as one step, so that one undo gives back the
+// alignment before it.
+void CComposerDlg::ApplyAutoAlignment(std::shared_ptr<const align::PairEstimate> found) {
+  // Whatever was changed outside the commands stays a step of its own.
+  alignmentHistory_.Record(Alignment(), alignmentReport_);
+  alignmentReport_ = PairReportText(*found);
+  if (!found->Aligned()) {
+    services_.SetControlText(res::IDC_AUTO_ALIGN_REPORT, alignmentReport_);
+    // No step, but the present one now carries the refusal.
+    alignmentHistory_.Record(Alignment(), alignmentReport_);
+    return;
+  }
+  m_shiftX = found->shiftX;
+  m_shiftY = found->shiftY;
+  m_angle = found->warp.angle;
+  m_zoom = found->warp.zoom;
+  m_keystoneV = found->warp.keystoneV;
+  m_keystoneH = found->warp.keystoneH;
+  m_measured = std::move(found);
   // Created as "Yaratish 3D suratni" creates it, keeping the values found;
-  // a new angle rebuilds both layers, as a turn of the keypad does.
+  // a new warp rebuilds both layers, as a turn of the keypad does.
   m_created = 1;
   m_compositeDirty = 1;
   m_placementDirty = 1;
   m_layersDirty = 1;
   InvalidatePane(res::IDC_COMPOSITE_PANE);
+  RecordAlignmentStep();
 }
 
 }  // namespace app

@@ -48,6 +48,13 @@ constexpr CommandRoute kCommandRoutes[] = {
     {res::ID_HELP, &CComposerDlg::OnHelp},
     {res::ID_EDIT_UNDO, &CComposerDlg::OnUndo},
     {res::ID_EDIT_REDO, &CComposerDlg::OnRedo},
+    {res::IDM_ZOOM_IN, &CComposerDlg::OnZoomIn},
+    {res::IDM_ZOOM_OUT, &CComposerDlg::OnZoomOut},
+    {res::IDM_KEYSTONE_TOP_WIDER, &CComposerDlg::OnKeystoneTopWider},
+    {res::IDM_KEYSTONE_TOP_NARROWER, &CComposerDlg::OnKeystoneTopNarrower},
+    {res::IDM_KEYSTONE_RIGHT_TALLER, &CComposerDlg::OnKeystoneRightTaller},
+    {res::IDM_KEYSTONE_RIGHT_SHORTER, &CComposerDlg::OnKeystoneRightShorter},
+    {res::IDM_VIEW_DEPTH_POINTS, &CComposerDlg::OnViewDepthPoints},
 };
 
 }  // namespace

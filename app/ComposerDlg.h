@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "app/AlignmentHistory.h"
 #include "app/LastFolderFile.h"
+#include "app/RecentPairs.h"
 #include "app/WindowServices.h"
 #include "compose/CompositeGeometry.h"
 #include "compose/Composition.h"
@@ -13,8 +15,14 @@
 #include "files/StereoFile.h"
 #include "draw/Paint.h"
 #include "draw/Rect.h"
+#include "files/PictureReaders.h"
+#include "files/PictureLimits.h"
 #include "imaging/PixelBitmap.h"
 #include "res/AppIcon.h"
+
+namespace align {
+struct AlignmentResult;
+}
 
 namespace app {
 
@@ -93,21 +101,37 @@ class CComposerDlg {
   void OnHelp();
   // Chooses how the layers are mixed; repaints as the check boxes do.
   void SetAnaglyphMode(compose::AnaglyphMode mode);
+  // The mode a run starts in (the one kept from the last run): chosen
+  // without a step of the history.
+  void StartInAnaglyphMode(compose::AnaglyphMode mode);
   void OnUndo();
   void OnRedo();
+  void OnZoomIn();
+  void OnZoomOut();
+  void OnKeystoneTopWider();
+  void OnKeystoneTopNarrower();
+  void OnKeystoneRightTaller();
+  void OnKeystoneRightShorter();
+  void OnViewDepthPoints();
 
   // Alignment history. Every command that changes the alignment calls
   // RecordAlignmentStep once it has changed the fields: a change becomes one
-  // undo step and the readout shows the new values. A loaded picture starts
-  // a new history.
+  // undo step (the automatic alignment's too, however many fields it set)
+  // and the readout and the report line show the new values. A loaded
+  // picture starts a new history with both lines empty.
   AlignmentState Alignment() const;
   void RecordAlignmentStep();
   void StartAlignmentHistory();
-  // Puts a state back as undo and redo do: the fields, the flags and the
+  // Puts a step back as undo and redo do: the fields, the flags and the
   // repaint the commands that change them would give, the check boxes'
-  // ticks and the readout.
-  void RestoreAlignment(const AlignmentState& state);
+  // ticks, the readout and the report line of that step.
+  void RestoreAlignment(const AlignmentStep& step);
   void ShowAlignmentReadout();
+  // The readout and the report line together.
+  void ShowAlignmentLines();
+  // The automatic alignment's result put into the keypad's fields (or, for
+  // a pair it could not measure, only into the report line), as one step.
+  void ApplyAutoAlignment(std::shared_ptr<const align::PairEstimate> found);
 
   // Layout.
   void LayoutControls();
@@ -135,9 +159,11 @@ class CComposerDlg {
   // (null when nothing is left, or no memory).
   draw::OwnedBitmap CommonPartOfSave(int region);
   // Loads a picture file into slot 1 (first) or 2 (second) exactly as the
-  // open commands do after their file dialog; FALSE, nothing changed, when
-  // the file gives no picture.
-  bool OpenPictureFile(int slot, const std::string& path);
+  // open commands do after their file dialog, with the readers of the scope
+  // (the open commands' own unless another way of opening asks for every
+  // reader); FALSE, nothing changed, when the file gives no picture.
+  bool OpenPictureFile(int slot, const std::string& path,
+                       files::ReaderScope scope = files::ReaderScope::kOpenCommands);
   // Installs an already decoded picture into slot 1 or 2 with exactly the
   // state changes of an open; FALSE, nothing changed, for no picture or no
   // memory.
@@ -151,11 +177,27 @@ class CComposerDlg {
   // One stereo file, or two pictures (in the order OrderPicturePair gives):
   // both slots filled, or nothing changed and FALSE. Any other count fails.
   bool OpenPaths(const std::vector<std::string>& paths);
+  // An entry of "Oxirgi juftliklar" opened again: a stereo file as
+  // OpenStereoFile opens it, two pictures into the slots they came from.
+  // A file that is no longer there takes its entry off the list, with a
+  // notice; FALSE, nothing changed, when the pair does not open.
+  bool OpenRecentPair(const RecentPair& pair);
+  // The pairs opened last, newest first: every stereo file or pair of
+  // pictures opened from files (both slots filled from files, one after
+  // the other or at once) goes first.
+  const RecentPairs& Recent() const { return recentPairs_; }
+  void SetRecent(RecentPairs recent) { recentPairs_ = std::move(recent); }
   // Files dropped on the window: one picture that is no stereo pair (a
   // stereo file of one picture gives that picture) fills the slot of the
   // pane it was dropped on (slot 1 or 2; 0 for none, where it changes
   // nothing); anything else goes as OpenPaths.
   bool DropPaths(const std::vector<std::string>& paths, int slot);
+  // The most pixels a picture (or a stereo file's view) may have to be
+  // opened: files::kMaxPicturePixels unless the window's setting says
+  // otherwise. Every open also refuses, as it refuses an unreadable file, a
+  // pair whose job would need more memory than the machine has available.
+  void SetMaxPicturePixels(std::int64_t maxPixels) { maxPicturePixels_ = maxPixels; }
+  std::int64_t MaxPicturePixels() const { return maxPicturePixels_; }
 
   // The folder every file dialog starts in: that of the last picture
   // opened or saved, "" before any (the dialog's own choice). With a file
@@ -225,6 +267,15 @@ class CComposerDlg {
   double m_rotateAngle = 0.0;
   // The anaglyph's colour mode ("Anaglif" menu).
   compose::AnaglyphMode m_anaglyphMode = compose::AnaglyphMode::Colour;
+  // The first picture's zoom and keystone, in percent (neutral: 100, 0, 0).
+  double m_zoom = 100.0;
+  double m_keystoneV = 0.0;
+  double m_keystoneH = 0.0;
+  // What "Avtomatik tekislash" last measured on this pair (null: nothing),
+  // which its report line and the depth markers show.
+  std::shared_ptr<const align::PairEstimate> m_measured;
+  // "Chuqurlik nuqtalari": markers at its nearest and farthest points.
+  int m_showDepthPoints = 0;
 
   // ---- Records that live as long as the composer (the program has one). ----
   // The client rectangle of the last layout; starts with bottom 1000 so the
@@ -244,14 +295,25 @@ class CComposerDlg {
   // what it opened.
   bool helpOpened_ = false;
   AlignmentHistory alignmentHistory_;
+  // What the report line under "Avtomatik tekislash" says about the present
+  // alignment ("" when it says nothing).
+  std::string alignmentReport_;
+  // Whether the readout's second line shows any text.
+  bool warpReadoutShown_ = false;
   std::string lastFolder_;
+  RecentPairs recentPairs_;
+  // The file each slot's picture came from, as an absolute path ("" when
+  // it came from a stereo file or no file): two of them are a pair to list.
+  std::string slotFiles_[2];
+  void NoteSlotFiles(const std::string& first, const std::string& second);
+  void NoteStereoFile(const std::string& path);
   std::optional<LastFolderFile> folderFile_;
-  // "Umumiy qismini saqlash". Kept for this run only: the program keeps no
-  // settings file yet.
+  // "Umumiy qismini saqlash", for this run (not yet in the settings file).
   bool cropCommon_ = false;
   // The file the first picture came from (its Exif goes into an exported
   // MPO file); "" when unknown.
   std::string firstSource_;
+  std::int64_t maxPicturePixels_ = files::kMaxPicturePixels;
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // The composer's passes over its composition: the state record says what to
 // redo, the composition does the picture work.
 #include "app/ComposerDlg.h"
+#include "app/DepthMarkers.h"
 #include "compose/LayerRules.h"
 #include "res/ResourceIds.h"
 
@@ -14,6 +15,9 @@ compose::Alignment AlignmentOf(const CComposerDlg& dlg) {
   alignment.swap = dlg.m_swap != 0;
   alignment.gray = dlg.m_blackWhite != 0;
   alignment.mode = dlg.m_anaglyphMode;
+  alignment.zoom = dlg.m_zoom;
+  alignment.keystoneV = dlg.m_keystoneV;
+  alignment.keystoneH = dlg.m_keystoneH;
   return alignment;
 }
 
@@ -129,6 +133,7 @@ void CComposerDlg::ComposeAnaglyph(bool screenPass) {
   if (screenPass) {
     // Draws the frame over the layers.
     compose::DrawLayersOnPane(*pane, m_firstLayer.m_hObject, m_secondLayer.m_hObject, composite_.placement, blend);
+    if (m_showDepthPoints != 0 && m_measured) DrawDepthMarkers(*pane, *m_measured, m_scale);
     composite_.screenScale = m_scale;
   } else {
     ComposeForSaving(*this, composite_, blend);

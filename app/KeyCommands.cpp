@@ -32,6 +32,15 @@ constexpr std::array kBindings{
     KeyBinding{Key::Y, kCtrl, res::ID_EDIT_REDO},
     KeyBinding{Key::Z, kNoModifier, res::ID_VIEW_LOUPE},
     KeyBinding{Key::F1, kNoModifier, res::ID_HELP},
+    // Zoom on "-" and "=" (the "+" key); keystone: Page Up and Page Down
+    // widen and narrow the top edge, End and Home lengthen and shorten the
+    // right edge.
+    KeyBinding{Key::Equal, kNoModifier, res::IDM_ZOOM_IN},
+    KeyBinding{Key::Minus, kNoModifier, res::IDM_ZOOM_OUT},
+    KeyBinding{Key::PageUp, kNoModifier, res::IDM_KEYSTONE_TOP_WIDER},
+    KeyBinding{Key::PageDown, kNoModifier, res::IDM_KEYSTONE_TOP_NARROWER},
+    KeyBinding{Key::End, kNoModifier, res::IDM_KEYSTONE_RIGHT_TALLER},
+    KeyBinding{Key::Home, kNoModifier, res::IDM_KEYSTONE_RIGHT_SHORTER},
 };
 
 std::string KeyName(Key key) {
@@ -49,6 +58,12 @@ std::string KeyName(Key key) {
     case Key::Y: return "Y";
     case Key::Z: return "Z";
     case Key::F1: return "F1";
+    case Key::Minus: return "-";
+    case Key::Equal: return "=";
+    case Key::PageUp: return "PgUp";
+    case Key::PageDown: return "PgDown";
+    case Key::Home: return "Home";
+    case Key::End: return "End";
   }
   return {};
 }

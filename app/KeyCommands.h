@@ -10,7 +10,10 @@ namespace app {
 
 // The keys the composer knows, by their unshifted meaning: a host reports
 // "{" as Shift + BracketLeft, whatever the keyboard layout.
-enum class Key { Left, Right, Up, Down, BracketLeft, BracketRight, E, O, S, T, Y, Z, F1 };
+enum class Key {
+  Left, Right, Up, Down, BracketLeft, BracketRight, E, O, S, T, Y, Z, F1,
+  Minus, Equal, PageUp, PageDown, Home, End,
+};
 
 enum KeyModifier : unsigned { kNoModifier = 0, kShift = 1u << 0, kCtrl = 1u << 1 };
 

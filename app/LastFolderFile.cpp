@@ -5,36 +5,26 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
+#include "app/ConfigFolder.h"
 #include "files/AtomicFile.h"
+#include "files/SmallRegularFile.h"
 
 namespace app {
-namespace {
-
-std::string AbsoluteFromEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || value[0] != '/') return {};
-  return value;
-}
-
-}  // namespace
 
 std::optional<LastFolderFile> LastFolderFile::FromEnvironment() {
-  std::string config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
-  if (config.empty()) {
-    const std::string home = AbsoluteFromEnvironment("HOME");
-    if (home.empty()) return std::nullopt;
-    config = home + "/.config";
-  }
-  return LastFolderFile(config + "/tavrin/last-folder");
+  const std::optional<std::string> config = UserConfigFolder();
+  if (!config) return std::nullopt;
+  return LastFolderFile(*config + "/tavrin/last-folder");
 }
 
 std::string LastFolderFile::Read() const {
-  std::ifstream in(path_);
-  std::string folder;
-  if (!in || !std::getline(in, folder)) return {};
+  // A path and its newline; anything else there (a FIFO, a device, a file
+  // of gigabytes) is no remembered folder, and must not hold up the start.
+  const std::optional<std::string> content = files::ReadSmallRegularFile(path_, files::kLongestPathBytes + 1);
+  if (!content) return {};
+  const std::string folder = content->substr(0, content->find('\n'));
   std::error_code error;
   if (folder.empty() || folder[0] != '/' || !std::filesystem::is_directory(folder, error)) return {};
   return folder;

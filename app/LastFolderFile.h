@@ -15,8 +15,8 @@ class LastFolderFile {
   // XDG_CONFIG_HOME nor HOME gives an absolute folder.
   static std::optional<LastFolderFile> FromEnvironment();
 
-  // The folder written last; "" when there is no file, or it names no
-  // folder that exists now.
+  // The folder written last; "" when there is no file, it is no regular
+  // file or longer than a path, or it names no folder that exists now.
   std::string Read() const;
   // Replaces the file as a whole (never a half-written one), making its
   // folder first. FALSE when it cannot be written: remembering is a

@@ -58,9 +58,10 @@ void CComposerDlg::LayoutControls() {
   MoveControl(res::IDC_BLACK_WHITE, X + 4, M + 219, K, 20);
   MoveControl(res::IDC_SAVE_3D, X + 4, M + 243, K, 20);
   MoveControl(res::IDC_AUTO_ALIGN, X + 4, M + 267, K, 20);
-  // Two lines of text: the depth, and a note when the zoom differs.
+  // Two lines of text: the depth, and the vertical disparity left.
   MoveControl(res::IDC_AUTO_ALIGN_REPORT, X + 4, M + 291, K, 28);
   MoveControl(res::IDC_READOUT, X + 4, M + kReadoutTop, K, kReadoutHeight);
+  MoveControl(res::IDC_READOUT_WARP, X + 4, M + kReadoutTop + kReadoutHeight, K, kReadoutHeight);
 
   // New pane sizes: refit the previews and rebuild the composite.
   m_firstRescale = 1;
@@ -78,7 +79,7 @@ draw::Size CComposerDlg::MinimumClientSize(int columnWidth) {
     const std::int32_t K = Percent(W, 25) - 6;
     return K >= columnWidth && X + 4 + kKeypadWidth <= W;
   };
-  auto highEnough = [](std::int32_t H) { return Percent(H, 50) + kReadoutTop + kReadoutHeight <= H; };
+  auto highEnough = [](std::int32_t H) { return Percent(H, 50) + kReadoutTop + 2 * kReadoutHeight <= H; };
   std::int32_t width = 0;
   while (!wideEnough(width)) ++width;
   std::int32_t height = 0;

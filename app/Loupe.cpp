@@ -14,6 +14,25 @@ PicturePoint PicturePointUnder(int paneX, int paneY, double screenScale, const c
                       imaging::TruncToInt(paneY * inv) - p.destY + p.srcY};
 }
 
+namespace {
+
+// Beyond the picture's edges the loupe shows what the pane shows there, its
+// face, rather than the black a crop would leave.
+void FillOutside(draw::Bitmap& part, const draw::Rect& source, draw::Size picture, std::uint32_t faceWord) {
+  std::uint32_t* pixels = part.MutablePixels();
+  for (int y = 0; y < part.Height(); ++y) {
+    std::uint32_t* row = pixels + static_cast<std::size_t>(y) * part.Width();
+    const int py = source.top + y;
+    const bool rowInside = py >= 0 && py < picture.height;
+    for (int x = 0; x < part.Width(); ++x) {
+      const int px = source.left + x;
+      if (!rowInside || px < 0 || px >= picture.width) row[x] = faceWord;
+    }
+  }
+}
+
+}  // namespace
+
 void Loupe::Wheel(int notches) {
   for (; notches > 0 && zoom_ < 4; --notches) zoom_ *= 2;
   for (; notches < 0 && zoom_ > 1; ++notches) zoom_ /= 2;
@@ -51,10 +70,13 @@ draw::OwnedBitmap Loupe::Render(CComposerDlg& dlg, int clientX, int clientY) con
   // same as the last one drawn, and already the next one's while a paint
   // is still to come.
   const double scale = composition.PaneScale(pane.Width(), pane.Height());
-  const PicturePoint centre =
-      PicturePointUnder(clientX - pane.left, clientY - pane.top, scale, composition.FullGeometry().placement);
-  draw::OwnedBitmap part = composition.RenderFullRect(SourceRect(centre));
-  if (part == nullptr || zoom_ == 1) return part;
+  const compose::FullPictureGeometry whole = composition.FullGeometry();
+  const PicturePoint centre = PicturePointUnder(clientX - pane.left, clientY - pane.top, scale, whole.placement);
+  const draw::Rect source = SourceRect(centre);
+  draw::OwnedBitmap part = composition.RenderFullRect(source);
+  if (part == nullptr) return nullptr;
+  FillOutside(*part, source, whole.size, draw::PixelWordOf(dlg.services().DialogFaceColor()));
+  if (zoom_ == 1) return part;
   return Magnify(*part);
 }
 

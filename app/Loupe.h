@@ -34,6 +34,10 @@ class Loupe {
   // Wheel notches: each one forward doubles the zoom, each one back halves
   // it, within 1 and 4.
   void Wheel(int notches);
+  // The zoom kept from the last run: 1, 2 or 4; anything else is ignored.
+  void SetZoom(int zoom) {
+    if (zoom == 1 || zoom == 2 || zoom == 4) zoom_ = zoom;
+  }
 
   // The picture rectangle the loupe shows about a point: kSide / zoom
   // pixels a side, the point at the loupe's centre pixel.

@@ -1,6 +1,7 @@
 // "Ochish Birinchi rasmni", "Ochish Ikkinchi rasmni" and "Ochish stereo
 // juftlikni": picture files into one or both of the two slots.
 #include <chrono>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "app/ComposerDlg.h"
 #include "app/PairOrder.h"
 #include "app/PictureDialogs.h"
+#include "compose/JobMemory.h"
+#include "files/FileBytes.h"
 #include "files/LoadPicture.h"
 #include "files/StereoFile.h"
 #include "res/ResourceIds.h"
@@ -67,7 +70,9 @@ void Install(CComposerDlg& dlg, const PictureSlot& slot, PreparedPicture& pictur
     dlg.m_created = 0;
   }
   slot.rescale = 1;
-  // Steps taken on the pictures before make no sense on this one.
+  // Steps taken on the pictures before, and what was measured on them, make
+  // no sense on this one.
+  dlg.m_measured.reset();
   dlg.StartAlignmentHistory();
 }
 
@@ -86,29 +91,106 @@ bool InstallBoth(CComposerDlg& dlg, draw::OwnedBitmap first, draw::OwnedBitmap s
   }
 }
 
-files::StereoLoad LoadStereo(const std::string& path) {
+std::int64_t PixelsOf(const std::optional<files::PictureSize>& size) { return size ? size->Pixels() : 0; }
+
+// Whether the machine has the memory a job on pictures of these sizes
+// needs (also when it does not say). A pair that would meet the
+// out-of-memory killer is refused before decoding, as an unreadable file is.
+bool MemoryFor(std::int64_t firstPixels, std::int64_t secondPixels) {
+  return compose::CheckJobMemory(firstPixels, secondPixels).fits;
+}
+
+// The pixels of the picture the other slot holds: the pair it will make.
+std::int64_t OtherSlotPixels(CComposerDlg& dlg, int slot) {
+  const draw::Bitmap* other = (slot == 1 ? dlg.m_secondOriginal : dlg.m_firstOriginal).m_hObject;
+  return other != nullptr ? std::int64_t{other->Width()} * other->Height() : 0;
+}
+
+bool StereoMemoryFor(const std::string& path) {
+  files::FileBytes bytes;
+  if (!bytes.Map(path)) return true;  // the load says what is wrong
+  const std::optional<files::StereoViewSizes> views = files::DeclaredStereoViews(bytes.Span(), path);
+  return !views || MemoryFor(views->first.Pixels(), views->second.Pixels());
+}
+
+files::StereoLoad LoadStereo(const std::string& path, std::int64_t maxPixels) {
   try {
-    return files::LoadStereoFile(path, kWhite);
+    if (!StereoMemoryFor(path)) return {};
+    return files::LoadStereoFile(path, kWhite, maxPixels);
   } catch (const std::bad_alloc&) {
     return {};
   }
 }
 
-// Asks for a file and installs its picture; a cancelled dialog changes
-// nothing.
+// Asks for a file and installs its picture, with the open commands' own
+// readers; a cancelled dialog changes nothing.
 void OpenInto(CComposerDlg& dlg, WindowServices& services, int slot) {
   std::string path;
   if (!services.RunFileDialog(OpenPictureRequest(dlg.LastFolder()), path)) return;
-  dlg.OpenPictureFile(slot, path);
+  dlg.OpenPictureFile(slot, path, files::ReaderScope::kOpenCommands);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? std::string() : absolute.lexically_normal().string();
 }
 
 }  // namespace
+
+void CComposerDlg::NoteSlotFiles(const std::string& first, const std::string& second) {
+  try {
+    slotFiles_[0] = AbsolutePath(first);
+    slotFiles_[1] = AbsolutePath(second);
+    if (!slotFiles_[0].empty() && !slotFiles_[1].empty()) recentPairs_.Add({slotFiles_[0], slotFiles_[1]});
+  } catch (const std::bad_alloc&) {
+    // An unlisted pair costs the user a file dialog, never the open.
+  }
+}
+
+void CComposerDlg::NoteStereoFile(const std::string& path) {
+  try {
+    slotFiles_[0].clear();
+    slotFiles_[1].clear();
+    const std::string absolute = AbsolutePath(path);
+    if (!absolute.empty()) recentPairs_.Add({absolute});
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+bool CComposerDlg::OpenRecentPair(const RecentPair& pair) {
+  for (const std::string& path : pair) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) continue;
+    recentPairs_.Remove(pair);
+    services_.ShowNotice("Oxirgi juftliklar", "Fayl topilmadi, u ro'yxatdan olib tashlandi:\n" + path);
+    return false;
+  }
+  if (pair.size() == 1) return OpenStereoFile(pair.front());
+  if (pair.size() != 2) return false;
+  // In the slots they came from, not in name order.
+  files::LoadResult first;
+  files::LoadResult second;
+  try {
+    first = files::LoadPicture(pair[0], kWhite);
+    if (!first.ok()) return false;
+    second = files::LoadPicture(pair[1], kWhite);
+    if (!second.ok()) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!InstallBoth(*this, std::move(first.picture), std::move(second.picture))) return false;
+  NoteFolderOf(pair[1]);
+  NoteSlotFiles(pair[0], pair[1]);
+  return true;
+}
 
 bool CComposerDlg::InstallPicture(int slot, draw::OwnedBitmap picture) {
   try {
     PreparedPicture prepared;
     if (!Prepare(std::move(picture), prepared)) return false;
     Install(*this, SlotOf(*this, slot), prepared);
+    slotFiles_[slot == 1 ? 0 : 1].clear();
     return true;
   } catch (const std::bad_alloc&) {
     // The open fails like any other: the composer stays as it was.
@@ -116,25 +198,29 @@ bool CComposerDlg::InstallPicture(int slot, draw::OwnedBitmap picture) {
   }
 }
 
-bool CComposerDlg::OpenPictureFile(int slot, const std::string& path) {
+bool CComposerDlg::OpenPictureFile(int slot, const std::string& path, files::ReaderScope scope) {
+  if (!MemoryFor(PixelsOf(files::DeclaredSizeOfFile(path)), OtherSlotPixels(*this, slot))) return false;
   // Decoded on another thread, so that a long load can show that it works.
   files::LoadResult file = files::LoadPicture(
-      path, kWhite, [this](std::chrono::milliseconds elapsed) { services_.LoadInProgress(elapsed); });
+      path, kWhite, [this](std::chrono::milliseconds elapsed) { services_.LoadInProgress(elapsed); },
+      files::kTickInterval, scope, maxPicturePixels_);
   services_.LoadEnded();
   if (!file.ok() || !InstallPicture(slot, std::move(file.picture))) return false;
   if (slot == 1) firstSource_ = path;
   NoteFolderOf(path);
+  NoteSlotFiles(slot == 1 ? path : slotFiles_[0], slot == 2 ? path : slotFiles_[1]);
   return true;
 }
 
 bool CComposerDlg::OpenStereoFile(const std::string& path, files::StereoRefusal* why) {
-  files::StereoLoad load = LoadStereo(path);
+  files::StereoLoad load = LoadStereo(path, maxPicturePixels_);
   if (why != nullptr) *why = load.refusal;
   // A file that turns out to hold one picture gives no pair.
   if (load.status != files::StereoStatus::kPair) return false;
   if (!InstallBoth(*this, std::move(load.pair.first), std::move(load.pair.second))) return false;
   firstSource_ = path;
   NoteFolderOf(path);
+  NoteStereoFile(path);
   return true;
 }
 
@@ -145,9 +231,12 @@ bool CComposerDlg::OpenPaths(const std::vector<std::string>& paths) {
   files::LoadResult first;
   files::LoadResult second;
   try {
-    first = files::LoadPicture(ordered[0], kWhite);
+    if (!MemoryFor(PixelsOf(files::DeclaredSizeOfFile(ordered[0])), PixelsOf(files::DeclaredSizeOfFile(ordered[1])))) {
+      return false;
+    }
+    first = files::LoadPicture(ordered[0], kWhite, files::ReaderScope::kEveryReader, maxPicturePixels_);
     if (!first.ok()) return false;
-    second = files::LoadPicture(ordered[1], kWhite);
+    second = files::LoadPicture(ordered[1], kWhite, files::ReaderScope::kEveryReader, maxPicturePixels_);
     if (!second.ok()) return false;
   } catch (const std::bad_alloc&) {
     return false;
@@ -155,6 +244,7 @@ bool CComposerDlg::OpenPaths(const std::vector<std::string>& paths) {
   if (!InstallBoth(*this, std::move(first.picture), std::move(second.picture))) return false;
   firstSource_ = ordered[0];
   NoteFolderOf(ordered[1]);
+  NoteSlotFiles(ordered[0], ordered[1]);
   return true;
 }
 
@@ -174,18 +264,19 @@ bool CComposerDlg::DropPaths(const std::vector<std::string>& paths, int slot) {
     return OpenPaths(paths);
   }
   const std::string& path = paths.front();
-  files::StereoLoad load = LoadStereo(path);
+  files::StereoLoad load = LoadStereo(path, maxPicturePixels_);
   switch (load.status) {
     case files::StereoStatus::kPair:
       if (!InstallBoth(*this, std::move(load.pair.first), std::move(load.pair.second))) return false;
       firstSource_ = path;
+      NoteStereoFile(path);
       break;
     case files::StereoStatus::kSinglePicture:
       // A stereo file without a pair is its first picture, as a JPEG is.
       if (!InstallPicture(slot, std::move(load.pair.first))) return false;
       break;
     case files::StereoStatus::kNotStereo:
-      return OpenPictureFile(slot, path);
+      return OpenPictureFile(slot, path, files::ReaderScope::kEveryReader);
     case files::StereoStatus::kFailed:
       ExplainNoPair(load.refusal);
       return false;

@@ -9,6 +9,7 @@
 #include "dialogs/Dialogs.h"
 #include "files/PictureWriter.h"
 #include "app/PictureDialogs.h"
+#include "app/SaveFailureDetails.h"
 #include "files/SaveProgress.h"
 #include "res/ResourceIds.h"
 
@@ -62,16 +63,21 @@ void CComposerDlg::SaveComposite(int region) {
   std::string path;
   if (services_.RunFileDialog(SavePictureRequest(lastFolder_), path)) {
     // A confirmed name that gets no file is never passed over in silence.
-    files::SaveError error = files::SaveError::kNoMemory;
+    files::SaveResult saved{files::SaveError::kNoMemory};
     if (composed) {
       WindowServices& services = services_;
-      error = files::WritePictureFile(image, path, [&services](std::chrono::milliseconds elapsed) {
-                services.SaveInProgress(elapsed);
-              }).error;
+      saved = files::WritePictureFile(image, path, [&services](std::chrono::milliseconds elapsed) {
+        services.SaveInProgress(elapsed);
+      });
       services_.SaveEnded();
     }
-    if (error != files::SaveError::kNone) {
-      services_.ShowNotice(kNoticeCaption, files::SaveErrorText(error));
+    if (!saved.ok()) {
+      const std::string details = SaveFailureDetails(saved);
+      if (details.empty()) {
+        services_.ShowNotice(kNoticeCaption, files::SaveErrorText(saved.error));
+      } else {
+        services_.ShowNoticeWithDetails(kNoticeCaption, files::SaveErrorText(saved.error), details);
+      }
     } else {
       NoteFolderOf(path);
     }

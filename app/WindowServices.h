@@ -90,6 +90,14 @@ class WindowServices : public dialogs::DialogRunner {
   }
   // A short message with one button, in the interface's language.
   virtual void ShowNotice(const std::string& caption, const std::string& text) = 0;
+  // The same message with more about its cause, which the host shows on
+  // request (a message box's details) so that the message itself stays as
+  // it is. By default the details are left out.
+  virtual void ShowNoticeWithDetails(const std::string& caption, const std::string& text,
+                                     const std::string& details) {
+    (void)details;
+    ShowNotice(caption, text);
+  }
   virtual void OpenHelp() = 0;
   virtual void CloseHelp() = 0;
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "align/Alignment.h"
+#include "align/PairEstimate.h"
 #include "bench/BenchPictures.h"
 #include "draw/Bitmap.h"
 
@@ -75,23 +75,21 @@ int main(int argc, char** argv) {
   }
   const double memcpy24 = MemcpyMilliseconds(std::size_t{kWidth} * kHeight, 2 * rounds + 1);
 
-  std::vector<double> times;
-  align::AlignmentResult result;
+  std::vector<double> pairTimes;
+  align::PairEstimate pair;
   for (int i = 0; i < rounds; ++i) {
     const Clock::time_point start = Clock::now();
-    result = align::EstimateAlignment(*first, *second, false);
-    times.push_back(Milliseconds(Clock::now() - start));
+    pair = align::EstimatePair(*first, *second, false);
+    pairTimes.push_back(Milliseconds(Clock::now() - start));
   }
   std::printf("memcpy of a 24-megapixel picture (96 MB): %.2f ms\n", memcpy24);
-  std::printf("EstimateAlignment, two %d x %d pictures: median %.1f ms of %d (%.1f memcpy)\n", kWidth, kHeight,
-              Median(times), rounds, Median(times) / memcpy24);
-  if (result.alignment) {
-    std::printf("found: shift %d,%d angle %.3f depth %.2f%% (drawn: angle 1.200, vertical shift -25)\n",
-                result.alignment->shiftX, result.alignment->shiftY, result.alignment->angle,
-                result.alignment->depthPercent);
-  } else {
-    std::printf("found: no alignment\n");
-  }
+  std::printf("EstimatePair (turn, zoom, keystone, residual, dense depth), two %d x %d pictures: median %.1f ms of %d "
+              "(%.1f memcpy)\n",
+              kWidth, kHeight, Median(pairTimes), rounds, Median(pairTimes) / memcpy24);
+  std::printf("found: shift %d,%d angle %.3f zoom %.3f%% keystone %.2f%%,%.2f%% depth %.2f%% residual %.2f px p95 "
+              "%.2f px (%s; drawn: angle 1.200, vertical shift -25)\n",
+              pair.shiftX, pair.shiftY, pair.warp.angle, pair.warp.zoom, pair.warp.keystoneV, pair.warp.keystoneH,
+              pair.depthPercent, pair.residual.mean, pair.residual.p95, pair.Aligned() ? "aligned" : "refused");
   draw::DeleteBitmap(first);
   draw::DeleteBitmap(second);
   return 0;

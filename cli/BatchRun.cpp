@@ -19,6 +19,7 @@
 #include "cli/FailureReasons.h"
 #include "cli/PairMemory.h"
 #include "cli/ProgressLine.h"
+#include "compose/JobMemory.h"
 #include "files/FormatLists.h"
 #include "files/PictureEncoders.h"
 
@@ -50,7 +51,7 @@ std::string Number(double value, const char* format) {
 ReportRow RowOf(const std::string& first, const std::string& second, const std::string& status,
                 const std::string& reason, const CliOptions& o, const RunRecord* record) {
   const bool aligned = record != nullptr && (!record->written.empty() || record->found);
-  const align::Alignment found = record != nullptr && record->found ? *record->found : align::Alignment{};
+  const align::PairEstimate found = record != nullptr && record->found ? *record->found : align::PairEstimate{};
   const auto term = [&](const std::string& text) { return aligned ? text : std::string(); };
   const bool measured = aligned && record->found.has_value();
   return ReportRow{
@@ -60,9 +61,13 @@ ReportRow RowOf(const std::string& first, const std::string& second, const std::
       {"reason", reason},
       {"shift_x", term(std::to_string(std::int64_t{found.shiftX} + o.shiftX)), true},
       {"shift_y", term(std::to_string(std::int64_t{found.shiftY} + o.shiftY)), true},
-      {"angle", term(Number(found.angle + o.angle, "%.3f")), true},
+      {"angle", term(Number(found.warp.angle + o.angle, "%.3f")), true},
+      {"zoom", term(Number(found.warp.zoom + (o.zoom - 100.0), "%.3f")), true},
+      {"keystone_v", term(Number(found.warp.keystoneV + o.keystoneV, "%.3f")), true},
+      {"keystone_h", term(Number(found.warp.keystoneH + o.keystoneH, "%.3f")), true},
       {"depth_percent", measured ? Number(found.depthPercent, "%.2f") : std::string(), true},
-      {"zoom", measured ? Number(found.zoom, "%.4f") : std::string(), true},
+      {"residual_mean_px", measured ? Number(found.residual.mean, "%.2f") : std::string(), true},
+      {"residual_p95_px", measured ? Number(found.residual.p95, "%.2f") : std::string(), true},
       {"output", record != nullptr ? FileName(record->written) : std::string()},
   };
 }
@@ -93,7 +98,7 @@ std::vector<PairOutcome> RunPairs(const CliOptions& o, const std::vector<BatchPa
                                   const std::vector<std::string>& outputs, ProgressLine& progress) {
   std::vector<PairOutcome> outcomes(pairs.size());
   const std::uint64_t budget =
-      static_cast<std::uint64_t>(static_cast<double>(AvailableMemory().value_or(0)) * kShareOfAvailableMemory);
+      static_cast<std::uint64_t>(static_cast<double>(compose::AvailableMemory().value_or(0)) * kShareOfAvailableMemory);
   MemoryBudget memory(budget);
   const std::size_t workers =
       std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), pairs.size());

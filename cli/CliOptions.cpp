@@ -75,6 +75,8 @@ bool ParseColor(std::string_view text, draw::COLORREF& color) {
   return true;
 }
 
+std::string Fixed(double value) { return std::to_string(static_cast<int>(value)); }
+
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '\'');
   quoted.append(text);
@@ -94,6 +96,25 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
     o.shiftY = numbers[1];
   } else if (name == "--angle") {
     if (!ParseAngle(value, o.angle)) return "--angle: " + Quoted(value) + " is not a number of degrees";
+  } else if (name == "--zoom") {
+    double zoom = 0;
+    if (!ParseAngle(value, zoom) || zoom < kMinZoom || zoom > kMaxZoom) {
+      return "--zoom: " + Quoted(value) + " is not a percentage from " + Fixed(kMinZoom) + " to " + Fixed(kMaxZoom);
+    }
+    o.zoom = zoom;
+  } else if (name == "--keystone") {
+    const std::size_t comma = value.find(',');
+    double v = 0, h = 0;
+    if (comma == std::string_view::npos || !ParseAngle(value.substr(0, comma), v) ||
+        !ParseAngle(value.substr(comma + 1), h) || std::fabs(v) > kMaxKeystone || std::fabs(h) > kMaxKeystone) {
+      return "--keystone: " + Quoted(value) + " is not V,H (two percentages from -" + Fixed(kMaxKeystone) + " to " +
+             Fixed(kMaxKeystone) + ")";
+    }
+    o.keystoneV = v;
+    o.keystoneH = h;
+  } else if (name == "--report") {
+    if (value.empty()) return "--report: the file name is empty";
+    o.report = value;
   } else if (name == "--mode") {
     const std::optional<compose::AnaglyphMode> mode = compose::AnaglyphModeOfWord(value);
     if (!mode) {
@@ -128,6 +149,13 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
              std::to_string(draw::kMaxBitmapPixels) + ")";
     }
     o.pane = size;
+  } else if (name == "--max-pixels") {
+    long long pixels = 0;
+    if (!ParseInt(value, pixels) || pixels < 1 || pixels > files::kLargestPixelLimit) {
+      return "--max-pixels: " + Quoted(value) + " is not a number of pixels from 1 to " +
+             std::to_string(files::kLargestPixelLimit);
+    }
+    o.maxPixels = pixels;
   } else if (name == "--region") {
     if (!ParseIntList(value, ',', -kMaxRegionCoordinate, kMaxRegionCoordinate, numbers) || numbers.size() != 4) {
       return "--region: " + Quoted(value) + " is not X1,Y1,X2,Y2 (four whole numbers, at most " +
@@ -188,7 +216,7 @@ std::string Wrapped(std::string_view paragraph, std::size_t width) {
 bool TakesValue(const std::string& name) {
   return name == "--shift" || name == "--angle" || name == "--background" || name == "--pane" ||
          name == "--region" || name == "--mode" || name == "--matrix" || name == "--split" || name == "--export" ||
-         name == "--report";
+         name == "--zoom" || name == "--keystone" || name == "--report" || name == "--max-pixels";
 }
 
 }  // namespace
@@ -245,13 +273,19 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   if (error.empty() && o.exportKind != nullptr && (o.pane || o.region)) {
     fail("--export writes the aligned pair; --pane and --region are the 3D picture's");
   }
-  if (error.empty() && !o.report.empty() && !batch) fail("--report goes with --batch");
   if (error.empty() && batch) {
     if (o.split || o.pane || o.region) fail("--batch takes no --split, --pane or --region");
     if (names.size() != 2) fail("--batch expected INFOLDER OUTFOLDER" + got);
   }
-  if (error.empty() && o.split && names.size() != 2) fail("--split expected FILE OUTPUT" + got);
-  if (error.empty() && names.size() != 3 && names.size() != 2) {
+  // Without --batch, a report is the alignment's, and the output picture
+  // may be left out (analysis only): then two names are the pair's two
+  // pictures, one the stereo file.
+  const bool analysis = !batch && !o.report.empty();
+  if (analysis) o.autoAlign = true;
+  if (error.empty() && !batch && o.split && names.size() != 2 && !(analysis && names.size() == 1)) {
+    fail("--split expected FILE OUTPUT" + got);
+  }
+  if (error.empty() && !batch && names.size() != 3 && names.size() != 2 && !(analysis && names.size() == 1)) {
     fail("expected FIRST SECOND OUTPUT or STEREOFILE OUTPUT" + got);
   }
   for (const std::string& n : names) {
@@ -265,22 +299,26 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     o.batchOut = names[1];
     return result;
   }
-  if (names.size() == 2) {
+  if (names.size() == 1 || (names.size() == 2 && (o.split || !analysis))) {
     o.stereo = names[0];
-    o.output = names[1];
+    if (names.size() == 2) o.output = names[1];
     return result;
   }
   o.first = names[0];
   o.second = names[1];
-  o.output = names[2];
+  if (names.size() == 3) o.output = names[2];
   return result;
 }
+
+// The help gives the limits in figures.
+static_assert(files::kMaxPicturePixels == 134217728 && files::kLargestPixelLimit == 268435456,
+              "the --max-pixels line of the help names these figures");
 
 std::string UsageText() {
   const std::string introduction =
       "Makes the red/cyan 3D picture of a stereo pair exactly as the Tavrin window saves it: FIRST coloured "
       "red, SECOND cyan. The readers follow from the names (" +
-      files::ListInWords(files::ReadableSuffixes(), ", ") +
+      files::ListInWords(files::ReadableSuffixes(files::ReaderScope::kEveryReader), ", ") +
       "); OUTPUT's extension chooses the encoder, and a name without one gets ." +
       files::kDefaultPictureExtension + ", as in the window's save dialog.";
   const std::string stereo =
@@ -321,9 +359,21 @@ std::string UsageText() {
   --matrix FILE          mix with the 18 numbers in FILE (the left eye's 3x3
                          matrix, then the right eye's, row by row; # starts a
                          comment), applied in linear light like dubois
+  --zoom PERCENT         zoom the first picture's layer (default 100)
+  --keystone V,H         put the first picture's layer in perspective: its
+                         top edge V% wider than its bottom edge, its right
+                         edge H% taller than its left edge (default 0,0)
   --auto                 align the pair first (the "Avtomatik tekislash"
-                         button) and print "shift X,Y angle DEG depth P%";
-                         --shift and --angle then add to what is found
+                         button) and print "shift X,Y angle DEG zoom Z%
+                         keystone V%,H% depth P% residual M px p95 Q px";
+                         --shift, --angle, --zoom and --keystone then add to
+                         what is found; a pair that is no stereo pair, or
+                         that stays misaligned, is refused
+  --report FILE.json     align as --auto does and write every term, the
+                         residual, the nearest and farthest points and the
+                         verdict to FILE.json; OUTPUT may then be left out
+                         (FIRST SECOND, or STEREOFILE), and nothing else is
+                         written
   --background RRGGBB    the colour of the corners a turn adds and of an empty
                          pane (default F0F0F0, the window's dialog face)
   --pane WxH             write what a composite pane of W x H pixels shows
@@ -344,6 +394,9 @@ std::string UsageText() {
   --report FILE          with --batch: a line a pair and a file left over
                          (files, status, reason, shift, angle, depth, zoom,
                          output), JSON when FILE ends in .json, CSV otherwise
+  --max-pixels N         refuse a picture (or a view) of more than N pixels
+                         before decoding it (default 134217728, at most
+                         268435456)
   --quiet                no progress line (one is shown on standard error
                          while a load or a save runs longer than half a
                          second, when standard error is a terminal)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "draw/Color.h"
 #include "draw/Rect.h"
 #include "files/StereoExport.h"
+#include "files/PictureLimits.h"
 #include "files/StereoSplit.h"
 
 namespace cli {
@@ -38,6 +40,10 @@ struct CliOptions {
   int shiftX = 0;
   int shiftY = 0;
   double angle = 0.0;
+  // The first picture's zoom and keystone, in percent (--zoom, --keystone).
+  double zoom = 100.0;
+  double keystoneV = 0.0;
+  double keystoneH = 0.0;
   // The two check boxes.
   bool swap = false;
   bool gray = false;
@@ -45,9 +51,13 @@ struct CliOptions {
   // mode's.
   compose::AnaglyphMode mode = compose::AnaglyphMode::Colour;
   std::optional<compose::MixMatrices> matrices;
-  // Align the pair first; the shift and angle above then add to what is
-  // found.
+  // Align the pair first; the shift, angle, zoom and keystone above then
+  // add to what is found.
   bool autoAlign = false;
+  // Where to write the report (--report): with --batch the batch's, one
+  // row a pair; without, the alignment's JSON (implying the alignment;
+  // without OUTPUT nothing else is written).
+  std::string report;
 
   std::optional<draw::COLORREF> background;
   std::optional<draw::Size> pane;
@@ -63,7 +73,8 @@ struct CliOptions {
   // --batch INFOLDER OUTFOLDER, and where its report goes ("" for none).
   std::string batchIn;
   std::string batchOut;
-  std::string report;
+  // The most pixels a picture may have (each picture, each view).
+  std::int64_t maxPixels = files::kMaxPicturePixels;
 
   // No progress line on a terminal's standard error.
   bool quiet = false;
@@ -92,6 +103,11 @@ constexpr const char* kVersionText = "tavrin-cli 1.1";
 // Largest side accepted for --pane; the composer's layout arithmetic and the
 // pane's pixels stay far inside their limits below it.
 constexpr int kMaxPaneSide = 1000000;
+// The widest zoom and keystone --zoom and --keystone take, in percent: far
+// beyond any pair, yet the warped picture stays a picture.
+constexpr double kMinZoom = 50.0;
+constexpr double kMaxZoom = 200.0;
+constexpr double kMaxKeystone = 50.0;
 // Region corners beyond this magnitude could not be pointer positions.
 constexpr int kMaxRegionCoordinate = 1 << 30;
 

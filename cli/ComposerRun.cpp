@@ -5,9 +5,16 @@
 #include <cstdio>
 #include <new>
 
-#include "align/Alignment.h"
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "align/PairEstimate.h"
+#include "cli/AlignmentReport.h"
 #include "cli/FailureReasons.h"
 #include "compose/Composition.h"
+#include "compose/JobMemory.h"
+#include "files/AtomicFile.h"
 #include "files/ExifBlock.h"
 #include "files/FileBytes.h"
 #include "files/PictureEncoders.h"
@@ -27,14 +34,47 @@ std::string CannotWrite(const std::string& target, const std::string& reason) {
   return "cannot write " + Quoted(target) + ": " + reason;
 }
 
-std::string CannotRead(const char* which, const std::string& path) {
-  return std::string("cannot read the ") + which + " picture " + Quoted(path) + ": " + WhyPictureUnread(path);
+std::string CannotRead(const char* which, const std::string& path, files::LoadError error,
+                       const files::PictureSize& size, std::int64_t maxPixels) {
+  const std::string reason =
+      error == files::LoadError::kTooLarge ? WhyTooLarge(size, maxPixels) : WhyPictureUnread(path, maxPixels);
+  return std::string("cannot read the ") + which + " picture " + Quoted(path) + ": " + reason;
+}
+
+std::int64_t PixelsOf(const std::optional<files::PictureSize>& size) { return size ? size->Pixels() : 0; }
+
+// A job whose peak would not fit the memory available is refused before
+// anything is decoded, from the sizes the headers declare ("" when it
+// fits, or when a picture is over the limit and its load will say so).
+std::string CheckMemory(const std::string& pair, std::int64_t first, std::int64_t second, std::int64_t maxPixels) {
+  if (first > maxPixels || second > maxPixels) return {};
+  const compose::MemoryVerdict memory = compose::CheckJobMemory(first, second);
+  if (memory.fits) return {};
+  return "cannot make the 3D picture of " + pair + ": " + WhyNotEnoughMemory(memory) + "; nothing was written";
+}
+
+std::string CheckStereoMemory(const CliOptions& o) {
+  std::int64_t first = 0, second = 0;
+  if (o.split) {
+    // The picture holds both views.
+    const std::int64_t whole = PixelsOf(files::DeclaredSizeOfFile(o.stereo));
+    first = whole / 2;
+    second = whole - first;
+  } else {
+    files::FileBytes bytes;
+    if (!bytes.Map(o.stereo)) return {};
+    const std::optional<files::StereoViewSizes> views = files::DeclaredStereoViews(bytes.Span(), o.stereo);
+    if (!views) return {};
+    first = views->first.Pixels();
+    second = views->second.Pixels();
+  }
+  return CheckMemory(Quoted(o.stereo), first, second, o.maxPixels);
 }
 
 std::string Write(draw::Bitmap* picture, const std::string& target, ProgressLine& progress) {
   const files::SaveResult result = files::WritePictureFile(picture, target, progress.Ticker("saving " + target));
   progress.End();
-  return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result.error));
+  return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result));
 }
 
 // The saved picture: the whole 3D picture, or the marked rectangle of it at
@@ -65,48 +105,49 @@ int SaturatedSum(int a, int b) {
   return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{a} + b, INT32_MIN, INT32_MAX));
 }
 
-std::string WhyNotAligned(align::Refusal refusal) {
-  switch (refusal) {
-    case align::Refusal::NoMemory:
-      return "out of memory";
-    case align::Refusal::MissingPicture:
-      return "a picture has no pixels";
-    default:
-      return "too few matching points (a flat picture, or two different scenes)";
+// The report written whole or not at all, as a picture is.
+std::string WriteReport(const std::string& target, const align::PairEstimate& found) {
+  const std::string json = AlignmentReportJson(found);
+  files::AtomicFile file;
+  files::SaveError error = file.Open(target);
+  if (error == files::SaveError::kNone) {
+    std::size_t done = 0;
+    while (done < json.size()) {
+      const ssize_t n = ::write(file.fd(), json.data() + done, json.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = files::SaveError::kWriteFailed;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
   }
+  if (error == files::SaveError::kNone) error = file.Commit();
+  return error == files::SaveError::kNone ? std::string() : CannotWrite(target, WhyNotSaved(error));
 }
 
-// "shift X,Y angle DEG depth PERCENT%": the angle with up to three
-// decimals, the depth with two.
-std::string AlignmentLine(const align::Alignment& found) {
-  char angle[64];
-  std::snprintf(angle, sizeof angle, "%.3f", found.angle);
-  std::string degrees = angle;
-  while (degrees.back() == '0') degrees.pop_back();
-  if (degrees.back() == '.') degrees.pop_back();
-  if (degrees == "-0") degrees = "0";
-  char line[160];
-  std::snprintf(line, sizeof line, "shift %d,%d angle %s depth %.2f%%", found.shiftX, found.shiftY,
-                degrees.c_str(), found.depthPercent);
-  return line;
-}
-
-// Measures the pair as "Avtomatik tekislash" does; the options' shift and
-// angle add to what is found, as keypad presses would. Prints the line of
-// what was found, or returns why nothing could be.
+// Measures the pair as "Avtomatik tekislash" does; the options' terms add
+// to what is found, as key presses would. Prints the line of what was
+// found and writes the report when asked, or returns why the pair is
+// refused (the report, asked for, still says so).
 std::string AlignAutomatically(const compose::Composition& composition, const CliOptions& o,
                                compose::Alignment& alignment, RunRecord* record) {
-  const align::AlignmentResult result =
-      align::EstimateAlignment(*composition.Picture(compose::Composition::kFirst),
-                               *composition.Picture(compose::Composition::kSecond), o.swap);
-  if (!result.alignment) {
-    const std::string pair = o.stereo.empty() ? Quoted(o.first) + " and " + Quoted(o.second) : Quoted(o.stereo);
-    return "cannot align " + pair + ": " + WhyNotAligned(result.refusal) + "; nothing was written";
+  const align::PairEstimate found = align::EstimatePair(*composition.Picture(compose::Composition::kFirst),
+                                                        *composition.Picture(compose::Composition::kSecond), o.swap);
+  if (!o.report.empty() && record == nullptr) {
+    if (std::string failure = WriteReport(o.report, found); !failure.empty()) return failure;
   }
-  const align::Alignment& found = *result.alignment;
+  if (!found.Aligned()) {
+    const std::string pair = o.stereo.empty() ? Quoted(o.first) + " and " + Quoted(o.second) : Quoted(o.stereo);
+    return "cannot align " + pair + ": " + WhyNotAligned(found.refusal) +
+           (o.report.empty() || record != nullptr ? "; nothing was written" : "; only the report was written");
+  }
   alignment.shiftX = SaturatedSum(found.shiftX, o.shiftX);
   alignment.shiftY = SaturatedSum(found.shiftY, o.shiftY);
-  alignment.angle = found.angle + o.angle;
+  alignment.angle = found.warp.angle + o.angle;
+  alignment.zoom = found.warp.zoom + (o.zoom - 100.0);
+  alignment.keystoneV = found.warp.keystoneV + o.keystoneV;
+  alignment.keystoneH = found.warp.keystoneH + o.keystoneH;
   if (record != nullptr) {
     record->found = found;
     return {};
@@ -121,15 +162,20 @@ std::string LoadStereo(compose::Composition& composition, const CliOptions& o) {
   constexpr draw::COLORREF kWhite = 0xFFFFFF;  // as the window's opens
   files::StereoPair pair;
   if (o.split) {
-    files::LoadResult picture = files::LoadPicture(o.stereo, kWhite);
-    if (!picture.ok()) return "cannot read the picture " + Quoted(o.stereo) + ": " + WhyPictureUnread(o.stereo);
+    files::LoadResult picture = files::LoadPicture(o.stereo, kWhite, files::ReaderScope::kEveryReader, o.maxPixels);
+    if (picture.error == files::LoadError::kTooLarge) {
+      return "cannot read the picture " + Quoted(o.stereo) + ": " + WhyTooLarge(picture.size, o.maxPixels);
+    }
+    if (!picture.ok()) {
+      return "cannot read the picture " + Quoted(o.stereo) + ": " + WhyPictureUnread(o.stereo, o.maxPixels);
+    }
     pair = files::SplitStereoPicture(*picture.picture, *o.split);
     if (!pair.first || !pair.second) {
       return "cannot split the picture " + Quoted(o.stereo) +
              ": the side it is cut across has an odd number of pixels, or memory ran out";
     }
   } else {
-    files::StereoLoad load = files::LoadStereoFile(o.stereo, kWhite);
+    files::StereoLoad load = files::LoadStereoFile(o.stereo, kWhite, o.maxPixels);
     if (load.status != files::StereoStatus::kPair) {
       return "cannot read the stereo file " + Quoted(o.stereo) + ": " + WhyStereoUnread(o.stereo, load);
     }
@@ -183,11 +229,15 @@ const files::StereoExportKind* ExportKindOf(const CliOptions& o) {
 std::string SavedName(const std::string& output) { return files::WithDefaultExtension(output); }
 
 std::string RunComposer(const CliOptions& o, ProgressLine& progress, RunRecord* record) {
-  const files::StereoExportKind* kind = ExportKindOf(o);
-  const std::string target = kind != nullptr ? files::StereoSavedName(*kind, o.output) : SavedName(o.output);
+  // Without OUTPUT (an alignment report alone) no picture is made.
+  const bool picture = !o.output.empty();
+  const files::StereoExportKind* kind = picture ? ExportKindOf(o) : nullptr;
+  const std::string target = !picture         ? std::string()
+                             : kind != nullptr ? files::StereoSavedName(*kind, o.output)
+                                               : SavedName(o.output);
   // Checked first, so that a batch with a mistyped name fails before any
   // picture is read. Kinds with a file type of their own take any name.
-  if (kind == nullptr || kind->anyPictureFormat) {
+  if (picture && (kind == nullptr || kind->anyPictureFormat)) {
     if (const files::SaveError refused = files::CheckSaveName(target); refused != files::SaveError::kNone) {
       return CannotWrite(target, WhyNotSaved(refused));
     }
@@ -195,20 +245,34 @@ std::string RunComposer(const CliOptions& o, ProgressLine& progress, RunRecord* 
 
   compose::Composition composition(o.background.value_or(draw::kDialogFaceColor));
   if (!o.stereo.empty()) {
+    if (std::string failure = CheckStereoMemory(o); !failure.empty()) return failure;
     if (std::string failure = LoadStereo(composition, o); !failure.empty()) return failure;
   } else {
+    const std::string pair = Quoted(o.first) + " and " + Quoted(o.second);
+    if (std::string failure = CheckMemory(pair, PixelsOf(files::DeclaredSizeOfFile(o.first)),
+                                          PixelsOf(files::DeclaredSizeOfFile(o.second)), o.maxPixels);
+        !failure.empty()) {
+      return failure;
+    }
     const compose::Composition::PairLoad loaded =
-        files::RunTicking([&] { return composition.LoadPair(o.first, o.second); },
+        files::RunTicking([&] { return composition.LoadPair(o.first, o.second, o.maxPixels); },
                           progress.Ticker("loading " + o.first + " and " + o.second));
     progress.End();
-    if (loaded.first != files::LoadError::kNone) return CannotRead("first", o.first);
-    if (loaded.second != files::LoadError::kNone) return CannotRead("second", o.second);
+    if (loaded.first != files::LoadError::kNone) {
+      return CannotRead("first", o.first, loaded.first, loaded.firstSize, o.maxPixels);
+    }
+    if (loaded.second != files::LoadError::kNone) {
+      return CannotRead("second", o.second, loaded.second, loaded.secondSize, o.maxPixels);
+    }
   }
 
   compose::Alignment alignment;
   alignment.shiftX = o.shiftX;
   alignment.shiftY = o.shiftY;
   alignment.angle = o.angle;
+  alignment.zoom = o.zoom;
+  alignment.keystoneV = o.keystoneV;
+  alignment.keystoneH = o.keystoneH;
   alignment.swap = o.swap;
   alignment.gray = o.gray;
   alignment.mode = o.mode;
@@ -217,6 +281,7 @@ std::string RunComposer(const CliOptions& o, ProgressLine& progress, RunRecord* 
       return failure;
     }
   }
+  if (!picture) return {};
   composition.SetAlignment(alignment);
   if (o.matrices) composition.SetCustomMatrices(o.matrices);
   composition.SetCropCommon(o.cropCommon);

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "align/Alignment.h"
+#include "align/PairEstimate.h"
 
 #include "cli/CliOptions.h"
 #include "cli/ProgressLine.h"
@@ -11,7 +11,7 @@ namespace cli {
 
 // What a run found and wrote, for a batch's report.
 struct RunRecord {
-  std::optional<align::Alignment> found;  // what --auto measured
+  std::optional<align::PairEstimate> found;  // what --auto measured
   std::string written;                    // the name written ("" when none)
 };
 
@@ -23,7 +23,8 @@ struct RunRecord {
 // std::bad_alloc. With --export, or an OUTPUT ending in .mpo or .jps, the
 // aligned pair's two views are written instead (see
 // compose::Composition::RenderViews), the first input's Exif kept in an
-// MPO file. A run given a record fills it and prints nothing (the
+// MPO file. Without OUTPUT (an alignment report alone) only the report is
+// written. A run given a record fills it and prints nothing (the
 // alignment line goes to the record instead).
 std::string RunComposer(const CliOptions& options, ProgressLine& progress, RunRecord* record = nullptr);
 

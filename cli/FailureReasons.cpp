@@ -25,9 +25,58 @@ std::vector<std::uint8_t> Opening(int fd) {
   return bytes;
 }
 
-std::string SizeLimits() {
-  return "at most " + std::to_string(files::kMaxPictureSide) + " pixels a side and " +
-         std::to_string(files::kMaxPicturePixels) + " pixels in all";
+std::string SizeLimits(std::int64_t maxPixels) {
+  return "at most " + std::to_string(files::kMaxPictureSide) + " pixels a side and " + std::to_string(maxPixels) +
+         " pixels in all";
+}
+
+std::string Megabytes(std::uint64_t bytes) { return std::to_string((bytes + 999999) / 1000000) + " MB"; }
+
+// The one reason a stereo file was refused, after "it is damaged or
+// refused: ".
+std::string StereoRefusalWords(const files::StereoLoad& load) {
+  static constexpr struct {
+    files::MpoRefusal refusal;
+    const char* words;
+  } kIndexWords[] = {
+      {files::MpoRefusal::kDamaged, "its multi-picture index is damaged"},
+      {files::MpoRefusal::kOutsideFile, "its multi-picture index points outside the file"},
+      {files::MpoRefusal::kOverlap, "its multi-picture index lists pictures that overlap"},
+      {files::MpoRefusal::kLoop, "its multi-picture index lists pictures that depend on each other in a loop"},
+      {files::MpoRefusal::kViewNotJpeg, "a view its multi-picture index lists is no JPEG"},
+  };
+  switch (load.refusal) {
+    case files::StereoRefusal::kBadIndex:
+      if (load.mpo == files::MpoRefusal::kTooManyEntries) {
+        return "its multi-picture index lists more than " + std::to_string(files::kMaxMpoEntries) + " pictures";
+      }
+      for (const auto& row : kIndexWords) {
+        if (row.refusal == load.mpo) return row.words;
+      }
+      return "its multi-picture index is damaged";
+    case files::StereoRefusal::kFileTooLarge:
+      return "the file is " + std::to_string(load.fileBytes) + " bytes, more than the " +
+             std::to_string(load.limitBytes) + " bytes a stereo file is read to";
+    case files::StereoRefusal::kBadDescriptor:
+      return "its side-by-side descriptor is too short or gives a layout that is not split (rows interleaved)";
+    case files::StereoRefusal::kViewTooLarge:
+      return "a view is " + std::to_string(load.size.width) + " x " + std::to_string(load.size.height) +
+             " pixels (" + std::to_string(load.size.Pixels()) + " in all), larger than allowed (" +
+             SizeLimits(load.limitPixels) + ")";
+    case files::StereoRefusal::kUnevenHalves:
+      return "the side it is cut across has an odd number of pixels";
+    case files::StereoRefusal::kNoMemory:
+      return "out of memory";
+    case files::StereoRefusal::kViewUndecodable:
+    case files::StereoRefusal::kNoFile:
+    case files::StereoRefusal::kNotJpeg:
+    case files::StereoRefusal::kNoStereoContent:
+    case files::StereoRefusal::kOneFullSizePicture:
+    case files::StereoRefusal::kMarkedFlat:
+    case files::StereoRefusal::kNone:
+      break;
+  }
+  return "a view's JPEG data cannot be decoded";
 }
 
 // Why the file cannot be read at all; "" when it is a regular file with
@@ -43,61 +92,36 @@ std::string WhyNoFile(const std::string& path, struct stat& st) {
   return {};
 }
 
-std::string WhyIndexRefused(files::MpoRefusal refusal) {
-  switch (refusal) {
-    case files::MpoRefusal::kBadHeader:
-      return "has no valid header";
-    case files::MpoRefusal::kBadEntryList:
-      return "has a damaged entry list";
-    case files::MpoRefusal::kTooManyEntries:
-      return "lists more than " + std::to_string(files::kMaxMpoEntries) + " pictures, or not as many as it says";
-    case files::MpoRefusal::kOutsideFile:
-      return "points outside the file";
-    case files::MpoRefusal::kOverlap:
-      return "has entries that overlap";
-    case files::MpoRefusal::kDependencyLoop:
-      return "has pictures that depend on each other in a loop";
-    case files::MpoRefusal::kViewNotJpeg:
-      return "names a view that is no JPEG";
-    case files::MpoRefusal::kNone:
-      break;
-  }
-  return "is refused";
-}
-
 }  // namespace
 
 std::string WhyStereoUnread(const std::string& path, const files::StereoLoad& load) {
   struct stat st {};
   if (std::string noFile = WhyNoFile(path, st); !noFile.empty()) return noFile;
-  switch (load.refusal) {
-    case files::StereoRefusal::kOneFullSizePicture:
+  switch (load.status) {
+    case files::StereoStatus::kSinglePicture:
       return "it holds one picture, not the two views of a stereo pair";
-    case files::StereoRefusal::kMarkedFlat:
-      return "it holds one picture, not the two views of a stereo pair (its side-by-side descriptor marks it flat)";
-    case files::StereoRefusal::kNotJpeg:
-    case files::StereoRefusal::kNoStereoContent:
+    case files::StereoStatus::kNotStereo:
       return "it is no stereo file (a multi-picture JPEG with two views, or a side-by-side JPEG); a "
              "side-by-side or over-and-under picture is read with --split";
-    case files::StereoRefusal::kBadIndex:
-      return "it is damaged or refused: its multi-picture index " + WhyIndexRefused(load.mpo);
-    case files::StereoRefusal::kUnsupportedLayout:
-      return "it is damaged or refused: its side-by-side descriptor is too short or names a layout not read "
-             "(rows interleaved)";
-    case files::StereoRefusal::kOddHalves:
-      return "it is damaged or refused: its halves would differ by a pixel (the side it is cut across is odd)";
-    case files::StereoRefusal::kUndecodableView:
-      return "it is damaged or refused: a view cannot be decoded (damaged, or larger than allowed: " +
-             SizeLimits() + "), or memory ran out";
-    case files::StereoRefusal::kUnreadableFile:
-      return "it is damaged or refused: it cannot be read, or it is larger than a stereo file may be";
-    case files::StereoRefusal::kNone:
+    case files::StereoStatus::kPair:
+    case files::StereoStatus::kFailed:
       break;
   }
-  return "it is damaged or refused";
+  return "it is damaged or refused: " + StereoRefusalWords(load);
 }
 
-std::string WhyPictureUnread(const std::string& path) {
+std::string WhyTooLarge(const files::PictureSize& size, std::int64_t maxPixels) {
+  return "the picture is " + std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels (" +
+         std::to_string(size.Pixels()) + " in all), larger than allowed (" + SizeLimits(maxPixels) +
+         "; see --max-pixels)";
+}
+
+std::string WhyNotEnoughMemory(const compose::MemoryVerdict& memory) {
+  return "it needs about " + Megabytes(memory.needed) + " of memory and " + Megabytes(memory.available) +
+         " are available";
+}
+
+std::string WhyPictureUnread(const std::string& path, std::int64_t maxPixels) {
   struct stat st {};
   if (std::string noFile = WhyNoFile(path, st); !noFile.empty()) return noFile;
   const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -106,27 +130,56 @@ std::string WhyPictureUnread(const std::string& path) {
   close(fd);
   const files::ByteSpan openingSpan(opening.data(), opening.size());
 
-  const files::PictureReader* reader = files::ReaderForName(path);
+  const files::PictureReader* reader = files::ReaderForName(path, files::ReaderScope::kEveryReader);
   if (reader == nullptr) {
     return "no reader takes its name: the readers are chosen by " +
-           files::ListInWords(files::ReadableSuffixes(), " or ") + " in it";
+           files::ListInWords(files::ReadableSuffixes(files::ReaderScope::kEveryReader), " or ") + " in it";
   }
   if (reader->kind == files::pkBitmap) {
     if (!files::LooksLikeBitmapFile(openingSpan)) {
       return "its name asks for the Windows bitmap reader, but the file does not begin like a bitmap file";
     }
     return "the Windows bitmap reader cannot read it: it is damaged, of a form not read, or larger than "
-           "allowed (" + SizeLimits() + ")";
+           "allowed (" + SizeLimits(maxPixels) + ")";
   }
-  const files::PictureReader* content = files::ReaderForContent(openingSpan);
+  const files::PictureReader* content = files::ReaderForContent(openingSpan, files::ReaderScope::kEveryReader);
   if (content != nullptr && content->maxFileBytes != 0 &&
       static_cast<std::uint64_t>(st.st_size) > content->maxFileBytes) {
-    return "the file is larger than any picture that can be held (" + std::to_string(content->maxFileBytes) +
-           " bytes)";
+    return "the file is " + std::to_string(st.st_size) + " bytes, larger than any picture that can be held (" +
+           std::to_string(content->maxFileBytes) + " bytes)";
   }
   return "the picture decoder cannot decode it: it is no " +
-         files::ListInWords(files::ReadableContentNames(), " or ") +
-         " content, it is damaged, or it is larger than allowed (" + SizeLimits() + ")";
+         files::ListInWords(files::ReadableContentNames(files::ReaderScope::kEveryReader), " or ") +
+         " content, it is damaged, or it is larger than allowed (" + SizeLimits(maxPixels) + ")";
+}
+
+namespace {
+
+// What the system said about a write that failed, as the rest of the line
+// after "it could not be written".
+std::string WriteFailureWords(const files::SaveResult& result) {
+  static constexpr struct {
+    files::WriteFailure cause;
+    const char* words;
+  } kWords[] = {
+      {files::WriteFailure::kNoSpace, "the disk is full"},
+      {files::WriteFailure::kFileSizeLimit, "the file would pass the file-size limit (ulimit -f)"},
+      {files::WriteFailure::kNoPermission, "no permission to write there"},
+      {files::WriteFailure::kReadOnly, "the file system is read-only"},
+      {files::WriteFailure::kNoFolder, "no such folder"},
+  };
+  for (const auto& row : kWords) {
+    if (row.cause == result.cause) return row.words;
+  }
+  if (result.systemError != 0) return std::strerror(result.systemError);
+  return "no such folder, no permission to write there, or the disk is full";
+}
+
+}  // namespace
+
+std::string WhyNotSaved(const files::SaveResult& result) {
+  if (result.error != files::SaveError::kWriteFailed) return WhyNotSaved(result.error);
+  return "it could not be written (" + WriteFailureWords(result) + ")";
 }
 
 std::string WhyNotSaved(files::SaveError error) {

@@ -1,10 +1,8 @@
 #include "cli/PairMemory.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "files/DeclaredPictureSize.h"
+#include "files/DeclaredSize.h"
 #include "files/FileBytes.h"
 
 namespace cli {
@@ -16,9 +14,9 @@ constexpr std::uint64_t kBytesPerUndeclaredFileByte = 10;
 std::uint64_t DeclaredBytes(const std::string& path, int views) {
   files::FileBytes bytes;
   if (!bytes.Map(path)) return 0;
-  const std::optional<draw::Size> size = files::DeclaredPictureSize(bytes.Span());
+  const std::optional<files::PictureSize> size = files::DeclaredPictureSize(bytes.Span());
   if (!size) return bytes.Span().size() * kBytesPerUndeclaredFileByte;
-  const std::uint64_t pixels = std::uint64_t(size->width) * std::uint64_t(size->height);
+  const std::uint64_t pixels = static_cast<std::uint64_t>(size->Pixels());
   return pixels * static_cast<std::uint64_t>(views) * kPeakBytesPerPairPixel;
 }
 
@@ -30,18 +28,6 @@ std::uint64_t EstimatePairBytes(const BatchPair& pair) {
   // large.
   if (pair.IsStereoFile()) return DeclaredBytes(pair.first, 2);
   return DeclaredBytes(pair.first, 1) + DeclaredBytes(pair.second, 1);
-}
-
-std::optional<std::uint64_t> AvailableMemory() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string line;
-  while (std::getline(meminfo, line)) {
-    std::istringstream fields(line);
-    std::string name;
-    std::uint64_t kibibytes = 0;
-    if (fields >> name >> kibibytes && name == "MemAvailable:") return kibibytes * 1024;
-  }
-  return std::nullopt;
 }
 
 void MemoryBudget::Acquire(std::uint64_t bytes) {

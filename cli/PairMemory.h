@@ -19,10 +19,6 @@ constexpr std::uint64_t kPeakBytesPerPairPixel = 20;
 // declares none counts as ten times its bytes.
 std::uint64_t EstimatePairBytes(const BatchPair& pair);
 
-// The memory the system can give without swapping (MemAvailable); nothing
-// when it does not say.
-std::optional<std::uint64_t> AvailableMemory();
-
 // Memory handed out to the pairs in flight: a pair starts only when its
 // estimate fits in what is left, or when no other pair runs (one too large
 // for the budget still runs, alone).

@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
   }
   // Stopped while writing, the program leaves no half-written temporary.
   files::RemoveTemporaryFileOnStopSignals();
+  // A save past `ulimit -f` fails with a line saying so.
+  files::ReportFileSizeLimitAsWriteError();
   if (parsed.options.action == cli::CliOptions::Action::Batch) return cli::RunBatch(parsed.options);
   cli::ProgressLine progress = cli::ProgressOn(STDERR_FILENO, parsed.options.quiet);
   try {

@@ -21,16 +21,18 @@ draw::Size SizeOf(const imaging::CPixelBitmap& bitmap) {
 
 Composition::Composition(draw::COLORREF faceColor) : faceColor_(faceColor & 0x00FFFFFFu) {}
 
-Composition::PairLoad Composition::LoadPair(const std::string& first, const std::string& second) {
+Composition::PairLoad Composition::LoadPair(const std::string& first, const std::string& second,
+                                            std::int64_t maxPixels) {
   // Decoding is most of a load and the two files are independent: one on
   // each core.
-  std::future<files::LoadResult> other =
-      std::async(std::launch::async, [&second] { return files::LoadPicture(second, 0xFFFFFF); });
-  files::LoadResult one = files::LoadPicture(first, 0xFFFFFF);
+  constexpr files::ReaderScope kEvery = files::ReaderScope::kEveryReader;
+  std::future<files::LoadResult> other = std::async(
+      std::launch::async, [&second, maxPixels] { return files::LoadPicture(second, 0xFFFFFF, kEvery, maxPixels); });
+  files::LoadResult one = files::LoadPicture(first, 0xFFFFFF, kEvery, maxPixels);
   files::LoadResult two = other.get();
   if (one.ok()) SetPicture(kFirst, std::move(one.picture));
   if (two.ok()) SetPicture(kSecond, std::move(two.picture));
-  return PairLoad{one.error, two.error};
+  return PairLoad{one.error, two.error, one.size, two.size};
 }
 
 void Composition::SetAlignment(const Alignment& alignment) {

@@ -54,14 +54,19 @@ class Composition {
   // pane's empty part.
   explicit Composition(draw::COLORREF faceColor = draw::kDialogFaceColor);
 
-  // Loads both slots at the same time, as the window's open commands load a
-  // picture (transparent parts over white). On failure a slot keeps its
-  // picture.
+  // Loads both slots at the same time, as the window opens a dropped pair
+  // (every reader, PNG, TIFF and WebP too; transparent parts over white).
+  // On failure a slot keeps its picture.
   struct PairLoad {
     files::LoadError first;
     files::LoadError second;
+    // For kTooLarge: the picture's size.
+    files::PictureSize firstSize{};
+    files::PictureSize secondSize{};
   };
-  PairLoad LoadPair(const std::string& first, const std::string& second);
+  // Each picture of more than maxPixels is refused (kTooLarge).
+  PairLoad LoadPair(const std::string& first, const std::string& second,
+                    std::int64_t maxPixels = files::kMaxPicturePixels);
   // Puts a picture (from a stereo file, say) into a slot.
   void SetPicture(Slot slot, draw::OwnedBitmap picture);
   bool HasPair() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "imaging/PixelWords.h"
 #include "imaging/RotateFilter.h"
 #include "imaging/TurnRows.h"
+#include "imaging/Warp.h"
 
 namespace compose {
 namespace {
@@ -59,11 +61,39 @@ void FirstLayerRun(const draw::Bitmap& picture, const LayerRule& rule, const ima
   }
 }
 
+// Row `row` of the first layer, columns [begin, end), for a warp that is
+// more than a turn: each pixel's source from the warp's inverse map, blended
+// as the weighted warp pass blends it (see imaging::CWarpFilter).
+void WarpedLayerRun(const draw::Bitmap& picture, const LayerRule& rule, const imaging::WarpMap& map,
+                    std::uint32_t background, int row, int begin, int end, std::uint32_t* out) {
+  const int w = picture.Width();
+  const int h = picture.Height();
+  const std::uint32_t* pixels = picture.Pixels();
+  const auto fetch = [&](int x, int y) {
+    return PixelOfWord(rule(pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x]));
+  };
+  const bool anyInside = w >= 2 && h >= 2;
+  const unsigned insideWidth = anyInside ? static_cast<unsigned>(w - 1) : 0u;
+  const unsigned insideHeight = anyInside ? static_cast<unsigned>(h - 1) : 0u;
+  const int cxS = map.SourceCentreX(), cyS = map.SourceCentreY();
+  for (int i = begin; i < end; ++i) {
+    double u = 0, v = 0;
+    const bool placed = map.SourceOffset(i, row, u, v) && u > -1e9 && u < 1e9 && v > -1e9 && v < 1e9;
+    const int sx = placed ? static_cast<int>(u) + cxS : -1;
+    const int sy = placed ? static_cast<int>(v) + cyS : -1;
+    if (static_cast<unsigned>(sx) < insideWidth && static_cast<unsigned>(sy) < insideHeight) {
+      const Pixel32 p = imaging::BlendNeighboursOf(fetch, w, h, cxS + u, cyS + v);
+      out[i - begin] = imaging::LoadWord(&p);
+    } else {
+      out[i - begin] = background;
+    }
+  }
+}
+
 }  // namespace
 
 FullPictureGeometry FullPictureGeometryOf(draw::Size firstPicture, const Alignment& alignment) {
-  const imaging::CRotateFilter turn(alignment.angle, 1);
-  const auto [w, h] = turn.GetOutputSize(firstPicture.width, firstPicture.height);
+  const auto [w, h] = imaging::WarpedSize(alignment.FirstWarp(), firstPicture.width, firstPicture.height);
   FullPictureGeometry g;
   g.size = draw::Size{w, h};
   const draw::Size grow = LayerGrowth(g.size, firstPicture, 1.0);
@@ -96,6 +126,11 @@ draw::OwnedBitmap RenderFullRect(const draw::Bitmap& first, const draw::Bitmap& 
                                        std::cos(turn.m_radians), std::sin(turn.m_radians),
                                        imaging::PixelOf(turn.m_fill));
   const imaging::TurnGeometry* turned = turn.m_radians != 0.0 ? &geometry : nullptr;
+  // A pure turn keeps the turn's own row walk, bit for bit; anything more
+  // goes through the warp's inverse map.
+  const imaging::Warp warp = alignment.FirstWarp();
+  std::optional<imaging::WarpMap> warpMap;
+  if (!warp.IsPureTurn()) warpMap.emplace(warp, first.Width(), first.Height(), g.size.width, g.size.height);
   const bool mixed = blend.mixer != nullptr;
   const LayerRule firstRule = LayerRuleOf(LayerSlot::kFirst, alignment, mixed);
   const LayerRule secondRule = LayerRuleOf(LayerSlot::kSecond, alignment, mixed);
@@ -108,7 +143,12 @@ draw::OwnedBitmap RenderFullRect(const draw::Bitmap& first, const draw::Bitmap& 
   std::vector<std::uint32_t> firstRun(n);
   std::vector<std::uint32_t> secondRun(n);
   for (int row = std::max(rect.top, 0); row < std::min(rect.bottom, g.size.height); ++row) {
-    FirstLayerRun(first, firstRule, turned, row, begin, end, firstRun.data());
+    if (warpMap) {
+      WarpedLayerRun(first, firstRule, *warpMap, imaging::LoadWord(&geometry.background), row, begin, end,
+                     firstRun.data());
+    } else {
+      FirstLayerRun(first, firstRule, turned, row, begin, end, firstRun.data());
+    }
     // The second layer reaches picture pixel (x, y) from its pixel
     // (x - srcX + destX, y - srcY + destY), as the OR blit lays it.
     std::fill(secondRun.begin(), secondRun.end(), 0u);

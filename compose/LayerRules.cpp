@@ -34,6 +34,9 @@ PipelinePasses LayerPasses(const LayerRule& rule, const Alignment& alignment, do
   s.keepCyan = rule.keepCyan;
   s.rotate = rule.turned;
   s.angle = alignment.angle;
+  s.zoom = alignment.zoom;
+  s.keystoneV = alignment.keystoneV;
+  s.keystoneH = alignment.keystoneH;
   s.weighted = weighted;
   s.fill = fill;
   return PassesOf(s);

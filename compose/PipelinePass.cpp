@@ -9,9 +9,15 @@
 
 namespace compose {
 
+namespace {
+
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+}  // namespace
+
 bool PipelinePass::operator==(const PipelinePass& other) const {
-  return kind == other.kind && option == other.option && fill == other.fill &&
-         std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(other.value);
+  return kind == other.kind && option == other.option && fill == other.fill && SameBits(value, other.value) &&
+         SameBits(zoom, other.zoom) && SameBits(keystoneV, other.keystoneV) && SameBits(keystoneH, other.keystoneH);
 }
 
 PipelinePasses PassesOf(const PipelineSwitches& s) {
@@ -19,7 +25,10 @@ PipelinePasses PassesOf(const PipelineSwitches& s) {
   if (s.gray) passes.push_back({PipelinePass::kGray});
   if (s.scale) passes.push_back({PipelinePass::kScale, s.factor});
   if (s.channel) passes.push_back({PipelinePass::kChannel, 0.0, s.keepCyan ? 1 : 0});
-  if (s.rotate) passes.push_back({PipelinePass::kRotate, s.angle, s.weighted ? 1 : 0, s.fill});
+  if (s.rotate) {
+    passes.push_back(
+        {PipelinePass::kRotate, s.angle, s.weighted ? 1 : 0, s.fill, s.zoom, s.keystoneV, s.keystoneH});
+  }
   return passes;
 }
 
@@ -38,7 +47,7 @@ bool RunPass(imaging::CPixelBitmap& picture, const PipelinePass& pass) {
     case PipelinePass::kChannel:
       return picture.Channel(pass.option != 0);
     case PipelinePass::kRotate:
-      return picture.Rotate(pass.value, pass.option != 0, pass.fill);
+      return picture.ApplyWarp(pass.WarpOf(), pass.option != 0, pass.fill);
   }
   return false;
 }

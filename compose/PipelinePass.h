@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "draw/Color.h"
+#include "imaging/Warp.h"
 
 namespace imaging {
 class CPixelBitmap;
@@ -12,11 +13,18 @@ namespace compose {
 
 // One filter run of the picture pipeline with its argument.
 struct PipelinePass {
+  // kRotate is the first layer's one resampling pass: the turn, with the
+  // zoom and keystone below (neutral: the turn alone, pixel for pixel).
   enum Kind { kGray, kScale, kChannel, kRotate };
   Kind kind = kGray;
   double value = 0.0;  // the scale's factor or the turn's angle
   int option = 0;      // the channel's keep-cyan or the turn's weighted sampling
   draw::COLORREF fill = 0;  // the colour of the corners a turn adds
+  double zoom = 100.0;      // the warp's other terms, in percent
+  double keystoneV = 0.0;
+  double keystoneH = 0.0;
+
+  imaging::Warp WarpOf() const { return imaging::Warp{value, zoom, keystoneV, keystoneH}; }
 
   // Arguments compare bit for bit: equal passes give equal pixels.
   bool operator==(const PipelinePass& other) const;
@@ -33,6 +41,9 @@ struct PipelineSwitches {
   bool keepCyan = false;
   bool rotate = false;
   double angle = 0.0;
+  double zoom = 100.0;  // the turn's zoom and keystone, in percent
+  double keystoneV = 0.0;
+  double keystoneH = 0.0;
   bool weighted = false;
   draw::COLORREF fill = draw::kDialogFaceColor;  // the corners a turn adds
 };

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace files {
 namespace {
@@ -105,6 +106,10 @@ void SyncFolder(const std::string& folder) {
   close(dir);
 }
 
+// The descriptor's own name in /proc, through which an unnamed file is
+// given a name without the privilege AT_EMPTY_PATH asks for.
+std::string ProcPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 }  // namespace
 
 void RemoveTemporaryFileOnStopSignals() {
@@ -120,11 +125,18 @@ void RemoveTemporaryFileOnStopSignals() {
   }
 }
 
+void ReportFileSizeLimitAsWriteError() { std::signal(SIGXFSZ, SIG_IGN); }
+
 AtomicFile::~AtomicFile() {
   if (fd_ >= 0) close(fd_);
   if (!temp_.empty()) unlink(temp_.c_str());
   // After the unlink: a signal in between only removes a name already gone.
   if (pendingSlot_ >= 0) UnregisterPending(pendingSlot_);
+}
+
+SaveError AtomicFile::Failed(int systemError) {
+  systemError_ = systemError;
+  return SaveError::kWriteFailed;
 }
 
 SaveError AtomicFile::Open(const std::string& target) {
@@ -136,14 +148,28 @@ SaveError AtomicFile::Open(const std::string& target) {
   }
   if (stat(target_.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return SaveError::kNotAFile;
-    if (!MayOverwrite(target_, st)) return SaveError::kWriteFailed;
+    if (!MayOverwrite(target_, st)) return Failed(geteuid() == 0 ? EACCES : errno);
     keepMode_ = true;
     mode_ = st.st_mode & 07777;
   }
   const std::string folder = FolderOf(target_);
+  if (kind_ == TemporaryKind::kUnnamedWhereOffered && OpenUnnamed(folder)) return SaveError::kNone;
+  return OpenNamed(folder);
+}
+
+// FALSE where the file system (or the kernel) offers no unnamed files, or
+// the folder refuses one: the named temporary then tries, and its failure
+// is the one reported.
+bool AtomicFile::OpenUnnamed(const std::string& folder) {
+  // Created with the usual permissions for a new file (the umask applies).
+  fd_ = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  unnamed_ = fd_ >= 0;
+  return unnamed_;
+}
+
+SaveError AtomicFile::OpenNamed(const std::string& folder) {
   for (unsigned attempt = 0; attempt < 64; ++attempt) {
     std::string name = TemporaryName(folder, attempt);
-    // Created with the usual permissions for a new file (the umask applies).
     fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ >= 0) {
       temp_ = std::move(name);
@@ -152,21 +178,69 @@ SaveError AtomicFile::Open(const std::string& target) {
     }
     if (errno != EEXIST) break;
   }
-  return SaveError::kWriteFailed;
+  return Failed(errno);
 }
 
 SaveError AtomicFile::Commit() {
-  if (fd_ < 0) return SaveError::kWriteFailed;
+  if (fd_ < 0) return Failed(EBADF);
   if (keepMode_) fchmod(fd_, mode_);
-  const bool synced = fsync(fd_) == 0;
+  if (fsync(fd_) != 0) return Failed(errno);
+  const SaveError placed = unnamed_ ? CommitUnnamed() : CommitNamed();
+  if (placed == SaveError::kNone) SyncFolder(FolderOf(target_));
+  return placed;
+}
+
+SaveError AtomicFile::CommitNamed() {
   const bool closed = close(fd_) == 0;
+  const int closeError = errno;
   fd_ = -1;
-  if (!synced || !closed || rename(temp_.c_str(), target_.c_str()) != 0) return SaveError::kWriteFailed;
+  if (!closed) return Failed(closeError);
+  if (rename(temp_.c_str(), target_.c_str()) != 0) return Failed(errno);
   temp_.clear();
   if (pendingSlot_ >= 0) UnregisterPending(pendingSlot_);
   pendingSlot_ = -1;
-  SyncFolder(FolderOf(target_));
   return SaveError::kNone;
+}
+
+bool AtomicFile::LinkAs(const std::string& name) const {
+  if (linkat(AT_FDCWD, ProcPathOf(fd_).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  // Without /proc, the descriptor itself (which needs the privilege).
+  const int procError = errno;
+  if (procError != ENOENT) return false;
+  if (linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+  errno = procError;
+  return false;
+}
+
+// A new target gets the file's name at once, and nothing named is ever
+// left. An existing one is replaced by a rename, which is atomic: the
+// complete file gets a temporary name first, for the moment in between.
+SaveError AtomicFile::CommitUnnamed() {
+  if (!keepMode_) {
+    if (LinkAs(target_)) return CloseNamedTarget();
+    // Made by someone else meanwhile: replaced as an existing file is.
+    if (errno != EEXIST) return Failed(errno);
+  }
+  for (unsigned attempt = 0; attempt < 64; ++attempt) {
+    std::string name = TemporaryName(FolderOf(target_), attempt);
+    if (LinkAs(name)) {
+      temp_ = std::move(name);
+      pendingSlot_ = RegisterPending(temp_);
+      return CommitNamed();
+    }
+    if (errno != EEXIST) break;
+  }
+  return Failed(errno);
+}
+
+SaveError AtomicFile::CloseNamedTarget() {
+  const bool closed = close(fd_) == 0;
+  const int closeError = errno;
+  fd_ = -1;
+  if (closed) return SaveError::kNone;
+  // The content may not all be there: the new name goes again.
+  unlink(target_.c_str());
+  return Failed(closeError);
 }
 
 }  // namespace files

@@ -56,23 +56,22 @@ std::string PictureDialogFilter() {
 }
 
 std::string StereoPairDialogFilter() {
-  return DialogFilter(
-      [](const PictureReader& reader) { return reader.offeredInDialogs || !OpensByName(reader); });
+  return DialogFilter([](const PictureReader&) { return true; });
 }
 
-std::vector<std::string> ReadableSuffixes() {
+std::vector<std::string> ReadableSuffixes(ReaderScope scope) {
   std::vector<std::string> suffixes;
   for (const PictureReader& reader : PictureReaders()) {
-    if (!OpensByName(reader)) continue;
+    if (!OpensByName(reader) || !InScope(reader, scope)) continue;
     for (std::string_view suffix : Pieces(reader.suffixes)) suffixes.push_back(Lower(suffix));
   }
   return suffixes;
 }
 
-std::vector<std::string> ReadableContentNames() {
+std::vector<std::string> ReadableContentNames(ReaderScope scope) {
   std::vector<const PictureReader*> readers;
   for (const PictureReader& reader : PictureReaders()) {
-    if (OpensByName(reader)) readers.push_back(&reader);
+    if (OpensByName(reader) && InScope(reader, scope)) readers.push_back(&reader);
   }
   std::sort(readers.begin(), readers.end(),
             [](const PictureReader* a, const PictureReader* b) { return a->sniffOrder < b->sniffOrder; });

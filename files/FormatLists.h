@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/PictureReaders.h"
+
 namespace files {
 
 // The formats as the interface lists them, made from the reader and
@@ -14,17 +16,17 @@ namespace files {
 // the dialogs, in lower case and sorted.
 std::string PictureDialogFilter();
 
-// The same for the dialog that opens a stereo pair: those suffixes and the
-// stereo files'.
+// The same for the dialog that opens a stereo pair: every suffix a reader
+// takes, the stereo files' included.
 std::string StereoPairDialogFilter();
 
-// The suffixes the open commands read, in lower case, in the order the name rule tries
-// them: ".bmp", ".ico", ".jpg", ...
-std::vector<std::string> ReadableSuffixes();
+// The suffixes the scope's readers take by name, in lower case, in the
+// order the name rule tries them: ".bmp", ".ico", ".jpg", ...
+std::vector<std::string> ReadableSuffixes(ReaderScope scope = ReaderScope::kOpenCommands);
 
-// How messages name the content kinds the open commands read, in the order they are recognised:
-// "JPEG", "GIF", ...
-std::vector<std::string> ReadableContentNames();
+// How messages name the content kinds the scope's readers read, in the
+// order they are recognised: "JPEG", "GIF", ...
+std::vector<std::string> ReadableContentNames(ReaderScope scope = ReaderScope::kOpenCommands);
 
 // Every extension an encoder takes, in lower case, in table order.
 std::vector<std::string> EncoderExtensions();

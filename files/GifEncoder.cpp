@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <new>
 
@@ -79,9 +80,14 @@ GifFileType* OpenGif(int fd) {
   return gif;
 }
 
-bool CloseGif(GifFileType* gif) {
+// Closes the file; after a write that failed, errno stays that write's,
+// for the caller.
+bool CloseGif(GifFileType* gif, bool wroteAll) {
+  const int failure = errno;
   int error = 0;
-  return EGifCloseFile(gif, &error) != GIF_ERROR;
+  const bool closed = EGifCloseFile(gif, &error) != GIF_ERROR;
+  if (!wroteAll) errno = failure;
+  return closed;
 }
 
 }  // namespace
@@ -100,7 +106,7 @@ EncodeStatus WriteGif(const draw::Bitmap& image, int fd) {
   if (gif == nullptr) return EncodeStatus::kWriteFailed;
   const bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, map.get()) != GIF_ERROR &&
                   PutFrame(gif, image, quantizer, line.get());
-  const bool closed = CloseGif(gif);
+  const bool closed = CloseGif(gif, ok);
   return ok && closed ? EncodeStatus::kOk : EncodeStatus::kWriteFailed;
 }
 
@@ -125,7 +131,7 @@ EncodeStatus WriteAnimatedGif(std::span<const draw::Bitmap* const> frames, int d
   for (const draw::Bitmap* frame : frames) {
     ok = ok && PutFrameDelay(gif, delayCentiseconds) && PutFrame(gif, *frame, quantizer, line.get());
   }
-  const bool closed = CloseGif(gif);
+  const bool closed = CloseGif(gif, ok);
   return ok && closed ? EncodeStatus::kOk : EncodeStatus::kWriteFailed;
 }
 

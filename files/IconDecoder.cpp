@@ -14,6 +14,8 @@ constexpr std::size_t kEntryBytes = 16;
 
 struct Candidate {
   ByteSpan image;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
   std::int64_t area = 0;
   int depth = 0;
   bool png = false;
@@ -26,12 +28,16 @@ bool Describe(ByteSpan image, Candidate& c) {
     std::uint32_t w = 0, h = 0;
     if (!image.U32BE(16, w) || !image.U32BE(20, h) || !PictureSizeAllowed(w, h)) return false;
     c.png = true;
+    c.width = w;
+    c.height = h;
     c.area = std::int64_t{w} * h;
     c.depth = 32;
     return true;
   }
   DibLayout layout;
   if (!ParseDibHeader(image, 0, true, layout)) return false;
+  c.width = layout.width;
+  c.height = layout.height;
   c.area = std::int64_t{layout.width} * layout.height;
   c.depth = layout.bitCount;
   return true;
@@ -93,11 +99,13 @@ bool LooksLikeIcon(ByteSpan data) {
          type == 1 && count > 0;
 }
 
-DecodedPicturePtr DecodeIcon(ByteSpan data) {
-  if (!LooksLikeIcon(data)) return nullptr;
+namespace {
+
+// The image an icon is decoded from: the largest, the deepest of equals.
+bool ChooseImage(ByteSpan data, Candidate& best) {
+  if (!LooksLikeIcon(data)) return false;
   std::uint32_t count = 0;
   data.U16LE(4, count);
-  Candidate best;
   bool found = false;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t entry = kDirectoryBytes + std::size_t{i} * kEntryBytes;
@@ -111,7 +119,22 @@ DecodedPicturePtr DecodeIcon(ByteSpan data) {
       found = true;
     }
   }
-  if (!found) return nullptr;
+  return found;
+}
+
+}  // namespace
+
+bool LargestIconImage(ByteSpan data, std::int64_t& width, std::int64_t& height) {
+  Candidate best;
+  if (!ChooseImage(data, best)) return false;
+  width = best.width;
+  height = best.height;
+  return true;
+}
+
+DecodedPicturePtr DecodeIcon(ByteSpan data) {
+  Candidate best;
+  if (!ChooseImage(data, best)) return nullptr;
   return best.png ? DecodePng(best.image) : DecodeBitmapImage(best.image);
 }
 

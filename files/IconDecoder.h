@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "files/ByteSpan.h"
 #include "files/DecodedPicture.h"
 
@@ -12,5 +14,8 @@ bool LooksLikeIcon(ByteSpan data);
 // from their mask, or from their alpha when they carry any; PNG images
 // keep theirs. nullptr when no image can be decoded.
 DecodedPicturePtr DecodeIcon(ByteSpan data);
+
+// The size of the image DecodeIcon would decode, from its header alone.
+bool LargestIconImage(ByteSpan data, std::int64_t& width, std::int64_t& height);
 
 }  // namespace files

@@ -66,7 +66,7 @@ bool DependenciesLoop(const Entries& entries, std::size_t n) {
   return false;
 }
 
-MpoLayout Refused(MpoRefusal why) { return {MpoVerdict::kRefused, {}, {}, why}; }
+MpoLayout Refused(MpoRefusal why) { return {MpoVerdict::kRefused, why, {}, {}}; }
 
 bool IsUndefinedJpeg(std::uint32_t attribute) { return (attribute & 0x07FFFFFF) == 0; }
 
@@ -103,18 +103,18 @@ MpoLayout ReadMpoLayout(ByteSpan file) {
   const ByteSpan index = segment.body.Sub(4);
   const std::size_t indexStart = segment.offset + 4;
   std::uint32_t mark = 0, magic = 0, ifd = 0;
-  if (!index.U16BE(0, mark) || (mark != 0x4949 && mark != 0x4D4D)) return Refused(MpoRefusal::kBadHeader);
+  if (!index.U16BE(0, mark) || (mark != 0x4949 && mark != 0x4D4D)) return Refused(MpoRefusal::kDamaged);
   const IndexReader r(index, mark == 0x4D4D);
-  if (!r.U16(2, magic) || magic != 42 || !r.U32(4, ifd)) return Refused(MpoRefusal::kBadHeader);
+  if (!r.U16(2, magic) || magic != 42 || !r.U32(4, ifd)) return Refused(MpoRefusal::kDamaged);
 
   std::uint32_t fieldCount = 0;
-  if (!r.U16(ifd, fieldCount)) return Refused(MpoRefusal::kBadHeader);
+  if (!r.U16(ifd, fieldCount)) return Refused(MpoRefusal::kDamaged);
   std::uint32_t listBytes = 0, listAt = 0, declaredCount = 0;
   bool listFound = false;
   for (std::uint32_t f = 0; f < fieldCount; ++f) {
     const std::size_t at = std::size_t{ifd} + 2 + std::size_t{f} * 12;
     std::uint32_t tag = 0, count = 0, value = 0;
-    if (!r.U16(at, tag) || !r.U32(at + 4, count) || !r.U32(at + 8, value)) return Refused(MpoRefusal::kBadHeader);
+    if (!r.U16(at, tag) || !r.U32(at + 4, count) || !r.U32(at + 8, value)) return Refused(MpoRefusal::kDamaged);
     if (tag == kEntryListTag) {
       listFound = true;
       listBytes = count;
@@ -123,10 +123,11 @@ MpoLayout ReadMpoLayout(ByteSpan file) {
       declaredCount = value;
     }
   }
-  if (!listFound) return Refused(MpoRefusal::kBadEntryList);
-  if (listBytes == 0 || listBytes % kEntryBytes != 0) return Refused(MpoRefusal::kBadEntryList);
+  if (!listFound) return Refused(MpoRefusal::kDamaged);
+  if (listBytes == 0 || listBytes % kEntryBytes != 0) return Refused(MpoRefusal::kDamaged);
   const std::size_t n = listBytes / kEntryBytes;
-  if (n > kMaxMpoEntries || (declaredCount != 0 && declaredCount != n)) return Refused(MpoRefusal::kTooManyEntries);
+  if (n > kMaxMpoEntries) return Refused(MpoRefusal::kTooManyEntries);
+  if (declaredCount != 0 && declaredCount != n) return Refused(MpoRefusal::kDamaged);
 
   Entries entries{};
   for (std::size_t i = 0; i < n; ++i) {
@@ -135,18 +136,18 @@ MpoLayout ReadMpoLayout(ByteSpan file) {
     Entry& e = entries[i];
     if (!r.U32(at, e.attribute) || !r.U32(at + 4, size) || !r.U32(at + 8, offset) ||
         !r.U16(at + 12, e.depends[0]) || !r.U16(at + 14, e.depends[1])) {
-      return Refused(MpoRefusal::kBadEntryList);
+      return Refused(MpoRefusal::kDamaged);
     }
     // The first picture is the file's start; the others count from the mark.
-    if ((i == 0) != (offset == 0)) return Refused(MpoRefusal::kOutsideFile);
+    if ((i == 0) != (offset == 0)) return Refused(MpoRefusal::kDamaged);
     e.range.offset = i == 0 ? 0 : indexStart + offset;
     e.range.size = size;
     if (size == 0 || !file.Has(e.range.offset, e.range.size)) return Refused(MpoRefusal::kOutsideFile);
     for (std::uint32_t d : e.depends) {
-      if (d > n) return Refused(MpoRefusal::kBadEntryList);
+      if (d > n) return Refused(MpoRefusal::kDamaged);
     }
   }
-  if (DependenciesLoop(entries, n)) return Refused(MpoRefusal::kDependencyLoop);
+  if (DependenciesLoop(entries, n)) return Refused(MpoRefusal::kLoop);
   std::array<ByteRange, kMaxMpoEntries> ranges{};
   for (std::size_t i = 0; i < n; ++i) ranges[i] = entries[i].range;
   std::sort(ranges.begin(), ranges.begin() + static_cast<std::ptrdiff_t>(n),
@@ -173,11 +174,11 @@ MpoLayout ReadMpoLayout(ByteSpan file) {
     // The views in file order, whichever entry was found first.
     if (chosen[1] != nullptr && chosen[1]->range.offset < chosen[0]->range.offset) std::swap(chosen[0], chosen[1]);
   }
-  if (chosen[1] == nullptr) return {MpoVerdict::kSinglePicture, {}, {}};
+  if (chosen[1] == nullptr) return {MpoVerdict::kSinglePicture, MpoRefusal::kNone, {}, {}};
   for (const Entry* e : chosen) {
     if (!LooksLikeJpeg(file.Sub(e->range.offset, e->range.size))) return Refused(MpoRefusal::kViewNotJpeg);
   }
-  return {MpoVerdict::kStereoPair, chosen[0]->range, chosen[1]->range};
+  return {MpoVerdict::kStereoPair, MpoRefusal::kNone, chosen[0]->range, chosen[1]->range};
 }
 
 }  // namespace files

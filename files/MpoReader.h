@@ -25,20 +25,19 @@ enum class MpoVerdict {
 // Why an index was refused.
 enum class MpoRefusal {
   kNone,
-  kBadHeader,         // no byte-order mark, magic number or directory
-  kBadEntryList,      // no entry list, or one of a size no count of entries has
-  kTooManyEntries,    // more than kMaxMpoEntries, or not the count it declares
-  kOutsideFile,       // an entry pointing outside the file, or empty
-  kOverlap,           // two entries sharing bytes
-  kDependencyLoop,    // dependent pictures that refer in a loop
-  kViewNotJpeg,       // a chosen picture that is no JPEG
+  kDamaged,         // a header or a field that cannot be read or makes no sense
+  kTooManyEntries,  // more than kMaxMpoEntries
+  kOutsideFile,     // an entry that points outside the file
+  kOverlap,         // entries whose pictures overlap
+  kLoop,            // entries that depend on each other in a loop
+  kViewNotJpeg,     // a chosen picture that is no JPEG
 };
 
 struct MpoLayout {
   MpoVerdict verdict = MpoVerdict::kNoIndex;
+  MpoRefusal refusal = MpoRefusal::kNone;  // for kRefused
   ByteRange first;
   ByteRange second;
-  MpoRefusal refusal = MpoRefusal::kNone;  // with kRefused
 };
 
 // Cameras write two to a handful of entries; more is a file made to make

@@ -4,8 +4,8 @@
 
 namespace files {
 
-DecodedPicturePtr DecodePicture(ByteSpan data) {
-  const PictureReader* reader = ReaderForContent(data);
+DecodedPicturePtr DecodePicture(ByteSpan data, ReaderScope scope) {
+  const PictureReader* reader = ReaderForContent(data, scope);
   return reader != nullptr ? reader->decode(data) : nullptr;
 }
 

@@ -1,18 +1,11 @@
 #include "files/PictureFile.h"
 
+#include "files/AlphaOver.h"
 #include "files/FileBytes.h"
 #include "files/JpegDecoder.h"
 #include "files/PictureReaders.h"
 
 namespace files {
-namespace {
-
-// Straight alpha over an opaque colour, rounded to nearest.
-inline std::uint32_t Over(std::uint32_t value, std::uint32_t alpha, std::uint32_t under) {
-  return (value * alpha + under * (255 - alpha) + 127) / 255;
-}
-
-}  // namespace
 
 draw::HBITMAP RasterizePicture(const DecodedPicture* picture, draw::COLORREF background) {
   if (picture == nullptr) return nullptr;
@@ -25,7 +18,7 @@ draw::HBITMAP RasterizePicture(const DecodedPicture* picture, draw::COLORREF bac
   }
   // A blank image is black; without a background the picture is drawn over
   // that.
-  const draw::COLORREF under = background == draw::kNoColor ? 0 : background;
+  const draw::COLORREF under = UnderColour(background);
   const std::uint32_t ur = draw::RedOf(under), ug = draw::GreenOf(under), ub = draw::BlueOf(under);
   const std::uint8_t* p = picture->Pixels();
   for (std::size_t i = 0, n = picture->PixelCount(); i < n; ++i, p += 4) {
@@ -41,8 +34,8 @@ draw::HBITMAP RasterizePicture(const DecodedPicture* picture, draw::COLORREF bac
   return image;
 }
 
-draw::HBITMAP DecodeOverBackground(ByteSpan file, draw::COLORREF background) {
-  const PictureReader* content = ReaderForContent(file);
+draw::HBITMAP DecodeOverBackground(ByteSpan file, draw::COLORREF background, ReaderScope scope) {
+  const PictureReader* content = ReaderForContent(file, scope);
   if (content == nullptr) return nullptr;
   if (content->maxFileBytes != 0 && file.size() > content->maxFileBytes) return nullptr;
   // Opaque JPEG content needs no background: it goes straight into the
@@ -51,16 +44,17 @@ draw::HBITMAP DecodeOverBackground(ByteSpan file, draw::COLORREF background) {
     const JpegBitmap jpeg = DecodeJpegBitmap(file);
     if (jpeg.taken) return jpeg.bitmap;
   }
+  if (content->decodeOver != nullptr) return content->decodeOver(file, background);
   const DecodedPicturePtr picture = content->decode(file);
   return RasterizePicture(picture.get(), background);
 }
 
-draw::HBITMAP DecodePictureFile(const std::string& path, draw::COLORREF background) {
-  const PictureReader* reader = ReaderForName(path);
+draw::HBITMAP DecodePictureFile(const std::string& path, draw::COLORREF background, ReaderScope scope) {
+  const PictureReader* reader = ReaderForName(path, scope);
   if (reader == nullptr) return nullptr;
   FileBytes file;
   if (!file.Map(path)) return nullptr;
-  return reader->read(file.Span(), background);
+  return reader->read(file.Span(), background, scope);
 }
 
 }  // namespace files

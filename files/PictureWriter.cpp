@@ -1,5 +1,6 @@
 #include "files/PictureWriter.h"
 
+#include <cerrno>
 #include <new>
 
 #include "files/AtomicFile.h"
@@ -23,15 +24,29 @@ SaveError ErrorOf(EncodeStatus status) {
   return SaveError::kWriteFailed;
 }
 
-SaveError Write(const draw::Bitmap& image, const std::string& path) {
-  if (const SaveError refused = CheckSaveName(path); refused != SaveError::kNone) return refused;
+SaveResult WriteFailed(int systemError) {
+  return {SaveError::kWriteFailed, WriteFailureOf(systemError), systemError};
+}
+
+SaveResult FromFile(SaveError error, const AtomicFile& file) {
+  if (error == SaveError::kWriteFailed) return WriteFailed(file.SystemError());
+  return {error};
+}
+
+SaveResult Write(const draw::Bitmap& image, const std::string& path) {
+  if (const SaveError refused = CheckSaveName(path); refused != SaveError::kNone) return {refused};
   const PictureEncoder* encoder = ChooseEncoder(path);
   AtomicFile file;
   const SaveError opened = file.Open(path);
-  if (opened != SaveError::kNone) return opened;
+  if (opened != SaveError::kNone) return FromFile(opened, file);
+  // The encoders report a failed write by status only; the system's error
+  // number of the write that failed is still the last one set.
+  errno = 0;
   const SaveError written = ErrorOf(encoder->write(image, file.fd()));
-  if (written != SaveError::kNone) return written;
-  return file.Commit();
+  const int encoderError = errno;
+  if (written == SaveError::kWriteFailed) return WriteFailed(encoderError);
+  if (written != SaveError::kNone) return {written};
+  return FromFile(file.Commit(), file);
 }
 
 }  // namespace
@@ -39,7 +54,7 @@ SaveError Write(const draw::Bitmap& image, const std::string& path) {
 SaveResult WritePictureFile(draw::HBITMAP image, const std::string& path) {
   if (!draw::IsBitmap(image)) return {SaveError::kNoPicture};
   try {
-    return {Write(*image, path)};
+    return Write(*image, path);
   } catch (const std::bad_alloc&) {
     return {SaveError::kNoMemory};
   }

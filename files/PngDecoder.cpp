@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include "files/AlphaOver.h"
 #include "files/PictureLimits.h"
 
 namespace files {
@@ -26,21 +27,41 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 [[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+// Where the rows go: a decoded picture of straight RGBA, or a bitmap whose
+// words are drawn over the background.
+enum class PngTarget { kPicture, kBitmap };
+
+// Everything that must be released whichever way a decode ends; it lives
+// outside the frame that libpng may leave through longjmp.
 struct PngSession {
   png_structp png = nullptr;
   png_infop info = nullptr;
   DecodedPicture* picture = nullptr;
+  draw::HBITMAP bitmap = nullptr;
   MemoryInput input;
 
   ~PngSession() {
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     delete picture;
+    if (bitmap != nullptr) draw::DeleteBitmap(bitmap);
   }
 };
 
+// The first row of the target's pixels, 4 bytes a pixel; nullptr when
+// memory runs out.
+png_bytep MakeTarget(PngSession& s, PngTarget target, int width, int height) {
+  if (target == PngTarget::kPicture) {
+    s.picture = DecodedPicture::Create(width, height, true).release();
+    return s.picture != nullptr ? s.picture->Pixels() : nullptr;
+  }
+  s.bitmap = draw::CreateBitmap(width, height, draw::Fill::Undefined);
+  std::uint32_t* pixels = s.bitmap != nullptr ? s.bitmap->MutablePixels() : nullptr;
+  return reinterpret_cast<png_bytep>(pixels);
+}
+
 // All library calls happen here; libpng leaves through longjmp on any
 // error, so nothing with a destructor lives in this frame.
-bool RunDecode(PngSession& s) {
+bool RunDecode(PngSession& s, PngTarget target, draw::COLORREF background) {
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, IgnoreWarning);
   if (s.png == nullptr) return false;
   s.info = png_create_info_struct(s.png);
@@ -53,19 +74,39 @@ bool RunDecode(PngSession& s) {
   const png_uint_32 width = png_get_image_width(s.png, s.info);
   const png_uint_32 height = png_get_image_height(s.png, s.info);
   if (!PictureSizeAllowed(width, height)) return false;
+  const bool transparent = (png_get_color_type(s.png, s.info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                           png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
 
   png_set_expand(s.png);  // palette and low-depth grey to 8-bit, tRNS to alpha
-  png_set_strip_16(s.png);
+  png_set_scale_16(s.png);
   png_set_gray_to_rgb(s.png);
-  png_set_add_alpha(s.png, 0xFF, PNG_FILLER_AFTER);
+  if (target == PngTarget::kPicture) {
+    png_set_add_alpha(s.png, 0xFF, PNG_FILLER_AFTER);
+  } else {
+    // Blue, green, red and a fourth byte: the bitmap's word. An opaque
+    // picture's rows need nothing more; a transparent one's fourth byte is
+    // its alpha until the row is drawn over the background.
+    png_set_bgr(s.png);
+    if (!transparent) png_set_filler(s.png, 0, PNG_FILLER_AFTER);
+  }
   const int passes = png_set_interlace_handling(s.png);
   png_read_update_info(s.png, s.info);
   if (png_get_rowbytes(s.png, s.info) != static_cast<png_size_t>(width) * 4) return false;
 
-  s.picture = DecodedPicture::Create(static_cast<int>(width), static_cast<int>(height), true).release();
-  if (s.picture == nullptr) return false;
+  png_bytep pixels = MakeTarget(s, target, static_cast<int>(width), static_cast<int>(height));
+  if (pixels == nullptr) return false;
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  // An interlaced picture's rows are whole only after the last pass.
+  const bool drawEachRow = target == PngTarget::kBitmap && transparent && passes == 1;
   for (int pass = 0; pass < passes; ++pass) {
-    for (png_uint_32 y = 0; y < height; ++y) png_read_row(s.png, s.picture->Row(static_cast<int>(y)), nullptr);
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_bytep row = pixels + y * stride;
+      png_read_row(s.png, row, nullptr);
+      if (drawEachRow) ComposeBgraOver(reinterpret_cast<std::uint32_t*>(row), width, background);
+    }
+  }
+  if (target == PngTarget::kBitmap && transparent && !drawEachRow) {
+    ComposeBgraOver(reinterpret_cast<std::uint32_t*>(pixels), static_cast<std::size_t>(width) * height, background);
   }
   return true;
 }
@@ -81,10 +122,20 @@ DecodedPicturePtr DecodePng(ByteSpan data) {
   if (!LooksLikePng(data)) return nullptr;
   PngSession session;
   session.input.data = data;
-  if (!RunDecode(session)) return nullptr;
+  if (!RunDecode(session, PngTarget::kPicture, draw::kNoColor)) return nullptr;
   DecodedPicturePtr picture(session.picture);
   session.picture = nullptr;
   return picture;
+}
+
+draw::HBITMAP DecodePngBitmap(ByteSpan data, draw::COLORREF background) {
+  if (!LooksLikePng(data)) return nullptr;
+  PngSession session;
+  session.input.data = data;
+  if (!RunDecode(session, PngTarget::kBitmap, background)) return nullptr;
+  draw::HBITMAP bitmap = session.bitmap;
+  session.bitmap = nullptr;
+  return bitmap;
 }
 
 }  // namespace files

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace files {
@@ -28,9 +29,12 @@ bool StdioFile::Close() {
   if (file_ == nullptr) return false;
   const bool ok = std::ferror(file_) == 0;
   const bool closed = std::fclose(file_) == 0;
+  // The failed write's error number is the caller's to report.
+  const int failure = errno;
   file_ = nullptr;
   std::free(buffer_);
   buffer_ = nullptr;
+  errno = failure;
   return ok && closed;
 }
 

@@ -11,6 +11,7 @@
 #include "files/MpoReader.h"
 #include "files/PictureDecoder.h"
 #include "files/PictureFile.h"
+#include "files/PictureLimits.h"
 
 namespace files {
 namespace {
@@ -52,17 +53,57 @@ StereoPair DecodeBothViews(ByteSpan first, ByteSpan second, draw::COLORREF backg
   return pair;
 }
 
-StereoLoad Failed(StereoRefusal why, MpoRefusal mpo = MpoRefusal::kNone) {
-  return {StereoStatus::kFailed, {}, why, mpo};
+StereoLoad Failed(StereoRefusal why) {
+  StereoLoad load;
+  load.refusal = why;
+  return load;
 }
 
-StereoLoad NotStereo(StereoRefusal why) { return {StereoStatus::kNotStereo, {}, why, MpoRefusal::kNone}; }
+StereoLoad NotStereo(StereoRefusal why) {
+  StereoLoad load{StereoStatus::kNotStereo, {}};
+  load.refusal = why;
+  return load;
+}
 
 StereoLoad Single(OwnedBitmap picture, StereoRefusal why) {
-  if (!picture) return Failed(StereoRefusal::kUndecodableView);
-  StereoLoad load{StereoStatus::kSinglePicture, {}, why, MpoRefusal::kNone};
+  if (!picture) return Failed(StereoRefusal::kViewUndecodable);
+  StereoLoad load{StereoStatus::kSinglePicture, {}};
+  load.refusal = why;
   load.pair.first = std::move(picture);
   return load;
+}
+
+// The refusal of a view larger than allowed; nothing when it is not.
+std::optional<StereoLoad> TooLarge(const PictureSize& view, std::int64_t maxPixels) {
+  if (PictureSizeAllowed(view.width, view.height, maxPixels)) return std::nullopt;
+  StereoLoad load = Failed(StereoRefusal::kViewTooLarge);
+  load.size = view;
+  load.limitPixels = maxPixels;
+  return load;
+}
+
+// A pair whose views turned out larger than allowed (their headers could
+// not be read before) is refused all the same.
+StereoLoad Checked(StereoPair pair, std::int64_t maxPixels) {
+  for (const OwnedBitmap* view : {&pair.first, &pair.second}) {
+    const PictureSize size{(*view)->Width(), (*view)->Height()};
+    if (std::optional<StereoLoad> refused = TooLarge(size, maxPixels)) return std::move(*refused);
+  }
+  return {StereoStatus::kPair, std::move(pair)};
+}
+
+// The views of a side-by-side picture of the given size as the layout
+// splits and stretches them.
+StereoViewSizes JpsViews(const PictureSize& whole, const JpsLayout& layout) {
+  PictureSize view = whole;
+  if (layout.split == StereoSplit::kOverUnder) {
+    view.height /= 2;
+  } else {
+    view.width /= 2;
+  }
+  if (layout.halfWidth) view.width *= 2;
+  if (layout.halfHeight) view.height *= 2;
+  return {view, view};
 }
 
 }  // namespace
@@ -75,16 +116,49 @@ bool IsStereoFile(ByteSpan bytes, const std::string& name) {
   return ReadJpsLayout(bytes).verdict != JpsVerdict::kSinglePicture;
 }
 
-StereoLoad LoadStereoBytes(ByteSpan bytes, const std::string& name, draw::COLORREF background) {
+std::optional<StereoViewSizes> DeclaredStereoViews(ByteSpan bytes, const std::string& name) {
+  if (!LooksLikeJpeg(bytes)) return std::nullopt;
+  const MpoLayout mpo = ReadMpoLayout(bytes);
+  if (mpo.verdict == MpoVerdict::kStereoPair) {
+    const std::optional<PictureSize> first = DeclaredJpegSize(bytes.Sub(mpo.first.offset, mpo.first.size));
+    const std::optional<PictureSize> second = DeclaredJpegSize(bytes.Sub(mpo.second.offset, mpo.second.size));
+    if (!first || !second) return std::nullopt;
+    return StereoViewSizes{*first, *second};
+  }
+  if (mpo.verdict != MpoVerdict::kNoIndex || (!HasJpsName(name) && !HasJpsDescriptor(bytes))) return std::nullopt;
+  const JpsLayout layout = ReadJpsLayout(bytes);
+  const std::optional<PictureSize> whole = DeclaredJpegSize(bytes);
+  if (layout.verdict != JpsVerdict::kStereoPair || !whole) return std::nullopt;
+  return JpsViews(*whole, layout);
+}
+
+namespace {
+
+StereoLoad LoadMpoPair(ByteSpan bytes, const MpoLayout& mpo, draw::COLORREF background, std::int64_t maxPixels) {
+  const ByteSpan first = bytes.Sub(mpo.first.offset, mpo.first.size);
+  const ByteSpan second = bytes.Sub(mpo.second.offset, mpo.second.size);
+  for (const ByteSpan view : {first, second}) {
+    const std::optional<PictureSize> size = DeclaredJpegSize(view);
+    if (!size) continue;  // headers the decoder may still read: it judges
+    if (std::optional<StereoLoad> refused = TooLarge(*size, maxPixels)) return std::move(*refused);
+  }
+  StereoPair pair = DecodeBothViews(first, second, background);
+  if (!pair.first || !pair.second) return Failed(StereoRefusal::kViewUndecodable);
+  return Checked(std::move(pair), maxPixels);
+}
+
+}  // namespace
+
+StereoLoad LoadStereoBytes(ByteSpan bytes, const std::string& name, draw::COLORREF background,
+                           std::int64_t maxPixels) {
   if (!LooksLikeJpeg(bytes)) return NotStereo(StereoRefusal::kNotJpeg);
   const MpoLayout mpo = ReadMpoLayout(bytes);
-  if (mpo.verdict == MpoVerdict::kRefused) return Failed(StereoRefusal::kBadIndex, mpo.refusal);
-  if (mpo.verdict == MpoVerdict::kStereoPair) {
-    StereoPair pair = DecodeBothViews(bytes.Sub(mpo.first.offset, mpo.first.size),
-                                      bytes.Sub(mpo.second.offset, mpo.second.size), background);
-    if (!pair.first || !pair.second) return Failed(StereoRefusal::kUndecodableView);
-    return {StereoStatus::kPair, std::move(pair)};
+  if (mpo.verdict == MpoVerdict::kRefused) {
+    StereoLoad load = Failed(StereoRefusal::kBadIndex);
+    load.mpo = mpo.refusal;
+    return load;
   }
+  if (mpo.verdict == MpoVerdict::kStereoPair) return LoadMpoPair(bytes, mpo, background, maxPixels);
   const bool jps = HasJpsName(name) || HasJpsDescriptor(bytes);
   if (!jps) {
     // A multi-picture file without a pair is its first picture, which is
@@ -95,29 +169,42 @@ StereoLoad LoadStereoBytes(ByteSpan bytes, const std::string& name, draw::COLORR
     return NotStereo(StereoRefusal::kNoStereoContent);
   }
   const JpsLayout layout = ReadJpsLayout(bytes);
-  if (layout.verdict == JpsVerdict::kRefused) return Failed(StereoRefusal::kUnsupportedLayout);
+  if (layout.verdict == JpsVerdict::kRefused) return Failed(StereoRefusal::kBadDescriptor);
+  // The whole picture is decoded before it is cut: it counts as one.
+  if (const std::optional<PictureSize> declared = DeclaredJpegSize(bytes)) {
+    if (std::optional<StereoLoad> refused = TooLarge(*declared, maxPixels)) return std::move(*refused);
+  }
   OwnedBitmap whole = DecodeJpegView(bytes, background);
-  if (!whole) return Failed(StereoRefusal::kUndecodableView);
+  if (!whole) return Failed(StereoRefusal::kViewUndecodable);
+  if (std::optional<StereoLoad> refused = TooLarge({whole->Width(), whole->Height()}, maxPixels)) {
+    return std::move(*refused);
+  }
   if (layout.verdict == JpsVerdict::kSinglePicture) return Single(std::move(whole), StereoRefusal::kMarkedFlat);
-  const int halved = layout.split == StereoSplit::kOverUnder ? whole->Height() : whole->Width();
-  if (halved % 2 != 0) return Failed(StereoRefusal::kOddHalves);
   StereoPair pair = SplitJpsPicture(*whole, layout);
-  if (!pair.first) return Failed(StereoRefusal::kUndecodableView);
-  return {StereoStatus::kPair, std::move(pair)};
+  whole.reset();
+  if (!pair.first) return Failed(StereoRefusal::kUnevenHalves);
+  return Checked(std::move(pair), maxPixels);
 }
 
-StereoLoad LoadStereoFile(const std::string& path, draw::COLORREF background) {
+StereoLoad LoadStereoFile(const std::string& path, draw::COLORREF background, std::int64_t maxPixels) {
   FileBytes bytes;
+  if (!bytes.Map(path)) return Failed(StereoRefusal::kNoFile);
   // Stereo files are JPEG streams walked from the front, capped like JPEG.
-  if (!bytes.Map(path) || bytes.Span().size() > kMaxWalkedFileBytes) return Failed(StereoRefusal::kUnreadableFile);
-  return LoadStereoBytes(bytes.Span(), path, background);
+  if (bytes.Span().size() > kMaxWalkedFileBytes) {
+    StereoLoad load = Failed(StereoRefusal::kFileTooLarge);
+    load.fileBytes = bytes.Span().size();
+    load.limitBytes = kMaxWalkedFileBytes;
+    return load;
+  }
+  return LoadStereoBytes(bytes.Span(), path, background, maxPixels);
 }
 
 const char* StereoRefusalText(StereoRefusal refusal) {
   switch (refusal) {
     case StereoRefusal::kNone:
       return "";
-    case StereoRefusal::kUnreadableFile:
+    case StereoRefusal::kNoFile:
+    case StereoRefusal::kFileTooLarge:
       return "Stereo juftlik ochilmadi: faylni o'qib bo'lmadi yoki u juda katta.";
     case StereoRefusal::kNotJpeg:
     case StereoRefusal::kNoStereoContent:
@@ -128,18 +215,20 @@ const char* StereoRefusalText(StereoRefusal refusal) {
       return "Stereo juftlik ochilmadi: fayl oddiy (stereo bo'lmagan) rasm deb belgilangan.";
     case StereoRefusal::kBadIndex:
       return "Stereo juftlik ochilmadi: MPO faylining mundarijasi buzilgan.";
-    case StereoRefusal::kUnsupportedLayout:
+    case StereoRefusal::kBadDescriptor:
       return "Stereo juftlik ochilmadi: JPS faylining joylashuvi o'qilmaydi.";
-    case StereoRefusal::kUndecodableView:
+    case StereoRefusal::kViewTooLarge:
+    case StereoRefusal::kViewUndecodable:
+    case StereoRefusal::kNoMemory:
       return "Stereo juftlik ochilmadi: rasmlardan biri buzilgan, juda katta yoki xotira yetmadi.";
-    case StereoRefusal::kOddHalves:
+    case StereoRefusal::kUnevenHalves:
       return "Stereo juftlik ochilmadi: rasmni ikki teng yarmiga bo'lib bo'lmaydi.";
   }
   return "Stereo juftlik ochilmadi.";
 }
 
 StereoPair LoadSplitPicture(const std::string& path, StereoSplit split, draw::COLORREF background) {
-  const OwnedBitmap picture(DecodePictureFile(path, background));
+  const OwnedBitmap picture(DecodePictureFile(path, background, ReaderScope::kEveryReader));
   if (!picture) return {};
   return SplitStereoPicture(*picture, split);
 }

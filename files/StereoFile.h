@@ -1,9 +1,14 @@
 #pragma once
 #include <string>
 
+#include <cstdint>
+#include <optional>
+
 #include "draw/Color.h"
 #include "files/ByteSpan.h"
+#include "files/DeclaredSize.h"
 #include "files/MpoReader.h"
+#include "files/PictureLimits.h"
 #include "files/StereoSplit.h"
 
 namespace files {
@@ -18,26 +23,43 @@ enum class StereoStatus {
   kFailed,         // unreadable, damaged or hostile, or no memory
 };
 
-// Why a file gave no pair, for a one-line explanation.
+// Why a stereo file gave no pair: the one reason that applied, with the
+// values involved (for a one-line explanation).
 enum class StereoRefusal {
-  kNone,               // a pair
-  kUnreadableFile,     // not a regular file, cannot be mapped, or too large to walk
-  kNotJpeg,            // kNotStereo: no JPEG stream at all
-  kNoStereoContent,    // kNotStereo: a JPEG without a multi-picture index or a side-by-side mark
-  kOneFullSizePicture, // kSinglePicture: an index without a second full-size view
-  kMarkedFlat,         // kSinglePicture: a side-by-side descriptor marking a mono picture or an anaglyph
-  kBadIndex,           // kFailed: the multi-picture index is refused (StereoLoad::mpo says why)
-  kUnsupportedLayout,  // kFailed: a side-by-side descriptor too short, or rows interleaved
-  kUndecodableView,    // kFailed: a view that cannot be decoded (damaged, over the size limits, no memory)
-  kOddHalves,          // kFailed: a side-by-side picture whose halved side is odd
+  kNone,
+  kNoFile,              // no regular file with something in it that can be opened
+  kFileTooLarge,        // fileBytes, more than limitBytes
+  kNotJpeg,             // kNotStereo: no JPEG stream at all
+  kNoStereoContent,     // kNotStereo: a JPEG without a multi-picture index or a side-by-side mark
+  kOneFullSizePicture,  // kSinglePicture: an index without a second full-size view
+  kMarkedFlat,          // kSinglePicture: a side-by-side descriptor marking a mono picture or an anaglyph
+  kBadIndex,            // the multi-picture index was refused: mpo says why
+  kBadDescriptor,       // a side-by-side descriptor too short, or a layout not split
+  kViewTooLarge,        // a view's declared size, more than limitPixels
+  kViewUndecodable,     // a view's JPEG data is damaged
+  kUnevenHalves,        // the side-by-side picture's halved side is odd
+  kNoMemory,
 };
 
 struct StereoLoad {
   StereoStatus status = StereoStatus::kFailed;
   StereoPair pair;
   StereoRefusal refusal = StereoRefusal::kNone;
-  MpoRefusal mpo = MpoRefusal::kNone;  // with kBadIndex
+  MpoRefusal mpo = MpoRefusal::kNone;
+  std::uint64_t fileBytes = 0;
+  std::uint64_t limitBytes = 0;
+  PictureSize size;
+  std::int64_t limitPixels = 0;
 };
+
+// The sizes the two views will have, read from the headers before any
+// decoding; nothing when the bytes hold no stereo pair or a header cannot
+// be read.
+struct StereoViewSizes {
+  PictureSize first;
+  PictureSize second;
+};
+std::optional<StereoViewSizes> DeclaredStereoViews(ByteSpan bytes, const std::string& name = {});
 
 // One sentence for the user, in the interface's language, saying why the
 // file gave no pair ("" for a pair).
@@ -54,9 +76,12 @@ bool IsStereoFile(ByteSpan bytes, const std::string& name = {});
 // the same JPEG bytes in a file of their own would be (the two at once, on
 // two threads); a side-by-side file decoded as a JPEG and cut in two. The
 // background only shows under content that is not opaque.
-StereoLoad LoadStereoFile(const std::string& path, draw::COLORREF background);
+// A view larger than maxPixels is refused before it is decoded.
+StereoLoad LoadStereoFile(const std::string& path, draw::COLORREF background,
+                          std::int64_t maxPixels = kMaxPicturePixels);
 // The same on bytes already read; name only serves to recognise ".jps".
-StereoLoad LoadStereoBytes(ByteSpan bytes, const std::string& name, draw::COLORREF background);
+StereoLoad LoadStereoBytes(ByteSpan bytes, const std::string& name, draw::COLORREF background,
+                           std::int64_t maxPixels = kMaxPicturePixels);
 
 // Opens a picture in any readable format that holds both views, as the
 // split says. Nothing for an unreadable picture, an odd halved side or no

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <memory>
 #include <new>
@@ -60,7 +61,9 @@ EncodeStatus WriteTiff(const draw::Bitmap& image, int fd) {
     ok = TIFFWriteScanline(tiff, row.get(), static_cast<std::uint32_t>(y), 0) == 1;
   }
   ok = ok && TIFFFlush(tiff) == 1;
-  TIFFClose(tiff);  // closes the copy
+  const int failure = errno;  // of the write that failed, for the caller
+  TIFFClose(tiff);            // closes the copy
+  errno = failure;
   return ok ? EncodeStatus::kOk : EncodeStatus::kWriteFailed;
 }
 

@@ -21,6 +21,10 @@ std::vector<std::pair<std::string, fixtures::Bytes>> StereoSamples() {
   little.bigEndian = false;
   std::vector<std::pair<std::string, Bytes>> out;
   out.emplace_back("pair.mpo", MakeMpo({{a, kMpRepresentative | kMpDisparity}, {b, kMpDisparity}}));
+  // Views of some size, progressive and not: the decoders' paths past the
+  // index have more to walk.
+  out.emplace_back("pair-96x64.mpo", MakeMpo({{MakeJpeg(96, 64, left), kMpBaselinePrimary},
+                                              {MakeJpeg(96, 64, right, {90, true, false, 6, false}), kMpDisparity}}));
   out.emplace_back("pair-le.mpo", MakeMpo({{a, kMpBaselinePrimary}, {thumb, kMpLargeThumbnail}, {b, kMpDisparity}}, little));
   out.emplace_back("gainmap.mpo", MakeMpo({{a, kMpBaselinePrimary}, {thumb, kMpUndefined}}));
   out.emplace_back("cross.jps", a);

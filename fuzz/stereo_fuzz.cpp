@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "CheckAndDelete.h"
 #include "files/MpoReader.h"
@@ -23,6 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The sniffer and the loader agree, and a pair has both views.
   if (pair && (!stereo || !load.pair.first || !load.pair.second)) std::abort();
   if (load.status == files::StereoStatus::kSinglePicture && (!load.pair.first || load.pair.second || stereo)) std::abort();
+  // A refusal names its reason; a pair of views is as large as their
+  // headers said before decoding (a view may be turned a quarter).
+  if (load.status == files::StereoStatus::kFailed && load.refusal == files::StereoRefusal::kNone) std::abort();
+  if (pair && mpo.verdict == files::MpoVerdict::kStereoPair) {
+    const std::optional<files::StereoViewSizes> declared = files::DeclaredStereoViews(bytes, "fuzz.jps");
+    if (declared && (declared->first.Pixels() != std::int64_t{load.pair.first->Width()} * load.pair.first->Height() ||
+                     declared->second.Pixels() != std::int64_t{load.pair.second->Width()} * load.pair.second->Height())) {
+      std::abort();
+    }
+  }
   CheckAndDelete(load.pair.first.release());
   CheckAndDelete(load.pair.second.release());
   return 0;

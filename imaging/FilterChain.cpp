@@ -9,6 +9,7 @@
 #include "imaging/PixelRange.h"
 #include "imaging/RotateFilter.h"
 #include "imaging/ScaleFilter.h"
+#include "imaging/WarpFilter.h"
 #include "imaging/WorkingArrays.h"
 
 namespace imaging {
@@ -118,6 +119,11 @@ bool CPixelBitmap::ApplyFilter(CPixelFilter* filter) {
 
 bool CPixelBitmap::Rotate(double angle, bool weighted, COLORREF fill) {
   CRotateFilter filter(angle, weighted ? 1 : 0, fill);
+  return ApplyFilter(&filter);
+}
+
+bool CPixelBitmap::ApplyWarp(const Warp& warp, bool weighted, COLORREF fill) {
+  CWarpFilter filter(warp, weighted ? 1 : 0, fill);
   return ApplyFilter(&filter);
 }
 

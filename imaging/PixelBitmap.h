@@ -6,6 +6,7 @@
 #include "draw/Color.h"
 #include "draw/DibHeader.h"
 #include "imaging/Pixel32.h"
+#include "imaging/Warp.h"
 #include "imaging/WorkingArrays.h"
 
 namespace imaging {
@@ -52,6 +53,8 @@ class CPixelBitmap : public draw::BitmapObject {
   // The corners a turn adds take the fill colour given (not m_fillColor,
   // which prepares the working arrays).
   bool Rotate(double angle, bool weighted, COLORREF fill = draw::kDialogFaceColor);
+  // Turn, zoom and keystone in one pass; a pure turn is Rotate's.
+  bool ApplyWarp(const Warp& warp, bool weighted, COLORREF fill = draw::kDialogFaceColor);
   bool Gray();
   bool Scale(double factor);
   bool Channel(bool keepCyan);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "imaging/Warp.h"
+
 namespace imaging {
 
 TurnGeometry::TurnGeometry(const Pixel32* source_, int sourceWidth_, int sourceHeight_, Pixel32* dest_,
@@ -15,10 +17,10 @@ TurnGeometry::TurnGeometry(const Pixel32* source_, int sourceWidth_, int sourceH
       cosine(cosine_),
       sine(sine_),
       background(background_),
-      cxD(destWidth_ / 2 + destWidth_ % 2),
-      cyD(destHeight_ / 2 + destHeight_ % 2),
-      cxS(sourceWidth_ / 2 + sourceWidth_ % 2),
-      cyS(sourceHeight_ / 2 + sourceHeight_ % 2) {
+      cxD(TurnCentre(destWidth_)),
+      cyD(TurnCentre(destHeight_)),
+      cxS(TurnCentre(sourceWidth_)),
+      cyS(TurnCentre(sourceHeight_)) {
   const bool anyInside = sourceWidth_ >= 2 && sourceHeight_ >= 2;
   insideWidth = anyInside ? static_cast<unsigned>(sourceWidth_ - 1) : 0u;
   insideHeight = anyInside ? static_cast<unsigned>(sourceHeight_ - 1) : 0u;

@@ -8,6 +8,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
 #include <QMimeData>
 #include <QUrl>
 #include <QEventLoop>
@@ -21,8 +27,10 @@
 #include <QWheelEvent>
 #include <QWindowStateChangeEvent>
 
+#include "app/AlignmentReadout.h"
 #include "app/ComposerDlg.h"
 #include "app/KeyCommands.h"
+#include "app/ScreenPlacement.h"
 #include "draw/Color.h"
 #include "qthost/ComposerClient.h"
 #include "qthost/ControlIds.h"
@@ -31,6 +39,7 @@
 #include "qthost/KeyCommandsQt.h"
 #include "qthost/LoupeWindow.h"
 #include "qthost/QtWindowServices.h"
+#include "qthost/TextFit.h"
 #include "res/KeypadTips.h"
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
@@ -103,6 +112,7 @@ ComposerWindow::ComposerWindow()
 }
 
 ComposerWindow::~ComposerWindow() {
+  if (settingsFile_) settingsFile_->Write(SettingsNow());
   composer_->OnDestroy();
   // The composer goes before the services it uses, and both before the
   // widgets they point at.
@@ -133,8 +143,91 @@ void ComposerWindow::BuildMenu() {
       }
       const int command = item.command;
       connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+      if (command == res::IDC_OPEN_STEREO_PAIR) {
+        recentMenu_ = drop->addMenu(QStringLiteral("Oxirgi juftliklar"));
+        connect(recentMenu_, &QMenu::aboutToShow, this, &ComposerWindow::FillRecentMenu);
+      }
     }
   }
+}
+
+void ComposerWindow::FillRecentMenu() {
+  recentMenu_->clear();
+  const std::vector<app::RecentPair>& entries = composer_->Recent().Entries();
+  if (entries.empty()) {
+    recentMenu_->addAction(QStringLiteral("(bo'sh)"))->setEnabled(false);
+    return;
+  }
+  int number = 1;
+  for (const app::RecentPair& pair : entries) {
+    QStringList names;
+    for (const std::string& path : pair) names.append(QFileInfo(QFile::decodeName(path.c_str())).fileName());
+    // Ampersands in names are no mnemonics.
+    const QString text = QStringLiteral("&%1 %2").arg(number++).arg(names.join(QStringLiteral(" + ")).replace(
+                                                                       QLatin1Char('&'), QStringLiteral("&&")));
+    QAction* action = recentMenu_->addAction(text);
+    QStringList paths;
+    for (const std::string& path : pair) paths.append(QFile::decodeName(path.c_str()));
+    action->setToolTip(paths.join(QLatin1Char('\n')));
+    connect(action, &QAction::triggered, this, [this, pair] {
+      if (services_->FileWorkRunning()) return;
+      composer_->OpenRecentPair(pair);
+      UpdateLoupe();
+    });
+  }
+  recentMenu_->setToolTipsVisible(true);
+}
+
+void ComposerWindow::KeepSettingsIn(app::SettingsFile file) {
+  settings_ = file.Read();
+  settingsFile_ = std::move(file);
+  if (settings_.window) {
+    const draw::Rect& r = *settings_.window;
+    SetNormalGeometry(QRect(r.left, r.top, r.Width(), r.Height()));
+  }
+  if (settings_.colourMode) composer_->StartInAnaglyphMode(*settings_.colourMode);
+  if (settings_.loupeZoom) loupe_.SetZoom(*settings_.loupeZoom);
+  composer_->SetRecent(settings_.recentPairs);
+}
+
+app::Settings ComposerWindow::SettingsNow() const {
+  app::Settings now = settings_;
+  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+  now.window = draw::Rect{normal.left(), normal.top(), normal.right() + 1, normal.bottom() + 1};
+  now.colourMode = composer_->m_anaglyphMode;
+  now.loupeZoom = loupe_.Zoom();
+  now.recentPairs = composer_->Recent();
+  return now;
+}
+
+void ComposerWindow::SetNormalGeometry(const QRect& geometry) {
+  // The frame's margins are the window manager's; before the window is
+  // shown they are not known, so a title bar of the style's height is
+  // assumed.
+  QMargins margins = isVisible() ? QMargins(geometry.left() - frameGeometry().left(),
+                                            this->geometry().top() - frameGeometry().top(),
+                                            frameGeometry().right() - this->geometry().right(),
+                                            frameGeometry().bottom() - this->geometry().bottom())
+                                 : QMargins();
+  if (!isVisible() || margins.top() <= 0) {
+    margins = QMargins(1, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 1, 1);
+  }
+  QScreen* on = QGuiApplication::screenAt(geometry.center());
+  if (on == nullptr) on = screen();
+  const QRect area = on->availableGeometry();
+  const QRect frame = geometry.marginsAdded(margins);
+  const draw::Rect fitted =
+      app::FrameOnScreen(draw::Rect{frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1},
+                         draw::Rect{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+  const QRect inside = QRect(fitted.left, fitted.top, fitted.Width(), fitted.Height()).marginsRemoved(margins);
+  // Never below the minimum size: a screen smaller than that keeps the
+  // title bar on it and lets the rest go below.
+  setGeometry(QRect(inside.topLeft(), inside.size().expandedTo(minimumSize())));
+}
+
+void ComposerWindow::KeepFrameOnScreen() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  SetNormalGeometry(geometry());
 }
 
 void ComposerWindow::BuildControls() {
@@ -195,16 +288,27 @@ QWidget* ComposerWindow::Control(int id) const { return FindControl(*client_, id
 QAction* ComposerWindow::MenuAction(int command) const { return FindMenuAction(*menuBar_, command); }
 
 QSize ComposerWindow::MinimumClientSize() const {
-  // The column's texts keep the window's face (the keypad's and the
-  // readout's shrink to fit), so the widest of them sets the column.
-  int widest = 0;
+  // The column's commands stay readable: at the window's face, or no
+  // smaller than kLeastColumnPoints, their texts must fit (they are set
+  // smaller only down to that at this size). The keypad's labels and the
+  // report lines fit by their own setting, down to the smallest size and
+  // narrower letters; the readout of a shift in thousands of pixels must
+  // fit that way too.
+  constexpr double kLeastColumnPoints = 10.0;
+  QFont least = client_->font();
+  if (least.pointSizeF() > kLeastColumnPoints) least.setPointSizeF(kLeastColumnPoints);
+  int widest = QFontMetrics(NarrowestFont(client_->font()))
+                   .horizontalAdvance(QString::fromStdString(app::AlignmentReadout(-3000, -1200, -12.125)));
   for (const res::ControlTemplate& c : res::ComposerTemplate().controls) {
     auto* button = qobject_cast<QAbstractButton*>(Control(c.id));
     if (button == nullptr || IsKeypadButton(c.id)) continue;
+    const QFont was = button->font();
+    button->setFont(least);
     widest = std::max(widest, button->sizeHint().width());
+    button->setFont(was);
   }
-  const draw::Size least = app::CComposerDlg::MinimumClientSize(widest);
-  return QSize(least.width, least.height);
+  const draw::Size size = app::CComposerDlg::MinimumClientSize(widest);
+  return QSize(size.width, size.height);
 }
 
 void ComposerWindow::FocusFirstTabStop() {
@@ -224,6 +328,14 @@ int ComposerWindow::Run(const std::vector<std::string>& startPaths) {
   // command ends the window.
   QEventLoop loop;
   connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+  if (!settings_.window) {
+    // The normal place of a first run: the template's size, centred on the
+    // screen and no larger than it, so that un-maximising keeps the title
+    // bar on the screen.
+    QRect normal(QPoint(0, 0), size());
+    normal.moveCenter(screen()->availableGeometry().center());
+    SetNormalGeometry(normal);
+  }
   show();
   // The first focus shows its focus ring at once, as after a Tab (showing
   // the window forgets that the keyboard may have moved it).
@@ -268,7 +380,7 @@ void ComposerWindow::UpdateLoupe() {
     loupeWindow_->hide();
     return;
   }
-  loupeWindow_->ShowAt(*shown, client_->mapToGlobal(*pointer_));
+  loupeWindow_->ShowAt(*shown, client_->mapToGlobal(*pointer_), loupe_.Zoom());
 }
 
 bool ComposerWindow::PointerEvent(QEvent& event) {
@@ -345,6 +457,11 @@ void ComposerWindow::changeEvent(QEvent* event) {
   const Qt::WindowStates now = windowState();
   // Minimising changes no size in Qt, and restoring may not either; both
   // are size changes to the composer.
+  // Back from maximised, the window takes its normal place and size, which
+  // a window manager may put partly off the screen.
+  if ((before & Qt::WindowMaximized) && !(now & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+    QTimer::singleShot(0, this, &ComposerWindow::KeepFrameOnScreen);
+  }
   if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized)) {
     composer_->OnSize(app::kSizeMinimized, 0, 0);
   } else if ((before & Qt::WindowMinimized) && !(now & Qt::WindowMinimized)) {

@@ -7,8 +7,10 @@
 #include <QDialog>
 
 #include "app/Loupe.h"
+#include "app/Settings.h"
 
 class QAction;
+class QMenu;
 class QMenuBar;
 class QDragEnterEvent;
 class QDropEvent;
@@ -64,6 +66,16 @@ class ComposerWindow : public QDialog {
   const app::Loupe& Loupe() const { return loupe_; }
   LoupeWindow& LoupeView() { return *loupeWindow_; }
 
+  // Keeps the settings in this file: read now, before the run (the
+  // window's normal place and size, the colour mode, the loupe's zoom, the
+  // recent pairs), and written when the window goes. Without it nothing is
+  // read or kept (the tests' windows).
+  void KeepSettingsIn(app::SettingsFile file);
+  // The settings as they stand now, as they would be written.
+  app::Settings SettingsNow() const;
+  // The "Oxirgi juftliklar" submenu of the file menu.
+  QMenu& RecentMenu() { return *recentMenu_; }
+
   void accept() override;
   void reject() override;
 
@@ -85,6 +97,13 @@ class ComposerWindow : public QDialog {
   // client area, or hides it.
   void UpdateLoupe();
   bool PointerEvent(QEvent& event);
+  // The recent pairs' items, made afresh each time the submenu opens.
+  void FillRecentMenu();
+  // Moves and shrinks the window (when it is not maximised) so that the
+  // whole frame, its title bar first, lies on the available area of its
+  // screen.
+  void KeepFrameOnScreen();
+  void SetNormalGeometry(const QRect& geometry);
 
   QMenuBar* menuBar_ = nullptr;
   ComposerClient* client_ = nullptr;
@@ -94,6 +113,11 @@ class ComposerWindow : public QDialog {
   LoupeWindow* loupeWindow_ = nullptr;
   std::optional<QPoint> pointer_;  // over the client area, in its coordinates
   int wheelRest_ = 0;  // a fine wheel's turn short of a notch
+  QMenu* recentMenu_ = nullptr;
+  std::optional<app::SettingsFile> settingsFile_;
+  // What was read, so that what this window does not set (the depth
+  // markers' switch until they exist) is written back as it was.
+  app::Settings settings_;
 };
 
 }  // namespace qthost

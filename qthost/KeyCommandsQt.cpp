@@ -26,6 +26,15 @@ std::optional<app::Key> KeyOf(int qtKey, bool& shifted) {
     case Qt::Key_E: return app::Key::E;
     case Qt::Key_Z: return app::Key::Z;
     case Qt::Key_F1: return app::Key::F1;
+    // "+" is the shifted "=" on most layouts and a key of its own on the
+    // keypad: zoom in either way.
+    case Qt::Key_Equal: return app::Key::Equal;
+    case Qt::Key_Plus: return app::Key::Equal;
+    case Qt::Key_Minus: return app::Key::Minus;
+    case Qt::Key_PageUp: return app::Key::PageUp;
+    case Qt::Key_PageDown: return app::Key::PageDown;
+    case Qt::Key_Home: return app::Key::Home;
+    case Qt::Key_End: return app::Key::End;
     default: return std::nullopt;
   }
 }

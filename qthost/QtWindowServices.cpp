@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -21,6 +20,7 @@
 #include "qthost/ControlIds.h"
 #include "qthost/DialogView.h"
 #include "qthost/FileFilter.h"
+#include "qthost/HelpWindow.h"
 #include "qthost/TextFit.h"
 #include "res/ResourceIds.h"
 
@@ -208,22 +208,22 @@ int QtWindowServices::RunModal(dialogs::CModalDialog& dialog) {
 }
 
 void QtWindowServices::ShowNotice(const std::string& caption, const std::string& text) {
+  ShowNoticeWithDetails(caption, text, {});
+}
+
+void QtWindowServices::ShowNoticeWithDetails(const std::string& caption, const std::string& text,
+                                             const std::string& details) {
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
                   QMessageBox::NoButton, client_.window());
+  // Behind the box's own details button, so the message reads as before.
+  if (!details.empty()) box.setDetailedText(QString::fromStdString(details));
   QPushButton* ok = box.addButton(QStringLiteral("TUSHUNDIM"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.exec();
 }
 
-QString QtWindowServices::HelpPagePath() {
-  const QString besideProgram =
-      QCoreApplication::applicationDirPath() + QStringLiteral("/" TAVRIN_HELP_FROM_BINDIR);
-  if (QFileInfo::exists(besideProgram)) return QFileInfo(besideProgram).canonicalFilePath();
-  const QString installed = QStringLiteral(TAVRIN_HELP_INSTALLED);
-  if (QFileInfo::exists(installed)) return installed;
-  return QStringLiteral(TAVRIN_HELP_SOURCE);
-}
+QString QtWindowServices::HelpPagePath() { return HelpWindow::PagePath(); }
 
 void QtWindowServices::OpenHelp() {
   const QString page = HelpPagePath();
@@ -231,7 +231,10 @@ void QtWindowServices::OpenHelp() {
     helpOpener_(page);
     return;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+  if (helpWindow_ == nullptr) helpWindow_ = new HelpWindow(client_.window());
+  helpWindow_->show();
+  helpWindow_->raise();
+  helpWindow_->activateWindow();
 }
 
 // A save or load shorter than this passes with the wait cursor alone.
@@ -269,8 +272,9 @@ void QtWindowServices::LoadInProgress(std::chrono::milliseconds elapsed) {
 
 void QtWindowServices::LoadEnded() { FileWorkEnded(); }
 
-// The page opens in the desktop's own viewer, a program of its own that the
-// user closes; there is nothing for the composer to close.
-void QtWindowServices::CloseHelp() {}
+// The guide goes with the composer that opened it.
+void QtWindowServices::CloseHelp() {
+  if (helpWindow_ != nullptr) helpWindow_->close();
+}
 
 }  // namespace qthost

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QRegion>
 #include <QString>
 
 #include "app/PaneScreen.h"
 #include "app/WindowServices.h"
+#include "qthost/HelpWindow.h"
 
 class QPainter;
 class QProgressDialog;
@@ -38,9 +40,11 @@ class QtWindowServices : public app::WindowServices {
   // Called at the start of each paint of the client area.
   void BeginClientPaint();
 
-  // The help page the help command opens: the installed copy, or the source
-  // tree's when the program runs from its build tree.
+  // The help page the help command shows in the program's help window: the
+  // copy built into the program.
   static QString HelpPagePath();
+  // The help window, once the help command has opened it.
+  HelpWindow* HelpView() const { return helpWindow_.data(); }
 
   // Tests answer the file dialogs (and watch the help command) instead of
   // the desktop.
@@ -85,6 +89,8 @@ class QtWindowServices : public app::WindowServices {
   bool RunFilesDialog(const app::FileDialogRequest& request, std::vector<std::string>& paths) override;
   int RunModal(dialogs::CModalDialog& dialog) override;
   void ShowNotice(const std::string& caption, const std::string& text) override;
+  void ShowNoticeWithDetails(const std::string& caption, const std::string& text,
+                             const std::string& details) override;
   void OpenHelp() override;
   void CloseHelp() override;
 
@@ -108,6 +114,8 @@ class QtWindowServices : public app::WindowServices {
   std::optional<IconPaint> iconPaint_;
   FileDialogHandler fileDialogHandler_;
   HelpOpener helpOpener_;
+  // Owned by the composer's window, as its child window.
+  QPointer<HelpWindow> helpWindow_;
   bool fileWorkRunning_ = false;
   std::unique_ptr<QProgressDialog> fileWorkProgress_;
 };

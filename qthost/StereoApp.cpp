@@ -8,6 +8,8 @@
 
 #include "app/ComposerDlg.h"
 #include "app/LastFolderFile.h"
+#include "files/AtomicFile.h"
+#include "app/Settings.h"
 
 #include "qthost/AppIconQt.h"
 #include "qthost/ComposerWindow.h"
@@ -16,6 +18,8 @@ namespace qthost {
 
 bool CStereoApp::InitInstance(int& argc, char** argv) {
   QApplication application(argc, argv);
+  // A save past `ulimit -f` fails with its notice instead of ending the window.
+  files::ReportFileSizeLimitAsWriteError();
   QApplication::setApplicationName(QStringLiteral("Tavrin"));
   // Ties the window to the installed menu entry and its icons.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tavrin.Tavrin"));
@@ -27,6 +31,9 @@ bool CStereoApp::InitInstance(int& argc, char** argv) {
     ComposerWindow composer;  // no parent: the application's main window
     if (std::optional<app::LastFolderFile> folder = app::LastFolderFile::FromEnvironment()) {
       composer.Composer().RememberFoldersIn(std::move(*folder));
+    }
+    if (std::optional<app::SettingsFile> settings = app::SettingsFile::FromEnvironment()) {
+      composer.KeepSettingsIn(std::move(*settings));
     }
     composer.Run(paths);
   }

@@ -1,5 +1,6 @@
 #include "qthost/TextFit.h"
 
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -8,11 +9,11 @@
 namespace qthost {
 namespace {
 
-constexpr double kSmallest = 6.0;
 // Pixels between a push button's label and each side of the button: its
 // frame and a little air, so that "RR" and "<<" do not touch the edges.
 constexpr int kButtonSideGap = 3;
 constexpr int kButtonTopGap = 1;
+constexpr int kStretchStep = 5;
 
 bool Fits(const QFont& font, const QString& text, QSize box, bool wrap) {
   const QFontMetrics metrics(font);
@@ -25,9 +26,29 @@ bool Fits(const QFont& font, const QString& text, QSize box, bool wrap) {
 
 }  // namespace
 
-QFont FittedFont(const QFont& face, const QString& text, QSize box, bool wrap) {
+QFont FittedFont(const QFont& face, const std::function<bool(const QFont&)>& fits) {
   QFont font = face;
-  while (font.pointSizeF() > kSmallest && !Fits(font, text, box, wrap)) font.setPointSizeF(font.pointSizeF() - 0.5);
+  if (fits(font)) return font;
+  while (font.pointSizeF() - 0.5 >= kSmallestPoints) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (fits(font)) return font;
+  }
+  if (font.pointSizeF() > kSmallestPoints) font.setPointSizeF(kSmallestPoints);
+  for (int stretch = 100 - kStretchStep; stretch >= kNarrowestStretch; stretch -= kStretchStep) {
+    font.setStretch(stretch);
+    if (fits(font)) return font;
+  }
+  return font;
+}
+
+QFont FittedFont(const QFont& face, const QString& text, QSize box, bool wrap) {
+  return FittedFont(face, [&](const QFont& font) { return Fits(font, text, box, wrap); });
+}
+
+QFont NarrowestFont(const QFont& face) {
+  QFont font = face;
+  if (font.pointSizeF() > kSmallestPoints) font.setPointSizeF(kSmallestPoints);
+  font.setStretch(kNarrowestStretch);
   return font;
 }
 
@@ -38,6 +59,12 @@ void FitControlText(QWidget& control) {
   if (auto* button = qobject_cast<QPushButton*>(&control)) {
     const QSize inside(control.width() - 2 * kButtonSideGap, control.height() - 2 * kButtonTopGap);
     control.setFont(FittedFont(face, button->text(), inside, false));
+  } else if (auto* box = qobject_cast<QCheckBox*>(&control)) {
+    // The box, its gap and the text: what the check box asks for.
+    control.setFont(FittedFont(face, [box](const QFont& font) {
+      box->setFont(font);
+      return box->sizeHint().width() <= box->width();
+    }));
   } else if (auto* label = qobject_cast<QLabel*>(&control)) {
     control.setFont(FittedFont(face, label->text(), control.size(), label->wordWrap()));
   }

@@ -47,6 +47,7 @@ constexpr int IDC_ROTATE_CW_LARGE = 1023;     // "RR" right
 constexpr int IDC_AUTO_ALIGN = 1024;          // "Avtomatik tekislash"
 constexpr int IDC_AUTO_ALIGN_REPORT = 1025;   // its result, under it
 constexpr int IDC_READOUT = 1040;             // static: the shift and the angle
+constexpr int IDC_READOUT_WARP = 1041;        // static: zoom and keystone, when not neutral
 constexpr int IDC_OPEN_STEREO_PAIR = 1026;    // menu "Ochish stereo juftlikni"
 
 // The "Anaglif" menu's colour modes, in menu order.
@@ -55,10 +56,20 @@ constexpr int IDM_MODE_HALF = 1051;       // "Yarim rangli"
 constexpr int IDM_MODE_OPTIMISED = 1052;  // "Optimallashtirilgan"
 constexpr int IDM_MODE_DUBOIS = 1053;     // "Dubois"
 
+// The "Tekislash" menu: the first picture's zoom and keystone, step by step.
+constexpr int IDM_ZOOM_IN = 1060;                // "Kattalashtirish 0,1%"
+constexpr int IDM_ZOOM_OUT = 1061;               // "Kichraytirish 0,1%"
+constexpr int IDM_KEYSTONE_TOP_WIDER = 1062;     // "Tepasi kengroq 0,1%"
+constexpr int IDM_KEYSTONE_TOP_NARROWER = 1063;  // "Tepasi torroq 0,1%"
+constexpr int IDM_KEYSTONE_RIGHT_TALLER = 1064;  // "O'ng tomoni balandroq 0,1%"
+constexpr int IDM_KEYSTONE_RIGHT_SHORTER = 1065; // "O'ng tomoni pastroq 0,1%"
+// "Ko'rinish": markers at the nearest and farthest points on the pane.
+constexpr int IDM_VIEW_DEPTH_POINTS = 1066;      // "Chuqurlik nuqtalari"
+
 // The "Ma'lumot" menu's stereo export and the save's choice to keep what
 // both eyes see.
-constexpr int IDM_EXPORT_STEREO = 1060;  // "Eksport stereo juftlik..."
-constexpr int IDM_CROP_COMMON = 1061;    // "Umumiy qismini saqlash" (a tick)
+constexpr int IDM_EXPORT_STEREO = 1070;  // "Eksport stereo juftlik..."
+constexpr int IDM_CROP_COMMON = 1071;    // "Umumiy qismini saqlash" (a tick)
 
 // Buttons of the "How to Save" dialog.
 constexpr int IDC_SAVEWHOLE_MARK = 3;  // "Belgilash"

@@ -42,6 +42,7 @@ const DialogTemplate& ComposerTemplate() {
           {IDC_AUTO_ALIGN, ControlKind::PushButton, "Avtomatik tekislash", 0, 0, 0, 0, true},
           {IDC_AUTO_ALIGN_REPORT, ControlKind::StaticText, "", 0, 0, 0, 0, false},
           {IDC_READOUT, ControlKind::StaticText, "", 0, 0, 0, 0, false},
+          {IDC_READOUT_WARP, ControlKind::StaticText, "", 0, 0, 0, 0, false},
       }};
   return t;
 }
@@ -72,9 +73,19 @@ const std::vector<Menu>& ComposerMenu() {
            {"Bekor qilish", ID_EDIT_UNDO},
            {"Qaytarish", ID_EDIT_REDO},
        }},
+      {"Tekislash",
+       {
+           {"Kattalashtirish 0,1%", IDM_ZOOM_IN},
+           {"Kichraytirish 0,1%", IDM_ZOOM_OUT},
+           {"Tepasi kengroq 0,1%", IDM_KEYSTONE_TOP_WIDER},
+           {"Tepasi torroq 0,1%", IDM_KEYSTONE_TOP_NARROWER},
+           {"O'ng tomoni balandroq 0,1%", IDM_KEYSTONE_RIGHT_TALLER},
+           {"O'ng tomoni pastroq 0,1%", IDM_KEYSTONE_RIGHT_SHORTER},
+       }},
       {"&Ko'rinish",
        {
            {"Lupa", ID_VIEW_LOUPE},
+           {"Chuqurlik nuqtalari", IDM_VIEW_DEPTH_POINTS, false, false},
        }},
       {"&Yordam",
        {

@@ -9,15 +9,24 @@ seconds=${TAVRIN_FUZZ_SECONDS:-60}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAVRIN_FUZZ=ON -DTAVRIN_BUILD_GUI=OFF -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF
-cmake --build build-fuzz --target tavrin_fuzz_bitmap tavrin_fuzz_picture tavrin_fuzz_stereo tavrin_fuzz_seeds
+targets="bitmap picture stereo png_tiff_webp"
+cmake --build build-fuzz --target $(printf 'tavrin_fuzz_%s ' $targets) tavrin_fuzz_seeds
 
 corpus=build-fuzz/corpus
 rm -rf "$corpus/seeds"
 mkdir -p "$corpus/seeds"
 build-fuzz/fuzz/tavrin_fuzz_seeds "$corpus/seeds"
-for target in bitmap picture stereo; do
+for target in $targets; do
   mkdir -p "$corpus/$target"
   echo "== fuzzing the $target decoder for $seconds s"
   build-fuzz/fuzz/tavrin_fuzz_$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
     -print_final_stats=1 "$corpus/$target" "$corpus/seeds"
 done
+# The stereo readers again with room for two complete views: libFuzzer
+# otherwise keeps inputs to the size of the largest seed, and mutations that
+# grow a view past it never reach the decoding behind the index (nor with
+# the limit raised step by step, which len_control=0 turns off).
+mkdir -p "$corpus/stereo-full"
+echo "== fuzzing the stereo readers with full-size views for $seconds s"
+build-fuzz/fuzz/tavrin_fuzz_stereo -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=262144 -len_control=0 \
+  -print_final_stats=1 "$corpus/stereo-full" "$corpus/stereo" "$corpus/seeds"

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <regex>
 #include <utility>
 #include <string>
 #include <vector>
 
+#include "align/PairEstimate.h"
+#include "app/AlignmentReadout.h"
 #include "res/ResourceIds.h"
 #include "support/ComposerFixture.h"
 #include "support/StereoScene.h"
@@ -102,7 +106,8 @@ TEST_F(AutoAlignTest, AlignedPairSetsTheKeypadFieldsAndCreatesThePicture) {
   // A spread of 29 pixels in a picture about 1220 wide, less the ends the
   // percentiles leave out.
   const std::string report = services.ControlText(res::IDC_AUTO_ALIGN_REPORT);
-  EXPECT_TRUE(report == "Chuqurlik: 2.3% (yaxshi)" || report == "Chuqurlik: 2.4% (yaxshi)") << report;
+  EXPECT_TRUE(std::regex_match(report, std::regex(R"(Chuqurlik: 2,[3-5]% \(yaxshi\)\nQoldiq: 0,\d px \(95%: [01],\d px\))")))
+      << report;
   EXPECT_TRUE(services.DialogsShown().empty());
 
   // Measured on the saved picture: no part of it keeps more than a pixel of
@@ -121,6 +126,68 @@ TEST_F(AutoAlignTest, AlignedPairSetsTheKeypadFieldsAndCreatesThePicture) {
   EXPECT_EQ(dlg.m_angle, found + 0.5);
 }
 
+// Everything the measurement set, its report included, is one step: undone
+// together and redone together.
+TEST_F(AutoAlignTest, AllTermsAndTheReportAreOneUndoStep) {
+  LoadPair(DrawView(kWidth, kHeight, Eye::Left, kPose), DrawView(kWidth, kHeight, Eye::Right));
+  PressKeypad();
+  dlg.m_zoom = 101.0;
+  dlg.m_keystoneV = 0.5;
+  dlg.OnCommand(res::IDC_AUTO_ALIGN);
+  const app::AlignmentState found = dlg.Alignment();
+  ASSERT_NE(found.measured, nullptr);
+  EXPECT_EQ(found.zoom, found.measured->warp.zoom);
+  EXPECT_EQ(found.keystoneV, found.measured->warp.keystoneV);
+  EXPECT_EQ(found.keystoneH, found.measured->warp.keystoneH);
+  const std::string report = services.ControlText(res::IDC_AUTO_ALIGN_REPORT);
+
+  dlg.OnCommand(res::ID_EDIT_UNDO);
+  EXPECT_EQ(dlg.m_shiftX, 5);
+  EXPECT_EQ(dlg.m_angle, 2.5);
+  EXPECT_EQ(dlg.m_zoom, 101.0);
+  EXPECT_EQ(dlg.m_keystoneV, 0.5);
+  EXPECT_EQ(dlg.m_measured, nullptr);
+  EXPECT_EQ(services.ControlText(res::IDC_AUTO_ALIGN_REPORT), "");
+  dlg.OnCommand(res::ID_EDIT_REDO);
+  EXPECT_EQ(dlg.Alignment(), found);
+  EXPECT_EQ(services.ControlText(res::IDC_AUTO_ALIGN_REPORT), report);
+
+  // "Yaratish 3D suratni" starts afresh: every term neutral, no report.
+  dlg.OnCommand(res::IDC_CREATE_3D);
+  EXPECT_EQ(dlg.m_zoom, 100.0);
+  EXPECT_EQ(dlg.m_keystoneV, 0.0);
+  EXPECT_EQ(dlg.m_keystoneH, 0.0);
+  EXPECT_EQ(services.ControlText(res::IDC_AUTO_ALIGN_REPORT), "");
+}
+
+// "Chuqurlik nuqtalari" marks the nearest and farthest points on the pane,
+// never in the saved picture.
+TEST_F(AutoAlignTest, DepthPointsMarkThePaneOnly) {
+  LoadPair(DrawView(kWidth, kHeight, Eye::Left, kPose), DrawView(kWidth, kHeight, Eye::Right));
+  dlg.OnCommand(res::IDC_AUTO_ALIGN);
+  const auto saved = [&] {
+    dlg.m_placementDirty = dlg.m_layersDirty = 1;
+    dlg.ComposeAnaglyph(false);
+    const draw::Bitmap& whole = *dlg.m_firstLayer.m_hObject;
+    std::vector<std::uint32_t> pixels(whole.Pixels(), whole.Pixels() + whole.PixelCount());
+    dlg.m_placementDirty = dlg.m_layersDirty = 1;
+    return pixels;
+  };
+  const std::vector<std::uint32_t> plain = saved();
+  Paint();
+  dlg.OnCommand(res::IDM_VIEW_DEPTH_POINTS);
+  Paint();
+  const draw::Bitmap& pane = *services.GetPaneSurface(res::IDC_COMPOSITE_PANE);
+  const double scale = dlg.compositeRecord().screenScale;
+  const auto at = [&](const align::DepthPoint& p) {
+    return testsupport::WordAt(pane, static_cast<int>(std::lround(p.x * scale)),
+                               static_cast<int>(std::lround(p.y * scale)));
+  };
+  EXPECT_EQ(at(dlg.m_measured->nearest), 0xFFFFFFu);
+  EXPECT_EQ(at(dlg.m_measured->farthest), 0x000000u);
+  EXPECT_EQ(saved(), plain);
+}
+
 // With the colours swapped the first picture is the right eye's.
 TEST_F(AutoAlignTest, SwappedPairMirrorsTheWindow) {
   LoadPair(DrawView(kWidth, kHeight, Eye::Right, kPose), DrawView(kWidth, kHeight, Eye::Left));
@@ -128,6 +195,77 @@ TEST_F(AutoAlignTest, SwappedPairMirrorsTheWindow) {
   dlg.OnCommand(res::IDC_AUTO_ALIGN);
   EXPECT_NEAR(dlg.m_shiftX, kPose.offsetX + aligntest::kNearDisparity, 2);
   EXPECT_NEAR(dlg.m_angle, kPose.angle, 0.05);
+}
+
+// However many fields it sets, the automatic alignment is one step of the
+// history; the readout and the report line always describe the alignment
+// and the pictures on screen, whichever change brought them.
+TEST_F(AutoAlignTest, IsOneUndoStepAndTheLinesFollowEveryChange) {
+  LoadPair(DrawView(kWidth, kHeight, Eye::Left, kPose), DrawView(kWidth, kHeight, Eye::Right));
+  const auto readout = [&] { return services.ControlText(res::IDC_READOUT); };
+  const auto report = [&] { return services.ControlText(res::IDC_AUTO_ALIGN_REPORT); };
+  const auto readoutOf = [](const app::AlignmentState& s) {
+    return app::AlignmentReadout(s.shiftX, s.shiftY, s.angle);
+  };
+  // New pictures: nothing about the ones before.
+  EXPECT_EQ(readout(), "");
+  EXPECT_EQ(report(), "");
+
+  dlg.OnCommand(res::IDC_SHIFT_RIGHT_SMALL);
+  const app::AlignmentState before = dlg.Alignment();
+  EXPECT_EQ(readout(), "Siljish: 1, 0 px  Burchak: 0\u00B0");
+
+  dlg.OnCommand(res::IDC_AUTO_ALIGN);
+  const app::AlignmentState found = dlg.Alignment();
+  const std::string depth = report();
+  ASSERT_TRUE(depth.starts_with("Chuqurlik: ")) << depth;
+  EXPECT_EQ(readout(), readoutOf(found));
+  EXPECT_NE(readout(), readoutOf(before));
+
+  // A nudge refines the alignment found; the depth stays the pair's.
+  dlg.OnCommand(res::IDC_SHIFT_UP_SMALL);
+  EXPECT_EQ(dlg.m_shiftY, found.shiftY - 1);
+  EXPECT_EQ(readout(), readoutOf(dlg.Alignment()));
+  EXPECT_EQ(report(), depth);
+
+  struct Expected {
+    int command;
+    app::AlignmentState state;
+    std::string report;
+  };
+  const Expected steps[] = {
+      {res::ID_EDIT_UNDO, found, depth},   // the nudge undone: the result found
+      {res::ID_EDIT_UNDO, before, ""},     // the alignment undone, in one step
+      {res::ID_EDIT_REDO, found, depth},
+      {res::IDC_CREATE_3D, app::AlignmentState{0, 0, 0.0, 0, 0, 1}, ""},  // afresh
+      {res::ID_EDIT_UNDO, found, depth},
+  };
+  for (const Expected& step : steps) {
+    SCOPED_TRACE(step.command);
+    dlg.OnCommand(step.command);
+    EXPECT_EQ(dlg.Alignment(), step.state);
+    EXPECT_EQ(readout(), readoutOf(step.state));
+    EXPECT_EQ(report(), step.report);
+  }
+
+  // A pair it cannot align is no step: the line says so, and undo goes back
+  // to the step before the present one, with that step's line.
+  auto refused = std::make_shared<align::PairEstimate>();
+  refused->refusal = align::PairRefusal::TooFewFeatures;
+  dlg.ApplyAutoAlignment(refused);
+  EXPECT_EQ(dlg.Alignment(), found);
+  EXPECT_EQ(report(), "Tekislab bo'lmadi: mos nuqtalar topilmadi");
+  dlg.OnCommand(res::ID_EDIT_UNDO);
+  EXPECT_EQ(dlg.Alignment(), before);
+  EXPECT_EQ(report(), "");
+  dlg.OnCommand(res::ID_EDIT_REDO);
+  EXPECT_EQ(dlg.Alignment(), found);
+  EXPECT_EQ(report(), "Tekislab bo'lmadi: mos nuqtalar topilmadi");
+
+  // A new picture: both lines empty again, whatever the fields still hold.
+  ASSERT_TRUE(dlg.InstallPicture(1, draw::OwnedBitmap(DrawView(300, 200, Eye::Left))));
+  EXPECT_EQ(readout(), "");
+  EXPECT_EQ(report(), "");
 }
 
 TEST_F(AutoAlignTest, UnalignablePairReportsAndChangesNothing) {

@@ -31,6 +31,14 @@ struct Step {
 
 void Command(Composer& c, int id) { c.dlg.OnCommand(id); }
 
+// The first picture's zoom and keystone set as the alignment sets them.
+void Warp(Composer& c, double zoom, double keystoneV, double keystoneH) {
+  c.dlg.m_zoom = zoom;
+  c.dlg.m_keystoneV = keystoneV;
+  c.dlg.m_keystoneH = keystoneH;
+  c.dlg.m_compositeDirty = c.dlg.m_placementDirty = c.dlg.m_layersDirty = 1;
+}
+
 void Load(Composer& c, Slot slot, int w, int h, std::uint32_t (*word)(int, int)) {
   PutPicture(c.dlg, slot, MakePicture(w, h, word));
 }
@@ -80,6 +88,10 @@ TEST(LayerStages, KeptStagesGiveWhatAFullRebuildGives) {
        }},
       {"turn", [](Composer& c) { Command(c, res::IDC_ROTATE_CW_SMALL); }},
       {"large turn", [](Composer& c) { Command(c, res::IDC_ROTATE_CW_LARGE); }},
+      {"zoom", [](Composer& c) { Warp(c, 101.5, 0.0, 0.0); }},
+      {"keystone", [](Composer& c) { Warp(c, 101.5, 2.0, -1.0); }},
+      {"save warped", [](Composer& c) { c.dlg.SaveComposite(0); }},
+      {"neutral again", [](Composer& c) { Warp(c, 100.0, 0.0, 0.0); }},
       {"swap", [](Composer& c) { Command(c, res::IDC_SWAP); }},
       {"black and white", [](Composer& c) { Command(c, res::IDC_BLACK_WHITE); }},
       {"save in black and white", [](Composer& c) { c.dlg.SaveComposite(0); }},

@@ -41,6 +41,7 @@ std::vector<Placement> Expected1000x700() {
       {res::IDC_AUTO_ALIGN, At(754, 617, 244, 20)},
       {res::IDC_AUTO_ALIGN_REPORT, At(754, 641, 244, 28)},
       {res::IDC_READOUT, At(754, 675, 244, 20)},
+      {res::IDC_READOUT_WARP, At(754, 695, 244, 20)},
   };
 }
 
@@ -88,20 +89,20 @@ TEST_F(ComposerTest, UnchangedClientAreaMovesNothingAndKeepsFlags) {
 
   services.SetClientSize(1000, 701);
   dlg.LayoutControls();
-  EXPECT_EQ(services.Placements().size(), 24u);
+  EXPECT_EQ(services.Placements().size(), 25u);
   ExpectLayoutFlags(dlg, 1);
 }
 
 TEST_F(ComposerTest, FirstLayoutOfAnEmptyClientAreaStillPlaces) {
   services.SetClientSize(0, 0);
   dlg.LayoutControls();
-  ASSERT_EQ(services.Placements().size(), 24u);
+  ASSERT_EQ(services.Placements().size(), 25u);
   // Negative extents of a window this small become empty controls.
   EXPECT_EQ(services.Placements()[0].rect, At(1, 1, 0, 0));
   EXPECT_EQ(services.Placements()[1].rect, At(4, 1, 0, 0));
   EXPECT_EQ(services.GetPaneSurface(res::IDC_COMPOSITE_PANE), nullptr);
   dlg.LayoutControls();
-  EXPECT_EQ(services.Placements().size(), 24u);
+  EXPECT_EQ(services.Placements().size(), 25u);
 }
 
 // At the smallest client area every control lies inside it and the column
@@ -113,7 +114,7 @@ TEST_F(ComposerTest, MinimumClientSizeKeepsEveryControlInsideAndNoLess) {
     services.ClearLog();
     services.SetClientSize(width, height);
     dlg.LayoutControls();
-    bool inside = services.Placements().size() == 24u;
+    bool inside = services.Placements().size() == 25u;
     for (const Placement& p : services.Placements()) {
       inside = inside && p.rect.left >= 0 && p.rect.top >= 0 && p.rect.right <= width && p.rect.bottom <= height;
     }
@@ -131,16 +132,16 @@ TEST_F(ComposerTest, MinimumClientSizeKeepsEveryControlInsideAndNoLess) {
     EXPECT_FALSE(fits(columnWidth, least.width - 1, least.height));
     EXPECT_FALSE(fits(columnWidth, least.width, least.height - 1));
   }
-  EXPECT_EQ(CComposerDlg::MinimumClientSize(244), (draw::Size{1000, 689}));
+  EXPECT_EQ(CComposerDlg::MinimumClientSize(244), (draw::Size{1000, 729}));
 }
 
 TEST_F(ComposerTest, LaterControlsAreRaisedAboveEarlierOnes) {
   services.SetClientSize(1000, 700);
   dlg.LayoutControls();
   const std::vector<int>& order = services.Screen().StackingOrder();
-  ASSERT_EQ(order.size(), 24u);
+  ASSERT_EQ(order.size(), 25u);
   EXPECT_EQ(order.front(), res::IDC_COMPOSITE_PANE);
-  EXPECT_EQ(order.back(), res::IDC_READOUT);
+  EXPECT_EQ(order.back(), res::IDC_READOUT_WARP);
 }
 
 TEST_F(ComposerTest, FirstSizeNotificationIsOnlyCountedThenTheNextPlaces) {
@@ -153,7 +154,7 @@ TEST_F(ComposerTest, FirstSizeNotificationIsOnlyCountedThenTheNextPlaces) {
   EXPECT_EQ(services.Invalidations()[0], (draw::Rect{0, 0, 1000, 700}));
 
   dlg.OnSize(app::kSizeMaximized, 1000, 700);
-  EXPECT_EQ(services.Placements().size(), 24u);
+  EXPECT_EQ(services.Placements().size(), 25u);
   EXPECT_EQ(dlg.m_firstPaneDirty, 1);
   EXPECT_EQ(dlg.m_secondPaneDirty, 1);
   EXPECT_EQ(dlg.m_compositeDirty, 0);  // no 3D picture yet
@@ -189,7 +190,7 @@ TEST_F(ComposerTest, PaintLaysOutFirstWhenTheClientAreaChanged) {
   services.ClearLog();
   services.SetClientSize(1001, 701);
   dlg.OnPaint();
-  EXPECT_EQ(services.Placements().size(), 24u);
+  EXPECT_EQ(services.Placements().size(), 25u);
   ASSERT_GE(services.Log().size(), 2u);
   EXPECT_EQ(services.Log()[0].kind, Kind::BeginWaitCursor);
   EXPECT_EQ(services.Log()[1].kind, Kind::PlaceControl);

@@ -22,11 +22,12 @@ class LoupeTest : public ComposerTest {
     CreateWith(testsupport::MakePicture(640, 520, testsupport::PatternWord), testsupport::MakePicture(640, 520, OtherWord));
     loupe.Toggle();
   }
-  // The saved 3D picture's word at (x, y), black outside it: what the save
-  // pass leaves in the first layer.
+  // The saved 3D picture's word at (x, y), what the save pass leaves in the
+  // first layer; outside it the pane's face, as the pane shows there.
   std::uint32_t Saved(int x, int y) {
     const draw::Bitmap& whole = *dlg.m_firstLayer.m_hObject;
-    if (x < 0 || y < 0 || x >= whole.Width() || y >= whole.Height()) return 0;
+    if (x < 0 || y < 0 || x >= whole.Width() || y >= whole.Height())
+      return draw::PixelWordOf(services.DialogFaceColor());
     return WordAt(whole, x, y);
   }
   void SavePass() {

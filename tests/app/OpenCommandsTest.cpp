@@ -183,3 +183,20 @@ TEST(LoadPicture, DrawsOverTheBackgroundAndSaysWhyNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's limit on a picture's pixels, which its setting gives: a
+// picture over it is refused before decoding, as an unreadable file is.
+TEST_F(OpenCommandsTest, APictureOverTheWindowsLimitIsNotOpened) {
+  const std::string path = Bmp("limit.bmp", 12, 10);
+  EXPECT_EQ(dlg.MaxPicturePixels(), files::kMaxPicturePixels);
+  dlg.SetMaxPicturePixels(119);
+  EXPECT_FALSE(dlg.OpenPictureFile(1, path));
+  EXPECT_EQ(dlg.m_firstLoaded, 0);
+  dlg.SetMaxPicturePixels(120);
+  EXPECT_TRUE(dlg.OpenPictureFile(1, path));
+  EXPECT_EQ(dlg.m_firstLoaded, 1);
+}
+
+}  // namespace

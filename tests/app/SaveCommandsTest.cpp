@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <tiffio.h>
 
 #include "support/ComposerFixture.h"
@@ -199,6 +201,30 @@ TEST_F(SaveCommandsTest, NothingToSaveOrNowhereToWriteIsSaidInsteadOfPassedOver)
     EXPECT_EQ(Notices(), std::vector<std::string>{Notice(c.error)}) << c.name;
   }
   EXPECT_TRUE(folder.List().empty());
+}
+
+// The notice's text stays the one for every failed write; what the system
+// gave as the cause goes into its details.
+TEST_F(SaveCommandsTest, AFailedWriteGivesItsCauseInTheNoticesDetails) {
+  const std::string kept = folder.Write("kept.png", {'o', 'l', 'd'});
+  ASSERT_EQ(chmod(kept.c_str(), 0444), 0);
+  const struct {
+    std::string path;
+    const char* details;
+  } cases[] = {
+      {folder / "none/out.png", "Bunday papka yo'q."},
+      {kept, "Bu yerga yozish huquqi yo'q."},
+  };
+  for (const auto& c : cases) {
+    services.ClearLog();
+    SaveWhole(true, c.path);
+    EXPECT_EQ(Notices(), std::vector<std::string>{Notice(files::SaveError::kWriteFailed)}) << c.path;
+    std::vector<std::string> details;
+    for (const auto& call : services.Log())
+      if (call.kind == Kind::NoticeDetails) details.push_back(call.text);
+    EXPECT_EQ(details, std::vector<std::string>{c.details});
+  }
+  EXPECT_EQ(folder.List(), std::vector<std::string>{"kept.png"});
 }
 
 TEST_F(SaveCommandsTest, CancellingWritesAndShowsNothing) {

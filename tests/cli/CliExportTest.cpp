@@ -123,7 +123,6 @@ TEST_F(CliExportTest, RefusalsWriteNothing) {
   const std::vector<Case> cases = {
       {{"--export", "stereo", first_, second_, data_ / "o"}, 2, "--export: 'stereo' is not a stereo export"},
       {{"--export", "mpo", "--pane", "10x10", first_, second_, data_ / "o"}, 2, "--export writes the aligned pair"},
-      {{"--report", data_ / "r.csv", first_, second_, data_ / "o.jpg"}, 2, "--report goes with --batch"},
       {{"--batch", data_.path()}, 2, "--batch expected INFOLDER OUTFOLDER"},
       {{"--shift", "100,0", first_, second_, data_ / "o.mpo"}, 1, "cannot write"},
       {{"--shift", "100,0", "--crop-common", first_, second_, data_ / "o.bmp"}, 1, "cannot write"},
@@ -163,8 +162,10 @@ TEST(CliBatchTest, FolderOfPairsIsReportedPairByPair) {
   EXPECT_EQ(out.List(), (std::vector<std::string>{"a_L.jpg", "b.jpg", "report.csv"}));
   const Bytes report = fixtures::ReadAll(out / "report.csv");
   const std::string text(report.begin(), report.end());
-  for (const char* row : {"first,second,status,reason,shift_x,shift_y,angle,depth_percent,zoom,output\r\n",
-                          "a_L.jpg,a_R.jpg,written,,0,0,0.000,,,a_L.jpg\r\n", "b.mpo,,written,,0,0,0.000,,,b.jpg\r\n",
+  for (const char* row : {"first,second,status,reason,shift_x,shift_y,angle,zoom,keystone_v,keystone_h,"
+                          "depth_percent,residual_mean_px,residual_p95_px,output\r\n",
+                          "a_L.jpg,a_R.jpg,written,,0,0,0.000,100.000,0.000,0.000,,,,a_L.jpg\r\n",
+                          "b.mpo,,written,,0,0,0.000,100.000,0.000,0.000,,,,b.jpg\r\n",
                           "c_L.jpg,c_R.jpg,failed,\"cannot read the second picture", "lonely.bmp,,unpaired,",
                           "notes.jpg,,unreadable,"}) {
     EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;

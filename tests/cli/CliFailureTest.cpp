@@ -3,6 +3,8 @@
 // nothing written: an existing OUTPUT keeps its bytes.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,6 +60,9 @@ const UsageCase kUsageCases[] = {
     {"ShiftNotANumber", {"--shift=7,x"}, "--shift: '7,x' is not X,Y"},
     {"ShiftBeyondInt", {"--shift", "2147483648,0"}, "--shift: '2147483648,0'"},
     {"AngleNotFinite", {"--angle", "inf"}, "--angle: 'inf' is not a number of degrees"},
+    {"ZoomOutOfRange", {"--zoom", "300"}, "--zoom: '300' is not a percentage from 50 to 200"},
+    {"KeystoneOneNumber", {"--keystone", "2"}, "--keystone: '2' is not V,H"},
+    {"KeystoneTooLarge", {"--keystone=1,60"}, "--keystone: '1,60'"},
     {"AngleTrailing", {"--angle", "0.5deg"}, "--angle: '0.5deg'"},
     {"BackgroundShort", {"--background", "F0F0F"}, "--background: 'F0F0F' is not a colour RRGGBB"},
     {"BackgroundNotHex", {"--background", "G0F0F0"}, "--background: 'G0F0F0'"},
@@ -111,12 +116,13 @@ TEST_F(CliFailureTest, UnreadablePictureNamesFileAndReason) {
   const std::vector<ReadCase> cases = {
       {"missing", "missing.bmp", {}, "No such file or directory"},
       {"garbage", "garbage.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'},
-       "the picture decoder cannot decode it: it is no JPEG, GIF, icon or bitmap content, it is damaged, or it "
-       "is larger than allowed (at most 65535 pixels a side and 134217728 pixels in all)\n"},
+       "the picture decoder cannot decode it: it is no JPEG, GIF, icon, bitmap, PNG, TIFF or WebP content, it is "
+       "damaged, or it is larger than allowed (at most 65535 pixels a side and 134217728 pixels in all)\n"},
       {"jpeg named bmp", "photo.bmp", fixtures::MakeJpeg(8, 8, [](int, int) { return 0x808080u; }),
        "its name asks for the Windows bitmap reader, but the file does not begin like a bitmap file"},
-      {"png name", "picture.png", fixtures::MakePng(8, 8, [](int, int) { return 0xFF808080u; }),
-       "no reader takes its name: the readers are chosen by .bmp, .ico, .jpg, .jpeg or .gif in it\n"},
+      {"unknown name", "picture.pgm", fixtures::MakePng(8, 8, [](int, int) { return 0xFF808080u; }),
+       "no reader takes its name: the readers are chosen by .bmp, .ico, .jpg, .jpeg, .gif, .png, .tif, .tiff or "
+       ".webp in it\n"},
       {"empty", "empty.gif", {}, "the file is empty"},
   };
   for (const ReadCase& c : cases) {
@@ -155,6 +161,27 @@ TEST_F(CliFailureTest, UnwritableOutputNamesFileAndReason) {
   EXPECT_FALSE(std::filesystem::exists(data_ / ".jpg"));
 }
 
+// A write the system refused says what the system gave as the cause. The
+// file-size limit (ulimit -f) is the program's own, inherited from here.
+TEST_F(CliFailureTest, AFailedWriteNamesItsCause) {
+  const std::string kept = data_.Write("kept.bmp", kOldOutput);
+  std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
+  ExpectFailure({first_, second_, data_ / "none/out.bmp"}, 1, "it could not be written (no such folder)\n");
+  ExpectFailure({first_, second_, kept}, 1, "it could not be written (no permission to write there)\n");
+
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const clitest::CliRun run = RunCli({"--pane", "200x200", first_, second_, data_ / "pane.bmp"});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tavrin-cli: cannot write '" + data_ / "pane.bmp" +
+                         "': it could not be written (the file would pass the file-size limit (ulimit -f))\n");
+  EXPECT_EQ(ListFolder(data_.path()), (std::vector<std::string>{"first.bmp", "kept.bmp", "second.jpg"}));
+}
+
 TEST_F(CliFailureTest, MatrixFileMistakeNamesItsLine) {
   const std::string glasses = data_.Write("glasses.txt", fixtures::Bytes{'1', ' ', '0', '\n', 'x', '\n'});
   ExpectFailure({"--matrix", glasses, first_, second_, data_ / "out.png"}, 2, "--matrix: line 2: 'x' is not a number");
@@ -167,6 +194,14 @@ TEST_F(CliFailureTest, AutoWithoutMatchesWritesNothing) {
   const std::string left = data_.Write("flat-left.bmp", fixtures::MakeBmp24(200, 150, flat));
   const std::string right = data_.Write("flat-right.bmp", fixtures::MakeBmp24(200, 150, flat));
   ExpectFailure({"--auto", left, right, data_ / "out.png"}, 1, "cannot align '" + left + "' and '" + right + "'");
+  // Asked for, the report is written all the same and says why.
+  const clitest::CliRun run = RunCli({"--report", data_ / "report.json", left, right, data_ / "out.png"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("; only the report was written"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(data_ / "out.png"));
+  const fixtures::Bytes bytes = fixtures::ReadAll(data_ / "report.json");
+  const std::string json(bytes.begin(), bytes.end());
+  EXPECT_NE(json.find("\"verdict\": \"refused\",\n  \"refusal\": \"too-few-features\""), std::string::npos) << json;
 }
 
 TEST_F(CliFailureTest, RegionTooLargeToCutWritesNothing) {
@@ -187,8 +222,9 @@ TEST(CliInformationTest, HelpAndVersionGoToStandardOutput) {
         "       tavrin-cli [options] --split sbs|sbs-cross|ou FILE OUTPUT\n"
         "Makes the red/cyan 3D picture of a stereo pair exactly as the Tavrin window\n"
         "saves it: FIRST coloured red, SECOND cyan. The readers follow from the names\n"
-        "(.bmp, .ico, .jpg, .jpeg, .gif); OUTPUT's extension chooses the encoder, and a\n"
-        "name without one gets .jpg, as in the window's save dialog.\n\n"
+        "(.bmp, .ico, .jpg, .jpeg, .gif, .png, .tif, .tiff, .webp); OUTPUT's extension\n"
+        "chooses the encoder, and a name without one gets .jpg, as in the window's save\n"
+        "dialog.\n\n"
         "With two names, both pictures come from STEREOFILE: a multi-picture file of a\n"))
         << help.out;
     EXPECT_EQ(help.err, "");

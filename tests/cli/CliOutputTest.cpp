@@ -239,7 +239,8 @@ TEST_F(CliOutputTest, JpegPairIsReadByTheWindowsLoaders) {
 
 // --auto is the window's "Avtomatik tekislash": the same file, and one
 // line of what was found (here the left view was drawn turned by 1.5
-// degrees and moved 12 pixels up).
+// degrees and moved 12 pixels up). --report without OUTPUT writes the
+// JSON report and nothing else.
 TEST_F(CliOutputTest, AutoAlignsAsTheWindowsButtonAndPrintsWhatItFound) {
   const aligntest::ViewPose askew{1.5, 0.0, -12.0};
   const auto write = [&](const char* name, draw::HBITMAP view) {
@@ -255,13 +256,35 @@ TEST_F(CliOutputTest, AutoAlignsAsTheWindowsButtonAndPrintsWhatItFound) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   std::smatch found;
-  ASSERT_TRUE(std::regex_match(run.out, found,
-                               std::regex(R"(shift -?\d+,(-?\d+) angle (-?\d+(?:\.\d{1,3})?) depth \d+\.\d\d%\n)")))
+  ASSERT_TRUE(std::regex_match(
+      run.out, found,
+      std::regex(R"(shift -?\d+,(-?\d+) angle (-?\d+(?:\.\d{1,3})?) zoom \d+\.\d\d% keystone -?\d+\.\d\d%,-?\d+\.\d\d% )"
+                 R"(depth \d+\.\d\d% residual \d+\.\d\d px p95 \d+\.\d\d px\n)")))
       << run.out;
   EXPECT_NEAR(std::stod(found[2].str()), 1.5, 0.05);
 
   clitest::ComposeInProcess(left, right, data_ / "window/auto.png", {.commands = {IDC_AUTO_ALIGN}});
   EXPECT_TRUE(fixtures::ReadAll(data_ / "cli/auto.png") == fixtures::ReadAll(data_ / "window/auto.png"));
+
+  const std::vector<std::string> before = clitest::ListFolder(data_.path());
+  const clitest::CliRun analysis = RunCli({"--report", data_ / "report.json", left, right});
+  ASSERT_EQ(analysis.status, 0) << analysis.err;
+  EXPECT_EQ(analysis.out, run.out);
+  std::vector<std::string> after = clitest::ListFolder(data_.path());
+  std::erase(after, "report.json");
+  EXPECT_EQ(after, before);
+  const fixtures::Bytes bytes = fixtures::ReadAll(data_ / "report.json");
+  const std::string json(bytes.begin(), bytes.end());
+  for (const char* field :
+       {"\"verdict\": \"aligned\"", "\"shiftX\": ", "\"zoom\": ", "\"keystoneV\": ",
+        "\"keystoneH\": ", "\"depthPercent\": ", "\"nearest\": {\"x\": ", "\"farthest\": {\"x\": ",
+        "\"residual\": {\"mean\": ", "\"p95\": ", "\"topLeft\": {\"mean\": ", "\"bottomRight\": ",
+        "\"matches\": ", "\"inliers\": "}) {
+    EXPECT_NE(json.find(field), std::string::npos) << field << " in " << json;
+  }
+  const std::size_t angle = json.find("\"angle\": ");
+  ASSERT_NE(angle, std::string::npos);
+  EXPECT_NEAR(std::stod(json.substr(angle + 9)), 1.5, 0.05);
 }
 
 }  // namespace

@@ -105,3 +105,29 @@ TEST_F(CliStereoTest, FilesWithoutAPairFailAndWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// PNG, TIFF and WebP files give what the same pixels in bitmap files give,
+// as a pair and split.
+TEST_F(CliStereoTest, PngTiffAndWebpGiveWhatBitmapsGive) {
+  const auto opaque = [](fixtures::PixelFn colour) {
+    return [colour](int x, int y) { return 0xFF000000u | colour(x, y); };
+  };
+  const auto sideBySide = [](int x, int y) { return x < kW ? Gradient(x, y) : Stripes(x - kW, y); };
+  const std::string leftBmp = data_.Write("l.bmp", fixtures::MakeBmp24(kW, kH, Gradient));
+  const std::string rightBmp = data_.Write("r.bmp", fixtures::MakeBmp24(kW, kH, Stripes));
+  const std::string bothBmp = data_.Write("both.bmp", fixtures::MakeBmp24(2 * kW, kH, sideBySide));
+  const Bytes pair = Output({leftBmp, rightBmp}, "bmp-pair.bmp");
+  const Bytes split = Output({"--split", "sbs", bothBmp}, "bmp-split.bmp");
+  ASSERT_FALSE(pair.empty());
+  ASSERT_FALSE(split.empty());
+
+  const std::string leftPng = data_.Write("l.png", fixtures::MakePng(kW, kH, opaque(Gradient)));
+  const std::string rightTif = data_.Write("r.tif", fixtures::MakeTiff(kW, kH, opaque(Stripes)));
+  const std::string bothWebp = data_.Write("both.webp", fixtures::MakeWebp(2 * kW, kH, opaque(sideBySide)));
+  EXPECT_EQ(Output({leftPng, rightTif}, "new-pair.bmp"), pair);
+  EXPECT_EQ(Output({"--split", "sbs", bothWebp}, "new-split.bmp"), split);
+}
+
+}  // namespace

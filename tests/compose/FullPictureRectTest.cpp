@@ -30,6 +30,14 @@ draw::OwnedBitmap Cut(const draw::Bitmap& whole, const draw::Rect& r) {
   return crop;
 }
 
+// The alignment with the first picture also zoomed and put in perspective.
+compose::Alignment Warped(compose::Alignment a, double zoom, double keystoneV, double keystoneH) {
+  a.zoom = zoom;
+  a.keystoneV = keystoneV;
+  a.keystoneH = keystoneH;
+  return a;
+}
+
 TEST(FullPictureRectTest, EqualsTheSavedPictureCutToTheRectangle) {
   compose::Composition composition(0x3355AA);
   composition.SetPicture(compose::Composition::kFirst,
@@ -44,6 +52,11 @@ TEST(FullPictureRectTest, EqualsTheSavedPictureCutToTheRectangle) {
       {5, -3, 0.0, true, false, compose::AnaglyphMode::Dubois},
       {-7, 4, 2.5, false, true, compose::AnaglyphMode::HalfColour},
       {-4, -6, 90.0, true, false, compose::AnaglyphMode::Optimised},
+      // Zoom and keystone: the warp's map rather than the turn's row walk.
+      Warped({3, -2, 0.0, false, false}, 103.0, 0.0, 0.0),
+      Warped({-7, 4, 2.5, true, true}, 98.5, 4.0, -3.0),
+      Warped({0, 0, 0.0, false, false}, 100.0, 0.0, 5.0),
+      Warped({5, 1, -13.7, true, false, compose::AnaglyphMode::Dubois}, 101.2, -2.5, 1.0),
   };
   for (const compose::Alignment& a : alignments) {
     composition.SetAlignment(a);
@@ -61,7 +74,8 @@ TEST(FullPictureRectTest, EqualsTheSavedPictureCutToTheRectangle) {
         {w / 2, 0, w / 2 + 1, h},      // one column
     };
     for (const draw::Rect& r : rects) {
-      SCOPED_TRACE(::testing::Message() << "angle " << a.angle << " shift " << a.shiftX << "," << a.shiftY
+      SCOPED_TRACE(::testing::Message() << "angle " << a.angle << " zoom " << a.zoom << " keystone "
+                                        << a.keystoneV << "/" << a.keystoneH << " shift " << a.shiftX << "," << a.shiftY
                                         << " swap " << a.swap << " grey " << a.gray << " mode "
                                         << static_cast<int>(a.mode) << " rect " << r.left << ","
                                         << r.top << "," << r.right << "," << r.bottom);

@@ -17,13 +17,19 @@ using fixtures::Bytes;
 
 TEST(FormatLists, TextsMadeFromTheTablesAreTheInterfacesOwn) {
   EXPECT_EQ(files::PictureDialogFilter(), "Images (*.bmp, *.gif, *.jpeg, *.jpg)|*.bmp;*.gif;*.jpeg;*.jpg||");
+  // The stereo pair command names every suffix a reader takes.
   EXPECT_EQ(files::StereoPairDialogFilter(),
-            "Images (*.bmp, *.gif, *.jpeg, *.jpg, *.jps, *.mpo)|*.bmp;*.gif;*.jpeg;*.jpg;*.jps;*.mpo||");
+            "Images (*.bmp, *.gif, *.ico, *.jpeg, *.jpg, *.jps, *.mpo, *.png, *.tif, *.tiff, *.webp)|"
+            "*.bmp;*.gif;*.ico;*.jpeg;*.jpg;*.jps;*.mpo;*.png;*.tif;*.tiff;*.webp||");
   EXPECT_STREQ(files::SaveErrorText(files::SaveError::kNoEncoder),
                "Surat saqlanmadi: bu kengaytmali faylni yozib bo'lmaydi. "
                "Nomni .jpg, .bmp, .gif, .png yoki .tif bilan tugating.");
   EXPECT_EQ(files::ListInWords(files::ReadableSuffixes(), " or "), ".bmp, .ico, .jpg, .jpeg or .gif");
   EXPECT_EQ(files::ListInWords(files::ReadableContentNames(), " or "), "JPEG, GIF, icon or bitmap");
+  EXPECT_EQ(files::ListInWords(files::ReadableSuffixes(files::ReaderScope::kEveryReader), " or "),
+            ".bmp, .ico, .jpg, .jpeg, .gif, .png, .tif, .tiff or .webp");
+  EXPECT_EQ(files::ListInWords(files::ReadableContentNames(files::ReaderScope::kEveryReader), " or "),
+            "JPEG, GIF, icon, bitmap, PNG, TIFF or WebP");
   EXPECT_EQ(files::ListInWords(files::EncoderExtensions(), ", "),
             ".bmp, .dib, .rle, .jpg, .jpeg, .jpe, .jfif, .gif, .tif, .tiff, .png");
 }
@@ -58,6 +64,9 @@ TEST(PictureReaders, EachSnifferRecognisesItsOwnContentOnly) {
       {files::pkJps, fixtures::WithJpsDescriptor(fixtures::MakeJpeg(16, 8, colour),
                                                  fixtures::JpsDescriptor(fixtures::kJpsStereo,
                                                                          fixtures::kJpsSideBySide, 0))},
+      {files::pkPng, fixtures::MakePng(2, 2, [](int, int) { return 0xFF000000u; })},
+      {files::pkTiff, fixtures::MakeTiff(2, 2, colour, fixtures::TiffOptions{8, false, false, 1, 0, 2, true})},
+      {files::pkWebp, fixtures::MakeWebp(2, 2, [](int, int) { return 0xFF000000u; })},
   };
   const auto isStereo = [](files::PictureKind kind) { return kind == files::pkMpo || kind == files::pkJps; };
   ASSERT_EQ(files::PictureReaders().size(), std::size(samples)) << "a new row needs its sample here";
@@ -68,14 +77,14 @@ TEST(PictureReaders, EachSnifferRecognisesItsOwnContentOnly) {
                 reader.kind == sample.kind || (reader.kind == files::pkJpeg && isStereo(sample.kind)))
           << reader.contentName << " sniffer on sample of kind " << sample.kind;
       if (reader.kind == sample.kind) {
-        EXPECT_EQ(files::ReaderForContent(bytes), &reader);
+        EXPECT_EQ(files::ReaderForContent(bytes, files::ReaderScope::kEveryReader), &reader);
+        EXPECT_EQ(files::ReaderForContent(bytes), reader.forOpenCommands ? &reader : nullptr);
         EXPECT_NE(reader.decode(bytes), nullptr) << reader.contentName;
       }
     }
   }
-  const Bytes png = fixtures::MakePng(2, 2, [](int, int) { return 0xFF000000u; });
-  EXPECT_EQ(files::ReaderForContent(files::ByteSpan(png.data(), png.size())), nullptr);
   EXPECT_EQ(files::ReaderForContent(files::ByteSpan()), nullptr);
+  EXPECT_EQ(files::ReaderForContent(files::ByteSpan(), files::ReaderScope::kEveryReader), nullptr);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "support/PictureFixtures.h"
 #include "support/TempFolder.h"
@@ -168,6 +172,74 @@ TEST_F(PictureWriterTest, AFullDiskLeavesTheOldFileIntact) {
   EXPECT_EQ(result.error, SaveError::kWriteFailed);
   EXPECT_EQ(fixtures::ReadAll(path), kOld);
   EXPECT_EQ(folder.List(), std::vector<std::string>{"out.bmp"});
+}
+
+// A failed write names what the system gave as its cause. The full and the
+// read-only file system are small tmpfs mounts, made in a child process
+// with a mount namespace of its own where the tests may (as root); the
+// child's exit status is the cause it saw.
+int CauseInSmallMount(const std::string& mountPoint, unsigned long flags, draw::HBITMAP picture) {
+  if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("tavrin-test", mountPoint.c_str(), "tmpfs", flags, "size=16k") != 0) {
+    return 100;
+  }
+  const files::SaveResult result = files::WritePictureFile(picture, mountPoint + "/out.bmp");
+  const bool nothingLeft = std::filesystem::is_empty(mountPoint);
+  return nothingLeft ? static_cast<int>(result.cause) : 101;
+}
+
+files::WriteFailure CauseInChild(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return static_cast<files::WriteFailure>(WIFEXITED(status) ? WEXITSTATUS(status) : 102);
+}
+
+TEST_F(PictureWriterTest, AFailedWriteNamesItsCause) {
+  using files::WriteFailure;
+  // Noise, so that every format's file passes the small limits: 60 KB as a
+  // bitmap file.
+  draw::HBITMAP large = draw::CreateBitmap(200, 100);
+  std::uint32_t* p = large->MutablePixels();
+  for (int i = 0; i < 200 * 100; ++i) p[i] = static_cast<std::uint32_t>(i * 2654435761u) >> 8;
+  ASSERT_EQ(mkdir((folder / "mnt").c_str(), 0755), 0);
+  const std::string kept = folder.Write("kept.bmp", kOld);
+  ASSERT_EQ(chmod(kept.c_str(), 0444), 0);
+
+  EXPECT_EQ(files::WritePictureFile(picture, folder / "nowhere/out.png").cause, WriteFailure::kNoFolder);
+  EXPECT_EQ(files::WritePictureFile(picture, folder / "kept.bmp/out.png").cause, WriteFailure::kNoFolder);
+  EXPECT_EQ(files::WritePictureFile(picture, kept).cause, WriteFailure::kNoPermission);
+  EXPECT_EQ(files::WritePictureFile(picture, folder / "out.bmp").cause, WriteFailure::kNone);
+
+  // Each encoder's failed write keeps the system's error for the caller.
+  for (const char* name : {"out.bmp", "out.jpg", "out.gif", "out.tif", "out.png"}) {
+    const WriteFailure cause = CauseInChild([&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit small {512, 512};
+      if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 100;
+      return static_cast<int>(files::WritePictureFile(large, folder / name).cause);
+    });
+    EXPECT_EQ(cause, WriteFailure::kFileSizeLimit) << name;
+  }
+  EXPECT_EQ(folder.List(), (std::vector<std::string>{"kept.bmp", "mnt", "out.bmp"}));
+
+  const struct {
+    const char* name;
+    unsigned long flags;
+    WriteFailure cause;
+  } mounts[] = {
+      {"a full disk", 0, WriteFailure::kNoSpace},
+      {"a read-only file system", MS_RDONLY, WriteFailure::kReadOnly},
+  };
+  for (const auto& m : mounts) {
+    const WriteFailure cause = CauseInChild([&] { return CauseInSmallMount(folder / "mnt", m.flags, large); });
+    if (static_cast<int>(cause) == 100) {
+      GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    EXPECT_EQ(cause, m.cause) << m.name;
+  }
+  draw::DeleteBitmap(large);
 }
 
 }  // namespace

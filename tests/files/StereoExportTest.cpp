@@ -382,13 +382,13 @@ TEST_F(StereoExportTest, AFileWithoutAPairSaysWhy) {
       {"entries in a loop", "a.mpo",
        MakeMpo({{jpeg, kMpBaselinePrimary}, {jpeg, kMpDisparity}},
                {true, [](std::vector<MpoEntry>& e) { e[0].depends[0] = 1; }}),
-       files::StereoRefusal::kBadIndex, files::MpoRefusal::kDependencyLoop},
+       files::StereoRefusal::kBadIndex, files::MpoRefusal::kLoop},
       {"marked flat", "a.jps", WithJpsDescriptor(MakeJpeg(48, 16, LeftScene), JpsDescriptor(kJpsMono, 0, 0)),
        files::StereoRefusal::kMarkedFlat, files::MpoRefusal::kNone},
       {"interleaved rows", "a.jps",
        WithJpsDescriptor(MakeJpeg(48, 16, LeftScene), JpsDescriptor(kJpsStereo, kJpsInterleaved, 0)),
-       files::StereoRefusal::kUnsupportedLayout, files::MpoRefusal::kNone},
-      {"odd halves", "a.jps", MakeJpeg(47, 16, LeftScene), files::StereoRefusal::kOddHalves,
+       files::StereoRefusal::kBadDescriptor, files::MpoRefusal::kNone},
+      {"odd halves", "a.jps", MakeJpeg(47, 16, LeftScene), files::StereoRefusal::kUnevenHalves,
        files::MpoRefusal::kNone},
   };
   for (const auto& c : cases) {

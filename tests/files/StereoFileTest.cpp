@@ -240,6 +240,11 @@ TEST_F(StereoFileTest, JpsLayoutComesFromItsDescriptorOrIsCrossEyedSideBySide) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->Width(), c.viewWidth);
     EXPECT_EQ(second->Height(), c.viewHeight);
+    // Known before decoding, for the memory a job needs.
+    const std::optional<files::StereoViewSizes> declared = files::DeclaredStereoViews(Span(file), c.name);
+    ASSERT_TRUE(declared.has_value());
+    EXPECT_EQ(declared->first.width, c.viewWidth);
+    EXPECT_EQ(declared->second.height, c.viewHeight);
     // Away from the seam, where the compression blurs the two colours.
     for (const auto& [x, y] : {std::pair{2, 2}, std::pair{c.viewWidth - 3, c.viewHeight - 3}}) {
       EXPECT_TRUE(Near(first->Row(y)[x], kRed)) << std::hex << first->Row(y)[x];

@@ -22,9 +22,11 @@ expected=(
   "icons/hicolor/48x48/apps/$id.png"
   "icons/hicolor/128x128/apps/$id.png"
   "icons/hicolor/256x256/apps/$id.png"
-  "man/man1/tavrin.1"
-  "man/man1/tavrin-cli.1"
+  "man/man1/tavrin.1.gz"
+  "man/man1/tavrin-cli.1.gz"
   "tavrin/tavrin-help.html"
+  "doc/tavrin/copyright"
+  "doc/tavrin/changelog.Debian.gz"
 )
 for file in "${expected[@]}"; do
   if [ ! -s "$share/$file" ]; then echo "missing: share/$file"; failed=1; fi
@@ -51,8 +53,17 @@ done
 for type in image/x-mpo image/x-jps; do
   grep -qxF "$type image/jpeg" "$share/mime/subclasses" || { echo "$type is no image/jpeg"; failed=1; }
 done
-for page in tavrin.1 tavrin-cli.1; do
-  warnings=$(groff -man -ww -z "$share/man/man1/$page" 2>&1)
+for page in tavrin.1.gz tavrin-cli.1.gz; do
+  warnings=$(zcat "$share/man/man1/$page" | groff -man -ww -z 2>&1)
   if [ -n "$warnings" ]; then echo "$page: $warnings"; failed=1; fi
 done
+# The licence: the metadata's SPDX id, and the copyright file in Debian's
+# machine-readable form pointing at the system's copy of the GPL.
+grep -q "<project_license>GPL-3.0-or-later</project_license>" "$share/metainfo/$id.metainfo.xml" ||
+  { echo "metainfo does not name GPL-3.0-or-later"; failed=1; }
+head -1 "$share/doc/tavrin/copyright" |
+  grep -qxF "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+  { echo "copyright is not machine-readable"; failed=1; }
+grep -qF "/usr/share/common-licenses/GPL-3" "$share/doc/tavrin/copyright" ||
+  { echo "copyright does not point at the GPL"; failed=1; }
 exit $failed

@@ -102,6 +102,7 @@ class ComposerWindowTest : public QObject {
     QCOMPARE(w.Control(res::IDC_AUTO_ALIGN)->geometry(), QRect(754, 617, 244, 20));
     QCOMPARE(w.Control(res::IDC_AUTO_ALIGN_REPORT)->geometry(), QRect(754, 641, 244, 28));
     QCOMPARE(w.Control(res::IDC_READOUT)->geometry(), QRect(754, 675, 244, 20));
+    QCOMPARE(w.Control(res::IDC_READOUT_WARP)->geometry(), QRect(754, 695, 244, 20));
 
     // Every control: its kind, its text, where it was placed, in template
     // order, which is also the tab order.
@@ -144,19 +145,24 @@ class ComposerWindowTest : public QObject {
       for (QAction* item : top->menu()->actions()) items.append(item->text());
       if (top->text() == "&Ma'lumot")
         QCOMPARE(items, (QStringList{"Ochish Birinchi rasmni\tCtrl+O", "Ochish Ikkinchi rasmni",
-                                     "Ochish stereo juftlikni\tCtrl+Shift+O", "Yaratish 3D suratni",
+                                     "Ochish stereo juftlikni\tCtrl+Shift+O", "Oxirgi juftliklar",
+                                     "Yaratish 3D suratni",
                                      "Avtomatik tekislash\tCtrl+T", "Saqlash 3D suratni\tCtrl+S",
                                      "Umumiy qismini saqlash", "Eksport stereo juftlik...\tCtrl+E", "C&hiqish"}));
       else if (top->text() == "&Tahrir")
         QCOMPARE(items, (QStringList{"Bekor qilish\tCtrl+Z", "Qaytarish\tCtrl+Shift+Z"}));
       else if (top->text() == "Anaglif")
         QCOMPARE(items, (QStringList{"Rangli", "Yarim rangli", "Optimallashtirilgan", "Dubois"}));
+      else if (top->text() == "Tekislash")
+        QCOMPARE(items, (QStringList{"Kattalashtirish 0,1%\t=", "Kichraytirish 0,1%\t-", "Tepasi kengroq 0,1%\tPgUp",
+                                     "Tepasi torroq 0,1%\tPgDown", "O'ng tomoni balandroq 0,1%\tEnd",
+                                     "O'ng tomoni pastroq 0,1%\tHome"}));
       else if (top->text() == "&Ko'rinish")
-        QCOMPARE(items, (QStringList{"Lupa\tZ"}));
+        QCOMPARE(items, (QStringList{"Lupa\tZ", "Chuqurlik nuqtalari"}));
       else
         QCOMPARE(items, (QStringList{"Ochish Yor&dam\tF1", "&Haqida..."}));
     }
-    QCOMPARE(menus, (QStringList{"&Ma'lumot", "Anaglif", "&Tahrir", "&Ko'rinish", "&Yordam"}));
+    QCOMPARE(menus, (QStringList{"&Ma'lumot", "Anaglif", "&Tahrir", "Tekislash", "&Ko'rinish", "&Yordam"}));
   }
 
   // The colour modes are one choice, "Rangli" at start; choosing one, or
@@ -557,13 +563,20 @@ class ComposerWindowTest : public QObject {
       c.m_placementDirty = c.m_layersDirty = c.m_compositeDirty = 1;
       c.InvalidatePane(res::IDC_COMPOSITE_PANE);
       QCOMPARE(w.Loupe().Zoom(), zoom);
+      QCOMPARE(w.LoupeView().ZoomText(), QString("%1:1").arg(zoom));
       QCOMPARE(shownImage.size(), QSize(app::Loupe::kSide, app::Loupe::kSide));
+      // Whole on the screen, framed, beside the pointer and not over it.
+      const QRect loupe = w.LoupeView().geometry();
+      QVERIFY(w.screen()->availableGeometry().contains(loupe));
+      QCOMPARE(loupe.size(), QSize(app::Loupe::kSide + 2, app::Loupe::kSide + 2));
+      QVERIFY(!loupe.contains(w.Client().mapToGlobal(at)));
       const int half = app::Loupe::kSide / zoom / 2;
       for (int y = 0; y < app::Loupe::kSide; ++y) {
         for (int x = 0; x < app::Loupe::kSide; ++x) {
           const int px = centre.x - half + x / zoom, py = centre.y - half + y / zoom;
           const bool inside = px >= 0 && py >= 0 && px < whole.Width() && py < whole.Height();
-          const QRgb want = inside ? whole.Row(py)[px] & 0xFFFFFFu : 0u;
+          // Beyond the picture, the pane's face.
+          const QRgb want = inside ? whole.Row(py)[px] & 0xFFFFFFu : draw::PixelWordOf(draw::kDialogFaceColor);
           if ((shownImage.pixel(x, y) & 0xFFFFFFu) != want) QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
         }
       }

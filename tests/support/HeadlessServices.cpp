@@ -161,6 +161,12 @@ void HeadlessServices::ShowNotice(const std::string& caption, const std::string&
   Record(CallKind::Notice, 0, {}, 0, caption + "\n" + text);
 }
 
+void HeadlessServices::ShowNoticeWithDetails(const std::string& caption, const std::string& text,
+                                             const std::string& details) {
+  ShowNotice(caption, text);
+  Record(CallKind::NoticeDetails, 0, {}, 0, details);
+}
+
 void HeadlessServices::OpenHelp() {
   helpOpen_ = true;
   Record(CallKind::OpenHelp);
@@ -212,6 +218,7 @@ const char* CallKindName(HeadlessServices::CallKind kind) {
     case K::CloseHelp: return "CloseHelp";
     case K::SetControlText: return "SetControlText";
     case K::SetCheck: return "SetCheck";
+    case K::NoticeDetails: return "NoticeDetails";
   }
   return "?";
 }

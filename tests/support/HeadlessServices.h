@@ -35,6 +35,7 @@ class HeadlessServices : public WindowServices {
     CloseHelp,
     SetControlText,      // id; text
     SetCheck,            // id; value: 1 ticked, 0 not
+    NoticeDetails,       // text: the details shown with the notice recorded just before
   };
 
   struct Call {
@@ -124,6 +125,8 @@ class HeadlessServices : public WindowServices {
   bool RunFilesDialog(const FileDialogRequest& request, std::vector<std::string>& paths) override;
   int RunModal(dialogs::CModalDialog& dialog) override;
   void ShowNotice(const std::string& caption, const std::string& text) override;
+  void ShowNoticeWithDetails(const std::string& caption, const std::string& text,
+                             const std::string& details) override;
   void OpenHelp() override;
   void CloseHelp() override;
 

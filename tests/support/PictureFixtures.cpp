@@ -1,5 +1,6 @@
 #include "support/PictureFixtures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <tiffio.h>
+#include <webp/encode.h>
 
 namespace fixtures {
 
@@ -283,6 +286,222 @@ Bytes MakePng(int width, int height, const PixelFn& argb) {
   return out;
 }
 
+namespace {
+
+// The samples of one pixel in a PNG layout, most significant byte first.
+void PutPngSamples(std::vector<png_byte>& row, std::size_t& at, std::uint32_t argb, PngLayout layout, int x) {
+  const std::uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+  const auto put8 = [&](std::uint32_t v) { row[at++] = static_cast<png_byte>(v); };
+  const auto put16 = [&](std::uint32_t v) {
+    row[at++] = static_cast<png_byte>(v);
+    row[at++] = static_cast<png_byte>(x * 37 + v);  // a low byte that varies
+  };
+  switch (layout) {
+    case PngLayout::kRgba8: put8(r), put8(g), put8(b), put8(a); break;
+    case PngLayout::kRgb8: put8(r), put8(g), put8(b); break;
+    case PngLayout::kRgb16: put16(r), put16(g), put16(b); break;
+    case PngLayout::kRgba16: put16(r), put16(g), put16(b), put16(a); break;
+    case PngLayout::kGrey8: put8(g); break;
+    case PngLayout::kGreyAlpha8: put8(g), put8(a); break;
+    case PngLayout::kGrey16: put16(g); break;
+    case PngLayout::kPalette: break;
+  }
+}
+
+}  // namespace
+
+Bytes MakePng(int width, int height, const PixelFn& argb, PngLayout layout, bool interlaced) {
+  struct Shape {
+    int colorType, depth, bytesPerPixel;
+  };
+  static const std::map<PngLayout, Shape> kShapes = {
+      {PngLayout::kRgba8, {PNG_COLOR_TYPE_RGB_ALPHA, 8, 4}}, {PngLayout::kRgb8, {PNG_COLOR_TYPE_RGB, 8, 3}},
+      {PngLayout::kRgb16, {PNG_COLOR_TYPE_RGB, 16, 6}},      {PngLayout::kRgba16, {PNG_COLOR_TYPE_RGB_ALPHA, 16, 8}},
+      {PngLayout::kGrey8, {PNG_COLOR_TYPE_GRAY, 8, 1}},      {PngLayout::kGreyAlpha8, {PNG_COLOR_TYPE_GRAY_ALPHA, 8, 2}},
+      {PngLayout::kGrey16, {PNG_COLOR_TYPE_GRAY, 16, 2}},    {PngLayout::kPalette, {PNG_COLOR_TYPE_PALETTE, 8, 1}},
+  };
+  const Shape shape = kShapes.at(layout);
+  std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(height),
+                                          std::vector<png_byte>(static_cast<std::size_t>(width) * shape.bytesPerPixel));
+  std::map<std::uint32_t, int> paletteIndex;
+  for (int y = 0; y < height; ++y) {
+    std::size_t at = 0;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = argb(x, y);
+      if (layout == PngLayout::kPalette) {
+        const auto [entry, added] = paletteIndex.emplace(c, static_cast<int>(paletteIndex.size()));
+        if (entry->second > 255) throw std::runtime_error("more than 256 colours for a palette");
+        rows[y][at++] = static_cast<png_byte>(entry->second);
+      } else {
+        PutPngSamples(rows[y], at, c, layout, x);
+      }
+    }
+  }
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, PngWriteToBytes, PngFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), shape.depth,
+               shape.colorType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (layout == PngLayout::kPalette) {
+    std::vector<png_color> colours(paletteIndex.size());
+    std::vector<png_byte> alphas(paletteIndex.size());
+    for (const auto& [c, i] : paletteIndex) {
+      colours[i] = {static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)};
+      alphas[i] = static_cast<png_byte>(c >> 24);
+    }
+    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+    png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
+  }
+  png_write_info(png, info);
+  std::vector<png_bytep> pointers;
+  for (auto& row : rows) pointers.push_back(row.data());
+  png_write_image(png, pointers.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// ------------------------------------------------------------------- TIFF
+
+namespace {
+
+// A growing file in memory for libtiff's writer, which also seeks and
+// reads back what it wrote.
+struct TiffMemory {
+  Bytes bytes;
+  toff_t at = 0;
+};
+TiffMemory& MemoryOf(thandle_t h) { return *static_cast<TiffMemory*>(h); }
+tmsize_t TiffRead(thandle_t h, void* out, tmsize_t n) {
+  TiffMemory& m = MemoryOf(h);
+  const std::size_t left = m.at < m.bytes.size() ? m.bytes.size() - m.at : 0;
+  const std::size_t count = std::min(static_cast<std::size_t>(n), left);
+  std::memcpy(out, m.bytes.data() + m.at, count);
+  m.at += count;
+  return static_cast<tmsize_t>(count);
+}
+tmsize_t TiffWrite(thandle_t h, void* in, tmsize_t n) {
+  TiffMemory& m = MemoryOf(h);
+  if (m.bytes.size() < m.at + n) m.bytes.resize(m.at + n);
+  std::memcpy(m.bytes.data() + m.at, in, static_cast<std::size_t>(n));
+  m.at += n;
+  return n;
+}
+toff_t TiffSeek(thandle_t h, toff_t offset, int whence) {
+  TiffMemory& m = MemoryOf(h);
+  m.at = (whence == SEEK_CUR ? m.at : whence == SEEK_END ? m.bytes.size() : 0) + offset;
+  return m.at;
+}
+int TiffClose(thandle_t) { return 0; }
+toff_t TiffSize(thandle_t h) { return MemoryOf(h).bytes.size(); }
+int TiffMap(thandle_t, void**, toff_t*) { return 0; }
+void TiffUnmap(thandle_t, void*, toff_t) {}
+
+}  // namespace
+
+Bytes MakeTiff(int width, int height, const PixelFn& argb, const TiffOptions& o) {
+  TiffMemory memory;
+  TIFF* tiff = TIFFClientOpen("fixture", o.bigEndian ? "wb" : "wl", &memory, TiffRead, TiffWrite, TiffSeek, TiffClose,
+                              TiffSize, TiffMap, TiffUnmap);
+  if (tiff == nullptr) throw std::runtime_error("libtiff cannot open a file in memory");
+  const int samples = (o.grey ? 1 : 3) + (o.alpha ? 1 : 0);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, o.bitsPerSample);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, o.compression);
+  const bool jpeg = o.compression == COMPRESSION_JPEG;
+  // JPEG in TIFF stores colour as YCbCr; libtiff converts on the way in.
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+               o.grey ? PHOTOMETRIC_MINISBLACK : jpeg ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB);
+  if (jpeg) {
+    TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 95);
+    if (!o.grey) TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+  }
+  if (o.alpha) {
+    const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
+  }
+  if (o.tileSide > 0) {
+    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, o.tileSide);
+    TIFFSetField(tiff, TIFFTAG_TILELENGTH, o.tileSide);
+  } else {
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, o.rowsPerStrip);
+  }
+  const int bytesPerSample = o.bitsPerSample / 8;
+  const std::size_t pixelBytes = static_cast<std::size_t>(samples) * bytesPerSample;
+  // The whole picture in the file's sample layout, native byte order.
+  Bytes picture(static_cast<std::size_t>(width) * height * pixelBytes);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = argb(x, y);
+      std::vector<std::uint32_t> values;
+      if (o.grey) values.push_back((c >> 8) & 0xFF);
+      else values.insert(values.end(), {(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF});
+      if (o.alpha) values.push_back(c >> 24);
+      std::uint8_t* p = picture.data() + (static_cast<std::size_t>(y) * width + x) * pixelBytes;
+      for (std::uint32_t v : values) {
+        if (bytesPerSample == 1) {
+          *p++ = static_cast<std::uint8_t>(v);
+        } else {
+          const std::uint16_t wide = static_cast<std::uint16_t>(v * 257);
+          std::memcpy(p, &wide, 2);
+          p += 2;
+        }
+      }
+    }
+  }
+  bool ok = true;
+  if (o.tileSide > 0) {
+    Bytes tile(static_cast<std::size_t>(o.tileSide) * o.tileSide * pixelBytes);
+    for (int ty = 0; ty < height; ty += o.tileSide) {
+      for (int tx = 0; tx < width; tx += o.tileSide) {
+        std::fill(tile.begin(), tile.end(), 0);
+        for (int y = ty; y < std::min(height, ty + o.tileSide); ++y) {
+          const std::size_t n = static_cast<std::size_t>(std::min(width, tx + o.tileSide) - tx) * pixelBytes;
+          std::memcpy(tile.data() + static_cast<std::size_t>(y - ty) * o.tileSide * pixelBytes,
+                      picture.data() + (static_cast<std::size_t>(y) * width + tx) * pixelBytes, n);
+        }
+        ok = ok && TIFFWriteTile(tiff, tile.data(), static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty), 0, 0) >= 0;
+      }
+    }
+  } else {
+    for (int y = 0; y < height; ++y) {
+      ok = ok && TIFFWriteScanline(tiff, picture.data() + static_cast<std::size_t>(y) * width * pixelBytes,
+                                   static_cast<std::uint32_t>(y), 0) == 1;
+    }
+  }
+  TIFFClose(tiff);
+  if (!ok) throw std::runtime_error("libtiff cannot write the fixture");
+  return memory.bytes;
+}
+
+// ------------------------------------------------------------------- WebP
+
+Bytes MakeWebp(int width, int height, const PixelFn& argb, bool lossless) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = argb(x, y);
+      std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+      p[0] = static_cast<std::uint8_t>(c >> 16);
+      p[1] = static_cast<std::uint8_t>(c >> 8);
+      p[2] = static_cast<std::uint8_t>(c);
+      p[3] = static_cast<std::uint8_t>(c >> 24);
+    }
+  }
+  std::uint8_t* encoded = nullptr;
+  const std::size_t size = lossless ? WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &encoded)
+                                    : WebPEncodeRGBA(rgba.data(), width, height, width * 4, 90.0f, &encoded);
+  if (size == 0) throw std::runtime_error("libwebp cannot encode the fixture");
+  Bytes out(encoded, encoded + size);
+  WebPFree(encoded);
+  return out;
+}
+
 // ------------------------------------------------------------------ icons
 
 namespace {
@@ -467,6 +686,17 @@ std::vector<std::pair<std::string, Bytes>> SampleFiles() {
     const Bytes small = MakeIconBitmap8(4, 4, gradient, [](int x, int y) { return x == y; });
     out.emplace_back("mixed.ico", MakeIcon({{small, 4, 4}, {MakeIconBitmap32(6, 6, argb), 6, 6}}));
     out.emplace_back("png.ico", MakeIcon({{MakePng(5, 3, argb), 5, 3}}));
+    out.emplace_back("alpha.png", MakePng(7, 5, argb));
+    out.emplace_back("rgb16-interlaced.png", MakePng(9, 9, gradient, PngLayout::kRgb16, true));
+    out.emplace_back("palette.png", MakePng(6, 4, [](int x, int y) { return 0x80000000u * (x & 1) | (x + y) * 0x111111u; },
+                                            PngLayout::kPalette));
+    out.emplace_back("grey-alpha.png", MakePng(5, 5, argb, PngLayout::kGreyAlpha8));
+    out.emplace_back("lzw-strips.tif", MakeTiff(13, 7, gradient, TiffOptions{8, false, false, 5, 0, 3, false}));
+    out.emplace_back("deflate-tiles-alpha.tif", MakeTiff(20, 18, argb, TiffOptions{8, true, false, 8, 16, 3, true}));
+    out.emplace_back("rgb16.tif", MakeTiff(6, 4, gradient, TiffOptions{16, false, false, 1, 0, 2, false}));
+    out.emplace_back("jpeg.tif", MakeTiff(16, 16, gradient, TiffOptions{8, false, false, 7, 0, 16, false}));
+    out.emplace_back("lossless.webp", MakeWebp(7, 5, argb));
+    out.emplace_back("lossy.webp", MakeWebp(16, 9, gradient, false));
   }
   return out;
 }

@@ -61,6 +61,28 @@ Bytes MakeGif(int screenWidth, int screenHeight, const std::vector<std::uint32_t
 
 // ---- PNG (libpng), straight RGBA given as 0xAARRGGBB ----
 Bytes MakePng(int width, int height, const PixelFn& argb);
+// The same picture in another of PNG's layouts. Grey layouts store the
+// green channel; 16-bit layouts store each 8-bit value v as v*256 plus a
+// low byte that varies, so a reader that drops or swaps bytes shows; the
+// palette holds each distinct colour once, alpha in its tRNS chunk (at
+// most 256 colours).
+enum class PngLayout { kRgba8, kRgb8, kRgb16, kRgba16, kGrey8, kGreyAlpha8, kGrey16, kPalette };
+Bytes MakePng(int width, int height, const PixelFn& argb, PngLayout layout, bool interlaced = false);
+
+// ---- TIFF (libtiff), straight RGBA given as 0xAARRGGBB ----
+struct TiffOptions {
+  int bitsPerSample = 8;  // 8 or 16 (16: each value v as v*257)
+  bool alpha = false;     // a fourth, unassociated alpha sample
+  bool grey = false;      // one sample, the green channel
+  int compression = 1;    // libtiff's COMPRESSION_ number: 1 none, 5 LZW, 8 Deflate, 7 JPEG
+  int tileSide = 0;       // 0: strips; else square tiles of this side (a multiple of 16)
+  int rowsPerStrip = 3;
+  bool bigEndian = false;
+};
+Bytes MakeTiff(int width, int height, const PixelFn& argb, const TiffOptions& options = {});
+
+// ---- WebP (libwebp), straight RGBA given as 0xAARRGGBB ----
+Bytes MakeWebp(int width, int height, const PixelFn& argb, bool lossless = true);
 
 // ---- Icons ----
 // A bitmap icon image: 32-bit with alpha (argb), or 8-bit with a palette

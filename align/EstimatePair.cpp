@@ -1,0 +1,56 @@
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "align/DenseParallax.h"
+#include "align/FeatureMatching.h"
+#include "align/PairEstimate.h"
+
+namespace align {
+namespace {
+
+// How far, in pixels of the reduced working copy, a match may lie from the
+// fitted row and still agree: feature positions from the coarser levels of
+// the detector's pyramid are good to about a pixel.
+constexpr double kWorkingThreshold = 1.5;
+
+}  // namespace
+
+PairEstimate EstimatePair(const draw::Bitmap& first, const draw::Bitmap& second, bool swapped) {
+  PairEstimate estimate;
+  if (first.PixelCount() == 0 || second.PixelCount() == 0) {
+    estimate.refusal = PairRefusal::MissingPicture;
+    return estimate;
+  }
+  try {
+    const FeatureMatching found = MatchFeatures(first, second);
+    if (std::min(found.firstFeatures, found.secondFeatures) < static_cast<int>(kMinMatches)) {
+      estimate.refusal = PairRefusal::TooFewFeatures;
+      return estimate;
+    }
+    const int longSide = std::max({first.Width(), first.Height(), second.Width(), second.Height()});
+    const double threshold = kWorkingThreshold * WorkingDivisor(longSide);
+    const PictureSize size{first.Width(), first.Height()};
+    estimate = PairFromMatches(found.matches, size, swapped, threshold);
+    if (!estimate.Aligned()) return estimate;
+
+    const std::optional<DenseEnds> dense =
+        MeasureDenseParallax(first, second, estimate.warp, estimate.shiftY, swapped, estimate.farthest.parallax,
+                             estimate.nearest.parallax);
+    if (!dense) return estimate;
+    estimate.denseDepth = true;
+    estimate.nearest = dense->nearest;
+    estimate.farthest = dense->farthest;
+    // The nearest point on the window, never in front of it.
+    estimate.shiftX = swapped ? static_cast<int>(std::ceil(estimate.nearest.parallax))
+                              : static_cast<int>(std::floor(estimate.nearest.parallax));
+    estimate.depthPercent = std::fabs(estimate.nearest.parallax - estimate.farthest.parallax) * 100.0 /
+                            imaging::WarpedSize(estimate.warp, size.width, size.height).first;
+  } catch (const std::exception&) {
+    // OpenCV reports memory it cannot have with its own exception.
+    estimate.refusal = PairRefusal::NoMemory;
+  }
+  return estimate;
+}
+
+}  // namespace align

@@ -1,0 +1,83 @@
+#include "imaging/Warp.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "imaging/RotateFilter.h"
+#include "imaging/Truncate.h"
+
+namespace imaging {
+namespace {
+
+// The perspective coefficient that makes the edge at +half `ratio` times
+// the edge at -half: 1 / (1 + c*half) = ratio / (1 - c*half).
+double Coefficient(double percent, int side) {
+  if (side <= 0) return 0.0;
+  const double ratio = 1.0 + percent / 100.0;
+  return (2.0 / side) * (ratio - 1.0) / (ratio + 1.0);
+}
+
+// The angle as the turn takes it (brought into [0, 360)).
+double Radians(double angle) { return CRotateFilter(angle, 0).m_radians; }
+
+}  // namespace
+
+double KeystoneXCoefficient(double keystoneH, int width) { return -Coefficient(keystoneH, width); }
+double KeystoneYCoefficient(double keystoneV, int height) { return Coefficient(keystoneV, height); }
+
+bool WarpedOffset(const Warp& warp, int width, int height, Offset from, Offset& to) {
+  const double g = KeystoneXCoefficient(warp.keystoneH, width);
+  const double h = KeystoneYCoefficient(warp.keystoneV, height);
+  const double w = 1.0 + g * from.x + h * from.y;
+  if (!(w > 0)) return false;
+  const double z = warp.zoom / 100.0;
+  const double kx = z * from.x / w, ky = z * from.y / w;
+  const double r = Radians(warp.angle);
+  const double c = std::cos(r), s = std::sin(r);
+  to = Offset{c * kx - s * ky, s * kx + c * ky};
+  return true;
+}
+
+std::pair<int, int> WarpedSize(const Warp& warp, int width, int height) {
+  if (warp.IsPureTurn() || width == 0 || height == 0) return CRotateFilter(warp.angle, 0).GetOutputSize(width, height);
+  long long halfX = 0, halfY = 0;
+  for (const double sx : {-0.5, 0.5}) {
+    for (const double sy : {-0.5, 0.5}) {
+      Offset to;
+      // A corner beyond the horizon has no place: the warp is meaningless
+      // there, and the output keeps at least the picture's own size.
+      if (!WarpedOffset(warp, width, height, {sx * width, sy * height}, to)) continue;
+      auto magnitude = [](double v) {
+        return std::llabs(static_cast<long long>(TruncToInt(std::clamp(v, -1e9, 1e9))));
+      };
+      halfX = std::max(halfX, magnitude(to.x));
+      halfY = std::max(halfY, magnitude(to.y));
+    }
+  }
+  auto side = [](long long half) { return static_cast<int>(std::min<long long>(2 * half + 2, INT_MAX)); };
+  return {side(halfX), side(halfY)};
+}
+
+WarpMap::WarpMap(const Warp& warp, int sourceWidth, int sourceHeight, int destWidth, int destHeight)
+    : cxD_(TurnCentre(destWidth)),
+      cyD_(TurnCentre(destHeight)),
+      cxS_(TurnCentre(sourceWidth)),
+      cyS_(TurnCentre(sourceHeight)) {
+  // The forward warp inverted: turned back, unzoomed, then the perspective
+  // undone, p = k / (1 - g*k.x - h*k.y); all over one denominator.
+  const double r = Radians(warp.angle);
+  const double c = std::cos(r), s = std::sin(r);
+  const double g = KeystoneXCoefficient(warp.keystoneH, sourceWidth);
+  const double h = KeystoneYCoefficient(warp.keystoneV, sourceHeight);
+  ux_ = c;
+  uy_ = s;
+  vx_ = -s;
+  vy_ = c;
+  w0_ = warp.zoom / 100.0;
+  wx_ = -g * c + h * s;
+  wy_ = -g * s - h * c;
+}
+
+}  // namespace imaging

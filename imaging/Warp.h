@@ -1,0 +1,77 @@
+#pragma once
+#include <utility>
+
+namespace imaging {
+
+// The centre a picture is turned and warped about, on each axis: half the
+// side, rounded up. The turn, the warp, the composer's placement and the
+// aligner all take it from here.
+constexpr int TurnCentre(int side) { return side / 2 + side % 2; }
+
+// The geometry one resampling pass gives the first picture, about its turn
+// centre. Forward, a point p of the picture (relative to the centre) is
+// first put in perspective, then zoomed, then turned:
+//   k = p / (1 + g*p.x + h*p.y)       keystone
+//   q = turn(angle) of (zoom/100 * k)   clockwise on screen for angle > 0
+// with g and h chosen from the two keystone percentages:
+//   keystoneV: the top edge becomes keystoneV % wider than the bottom edge
+//              (negative: narrower); a pitch of the camera.
+//   keystoneH: the right edge becomes keystoneH % taller than the left edge
+//              (negative: shorter); a yaw of the camera.
+// zoom is in percent: 101 makes everything in the picture 1 % larger.
+struct Warp {
+  double angle = 0.0;      // degrees
+  double zoom = 100.0;     // percent
+  double keystoneV = 0.0;  // percent
+  double keystoneH = 0.0;  // percent
+
+  // A turn alone (any angle, 0 included): done by the turn itself, pixel
+  // for pixel as it always was.
+  bool IsPureTurn() const { return zoom == 100.0 && keystoneV == 0.0 && keystoneH == 0.0; }
+};
+
+// The perspective coefficients of the keystone terms for a picture of the
+// given size: the g and h above, in 1/pixel.
+double KeystoneXCoefficient(double keystoneH, int width);
+double KeystoneYCoefficient(double keystoneV, int height);
+
+// Where the warp puts a point of the picture: both relative to the centre
+// (TurnCentre of each side), in pixels. Undefined (nothing) for a point on
+// or beyond the perspective's horizon.
+struct Offset {
+  double x = 0.0;
+  double y = 0.0;
+};
+bool WarpedOffset(const Warp& warp, int width, int height, Offset from, Offset& to);
+
+// The size of the warped picture: as the turn grows to its bounding box
+// (twice the largest half-extent, truncated, plus 2 on each axis), the warp
+// grows to the bounding box of its four warped corners. A pure turn gives
+// the turn's own size.
+std::pair<int, int> WarpedSize(const Warp& warp, int width, int height);
+
+// The inverse warp for one destination: for destination pixel (i, j), the
+// source position relative to the source centre. Columns are offset as the
+// turn offsets them (column i at i + 1 - the destination's centre), so that
+// a warp near a pure turn lies where the turn lies.
+class WarpMap {
+ public:
+  WarpMap(const Warp& warp, int sourceWidth, int sourceHeight, int destWidth, int destHeight);
+  // False for a destination pixel whose source lies beyond the horizon.
+  bool SourceOffset(int i, int j, double& u, double& v) const {
+    const double x = i + 1 - cxD_, y = j - cyD_;
+    const double w = w0_ + wx_ * x + wy_ * y;
+    if (!(w > 0)) return false;
+    u = (ux_ * x + uy_ * y) / w;
+    v = (vx_ * x + vy_ * y) / w;
+    return true;
+  }
+  int SourceCentreX() const { return cxS_; }
+  int SourceCentreY() const { return cyS_; }
+
+ private:
+  int cxD_, cyD_, cxS_, cyS_;
+  double ux_, uy_, vx_, vy_, w0_, wx_, wy_;
+};
+
+}  // namespace imaging

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "align/PairEstimate.h"
+#include "align/PairEstimate.h"
+#include "imaging/PixelBitmap.h"
+#include "support/ComposerFixture.h"
+#include "support/StereoScene.h"
+
+namespace {
+
+using align::PairEstimate;
+using align::PairFromMatches;
+using align::PairRefusal;
+using align::PictureSize;
+using align::PointMatches;
+using imaging::Warp;
+
+constexpr PictureSize kFirst{3000, 2000};
+
+// Matches of a pair that the given warp and vertical shift align exactly,
+// each at a parallax between -40 and -5; `noise` is added to every second
+// picture's row in turn (+noise, -noise), `wrongShare` of the matches are
+// anywhere.
+PointMatches MakeMatches(const Warp& warp, int shiftY, double noise = 0.0, double wrongShare = 0.0,
+                         PictureSize size = kFirst) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> x(0, size.width - 1), y(0, size.height - 1), unit(0, 1);
+  PointMatches matches;
+  for (int i = 0; i < 600; ++i) {
+    const double x1 = x(random), y1 = y(random);
+    if (unit(random) < wrongShare) {
+      matches.push_back({x1, y1, x(random), y(random)});
+      continue;
+    }
+    const align::Position p = align::WarpedPosition(x1, y1, size, warp, 0, shiftY);
+    matches.push_back({x1, y1, p.x - 5 - 35 * (i % 101) / 100.0, p.y + (i % 2 ? noise : -noise)});
+  }
+  return matches;
+}
+
+TEST(PairFromMatches, RecoversEachTerm) {
+  const Warp warps[] = {{1.5, 100, 0, 0}, {0, 101.0, 0, 0}, {0, 99.2, 0, 0}, {0, 100, 1.5, 0},
+                        {0, 100, 0, -1.2}, {-0.8, 100.9, -0.7, 0.6}};
+  for (const Warp& truth : warps) {
+    const PairEstimate e = PairFromMatches(MakeMatches(truth, -12, 0.0, 0.3), kFirst, false, 1.5);
+    ASSERT_TRUE(e.Aligned()) << static_cast<int>(e.refusal);
+    EXPECT_NEAR(e.warp.angle, truth.angle, 0.002);
+    EXPECT_NEAR(e.warp.zoom, truth.zoom, 0.005);
+    EXPECT_NEAR(e.warp.keystoneV, truth.keystoneV, 0.01);
+    EXPECT_NEAR(e.warp.keystoneH, truth.keystoneH, 0.01);
+    EXPECT_EQ(e.shiftY, -12);
+    EXPECT_LT(e.residual.p95, 0.05);
+    EXPECT_EQ(e.matches, 600);
+    EXPECT_NEAR(e.inliers, 420, 30);
+    // The window: the nearest match (parallax -40) on it.
+    EXPECT_NEAR(e.shiftX, -40, 1);
+    EXPECT_NEAR(e.nearest.parallax, -40, 0.5);
+    EXPECT_NEAR(e.farthest.parallax, -5, 0.5);
+  }
+}
+
+TEST(PairFromMatches, TermsMovingNoCornerByAQuarterPixelAreLeftOut) {
+  // 0.002 degrees moves a corner of 3000 x 2000 by 0.06 px; 0.01 % zoom
+  // by 0.18 px.
+  const PairEstimate e = PairFromMatches(MakeMatches(Warp{0.002, 100.01, 0, 0}, 3), kFirst, false, 1.5);
+  ASSERT_TRUE(e.Aligned());
+  EXPECT_TRUE(e.warp.IsPureTurn());
+  EXPECT_EQ(e.warp.angle, 0.0);
+  const PairEstimate kept = PairFromMatches(MakeMatches(Warp{0.02, 100, 0, 0}, 3), kFirst, false, 1.5);
+  EXPECT_NEAR(kept.warp.angle, 0.02, 0.001);
+}
+
+TEST(PairFromMatches, ResidualFiguresOfAKnownCase) {
+  // Rows 10.3 lower, every second match 0.2 px up or down: the integer
+  // shift leaves 0.3 +- 0.2 everywhere.
+  PointMatches matches = MakeMatches(Warp{}, 0, 0.2);
+  for (align::PointMatch& m : matches) m.y2 += 10.3;
+  const PairEstimate e = PairFromMatches(matches, kFirst, false, 1.5);
+  ASSERT_TRUE(e.Aligned());
+  EXPECT_TRUE(e.warp.IsPureTurn());
+  EXPECT_EQ(e.shiftY, 10);
+  EXPECT_NEAR(e.residual.mean, 0.3, 0.01);
+  EXPECT_NEAR(e.residual.p95, 0.5, 1e-6);
+  for (int corner = 0; corner < 4; ++corner) {
+    EXPECT_GT(e.residual.cornerMatches[corner], 30);
+    EXPECT_NEAR(e.residual.corner[corner], 0.3, 0.05);
+  }
+  EXPECT_NEAR(e.residual.worstCorner, 0.3, 0.05);
+}
+
+TEST(PairFromMatches, RefusesWhatNoHandHeldPairNeeds) {
+  struct Row {
+    const char* name;
+    PointMatches matches;
+    PairRefusal refusal;
+    double threshold = 3.0;
+  };
+  PointMatches few = MakeMatches(Warp{}, 0);
+  few.resize(align::kMinMatches - 1);
+  const Row rows[] = {
+      {"too few", few, PairRefusal::TooFewInliers},
+      {"all wrong", MakeMatches(Warp{}, 0, 0, 1.0), PairRefusal::TooFewInliers},
+      {"turned 15 degrees", MakeMatches(Warp{15, 100, 0, 0}, 0), PairRefusal::TurnTooLarge},
+      {"zoom 115 %", MakeMatches(Warp{0, 115, 0, 0}, 0), PairRefusal::ZoomOutOfRange},
+      {"keystone 8 %", MakeMatches(Warp{0, 100, 8, 0}, 0), PairRefusal::KeystoneTooLarge},
+      // Rows 3.5 px off either way, all agreeing within 4 px: more than
+      // the residual allows.
+      {"rows 3.5 px off", MakeMatches(Warp{}, 0, 3.5), PairRefusal::ResidualTooLarge, 4.0},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(PairFromMatches(row.matches, kFirst, false, row.threshold).refusal, row.refusal) << row.name;
+  }
+}
+
+struct Picture {
+  explicit Picture(draw::HBITMAP b) : bitmap(b) {}
+  ~Picture() { draw::DeleteBitmap(bitmap); }
+  draw::HBITMAP bitmap;
+};
+
+// A drawn stereo pair whose first view is then warped: the estimate must
+// put every part of the warped view back on its row, and find the box in
+// front as the nearest point.
+TEST(EstimatePair, UndoesAWarpedFirstViewAndFindsTheNearestPoint) {
+  constexpr int kW = 1500, kH = 1000;
+  const Warp warps[] = {{1.0, 100, 0, 0}, {0, 101.2, 0, 0}, {0, 100, 1.0, 0}, {0, 100, 0, -1.0},
+                        {-0.5, 99.0, 0.6, 0.5}};
+  for (const Warp& truth : warps) {
+    // The warped view cut back to the picture's size, as a camera held so
+    // would have taken it.
+    imaging::CPixelBitmap grown(0xFFFFFF);
+    grown.Attach(aligntest::DrawView(kW, kH, aligntest::Eye::Left));
+    ASSERT_TRUE(grown.ApplyWarp(truth, true, 0x808080));
+    const draw::Bitmap& layer = *grown.m_hObject;
+    const int ox = (layer.Width() - kW) / 2, oy = (layer.Height() - kH) / 2;
+    const Picture first(testsupport::MakePicture(kW, kH, [&](int x, int y) { return layer.Row(y + oy)[x + ox]; }));
+    const Picture second(aligntest::DrawView(kW, kH, aligntest::Eye::Right));
+    const PairEstimate e = align::EstimatePair(*first.bitmap, *second.bitmap, false);
+    ASSERT_TRUE(e.Aligned()) << static_cast<int>(e.refusal) << " zoom " << truth.zoom;
+    // Feature positions and the whole-pixel shift leave about a pixel.
+    EXPECT_LT(e.residual.p95, 1.5) << truth.zoom;
+
+    // Points of the unwarped view, through the drawn warp and the cut, then
+    // the estimate, land on their own rows.
+    for (const auto& [x, y] : {std::pair{100, 80}, {1400, 80}, {100, 920}, {1400, 920}, {750, 500}}) {
+      imaging::Offset to;
+      ASSERT_TRUE(imaging::WarpedOffset(truth, kW, kH, {x - kW / 2.0, y - kH / 2.0}, to));
+      const double cutX = to.x + imaging::TurnCentre(layer.Width()) - 1 - ox;
+      const double cutY = to.y + imaging::TurnCentre(layer.Height()) - oy;
+      const align::Position back = align::WarpedPosition(cutX, cutY, {kW, kH}, e.warp, 0, e.shiftY);
+      EXPECT_NEAR(back.y, y, 1.0) << "zoom " << truth.zoom << " point " << x << "," << y;
+    }
+    EXPECT_TRUE(e.denseDepth);
+    EXPECT_NEAR(e.nearest.parallax, -aligntest::kNearDisparity, 2.5) << truth.zoom;
+    const double span = aligntest::kNearDisparity - aligntest::kFarDisparity;
+    EXPECT_NEAR(e.depthPercent, span * 100 / kW, 0.15 * span * 100 / kW) << truth.zoom;
+  }
+}
+
+TEST(EstimatePair, RefusesFlatAndUnrelatedPictures) {
+  const Picture flat(testsupport::MakePicture(800, 600, [](int, int) { return 0x808080u; }));
+  const Picture scene(aligntest::DrawView(800, 600, aligntest::Eye::Left));
+  const Picture other(aligntest::DrawView(800, 600, aligntest::Eye::Left, {}, 977));
+  EXPECT_EQ(align::EstimatePair(*flat.bitmap, *scene.bitmap, false).refusal, PairRefusal::TooFewFeatures);
+  EXPECT_NE(align::EstimatePair(*scene.bitmap, *other.bitmap, false).refusal, PairRefusal::None);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "ImagingFixtures.h"
+#include "imaging/RotateFilter.h"
+#include "imaging/Warp.h"
+#include "imaging/WarpFilter.h"
+
+namespace {
+
+using fixtures::Picture;
+using imaging::Pixel32;
+using imaging::Warp;
+
+TEST(Warp, NeutralZoomAndKeystoneGiveTheTurnsPixels) {
+  unsigned seed = 300;
+  for (bool weighted : {false, true}) {
+    for (double angle : {0.0, 0.5, -2.25, 90.0, 359.9}) {
+      for (auto [w, h] : {std::pair{1, 1}, {5, 3}, {17, 9}, {300, 200}}) {
+        Picture turned(fixtures::RandomBitmap(w, h, ++seed));
+        Picture warped(fixtures::RandomBitmap(w, h, seed));
+        ASSERT_TRUE(turned.Rotate(angle, weighted, 0x123456));
+        ASSERT_TRUE(warped.ApplyWarp(Warp{angle, 100.0, 0.0, 0.0}, weighted, 0x123456));
+        EXPECT_EQ(fixtures::SizeOf(warped), fixtures::SizeOf(turned)) << angle;
+        EXPECT_EQ(fixtures::PixelsOf(warped), fixtures::PixelsOf(turned)) << angle << " " << w << "x" << h;
+      }
+    }
+  }
+}
+
+struct SizeCase {
+  Warp warp;
+  int w, h, outW, outH;
+};
+
+TEST(Warp, GrowsToTheBoundingBoxOfTheWarpedCorners) {
+  const SizeCase cases[] = {
+      {{0, 110, 0, 0}, 100, 50, 112, 56},     // corners at (+-55, +-27.5)
+      {{0, 90, 0, 0}, 100, 50, 92, 46},       // shrinks too
+      {{0, 100, 10, 0}, 100, 100, 106, 106},  // top corners at (+-52.5, -52.5)
+      {{0, 100, 0, 10}, 100, 100, 106, 106},  // right corners at (52.5, +-52.5)
+      {{3, 100, 0, 0}, 640, 480, 666, 514},   // a pure turn: the turn's size
+      {{0, 101, 0, 0}, 0, 50, 0, 50},
+  };
+  for (const SizeCase& c : cases) {
+    EXPECT_EQ(imaging::WarpedSize(c.warp, c.w, c.h), (std::pair{c.outW, c.outH})) << c.warp.zoom;
+    EXPECT_EQ(imaging::CWarpFilter(c.warp, 0).GetOutputSize(c.w, c.h), (std::pair{c.outW, c.outH}));
+  }
+}
+
+TEST(Warp, KeystoneWidensTheTopAndHeightensTheRightByTheirPercent) {
+  const int w = 400, h = 300;
+  imaging::Offset tl, tr, bl, br;
+  auto corners = [&](const Warp& warp) {
+    ASSERT_TRUE(imaging::WarpedOffset(warp, w, h, {-200, -150}, tl));
+    ASSERT_TRUE(imaging::WarpedOffset(warp, w, h, {200, -150}, tr));
+    ASSERT_TRUE(imaging::WarpedOffset(warp, w, h, {-200, 150}, bl));
+    ASSERT_TRUE(imaging::WarpedOffset(warp, w, h, {200, 150}, br));
+  };
+  corners(Warp{0, 100, 2.5, 0});
+  EXPECT_NEAR((tr.x - tl.x) / (br.x - bl.x), 1.025, 1e-12);
+  corners(Warp{0, 100, 0, -1.5});
+  EXPECT_NEAR((br.y - tr.y) / (bl.y - tl.y), 0.985, 1e-12);
+  // Zoom scales about the centre; the turn is clockwise on screen.
+  corners(Warp{90, 101, 0, 0});
+  EXPECT_NEAR(tr.x, 150 * 1.01, 1e-9);
+  EXPECT_NEAR(tr.y, 200 * 1.01, 1e-9);
+}
+
+// The warp as defined, one destination pixel at a time: the destination
+// offset turned back, unzoomed and taken out of perspective step by step,
+// then sampled as the turn samples.
+std::vector<Pixel32> ReferenceWarp(const std::vector<Pixel32>& src, int sw, int sh, int dw, int dh, const Warp& warp,
+                                   bool weighted) {
+  std::vector<Pixel32> dst(static_cast<std::size_t>(dw) * dh);
+  const int cxD = dw / 2 + dw % 2, cyD = dh / 2 + dh % 2, cxS = sw / 2 + sw % 2, cyS = sh / 2 + sh % 2;
+  const double r = imaging::CRotateFilter(warp.angle, 0).m_radians, C = std::cos(r), S = std::sin(r);
+  const double ratioV = 1 + warp.keystoneV / 100, ratioH = 1 + warp.keystoneH / 100;
+  const double hy = (2.0 / sh) * (ratioV - 1) / (ratioV + 1), gx = -(2.0 / sw) * (ratioH - 1) / (ratioH + 1);
+  for (int j = 0; j < dh; ++j) {
+    for (int i = 0; i < dw; ++i) {
+      const double X = i + 1 - cxD, Y = j - cyD;
+      const double kx = (X * C + Y * S) / (warp.zoom / 100), ky = (-X * S + Y * C) / (warp.zoom / 100);
+      const double d = 1 - gx * kx - hy * ky;
+      const double U = kx / d, V = ky / d;
+      const int x = static_cast<int>(U), y = static_cast<int>(V);
+      Pixel32& out = dst[static_cast<std::size_t>(j) * dw + i];
+      if (d > 0 && -cxS <= x && x < sw - 1 - cxS && -cyS <= y && y < sh - 1 - cyS) {
+        out = weighted ? imaging::CRotateFilter::SampleWeighted(src.data(), sw, sh, cxS + U, cyS + V)
+                       : src[static_cast<std::size_t>(y + cyS) * sw + (x + cxS)];
+      } else {
+        out = fixtures::Px(draw::BlueOf(draw::kDialogFaceColor), draw::GreenOf(draw::kDialogFaceColor),
+                           draw::RedOf(draw::kDialogFaceColor), 0);
+      }
+    }
+  }
+  return dst;
+}
+
+TEST(Warp, MatchesItsDefinition) {
+  const Warp warps[] = {{0, 101.2, 0, 0}, {0, 98.5, 0, 0}, {1.5, 100, 1.2, 0}, {-0.7, 100, 0, -2},
+                        {2.2, 100.8, -0.9, 1.1}, {0, 100, 0.001, 0}};
+  unsigned seed = 40;
+  for (bool weighted : {false, true}) {
+    for (const Warp& warp : warps) {
+      for (auto [w, h] : {std::pair{2, 2}, {17, 9}, {640, 360}}) {
+        Picture p(fixtures::RandomBitmap(w, h, ++seed));
+        const std::vector<Pixel32> src = fixtures::PixelsOf(p);
+        const auto [dw, dh] = imaging::WarpedSize(warp, w, h);
+        ASSERT_TRUE(p.ApplyWarp(warp, weighted));
+        ASSERT_EQ(fixtures::SizeOf(p), (draw::Size{dw, dh}));
+        const std::vector<Pixel32> expected = ReferenceWarp(src, w, h, dw, dh, warp, weighted);
+        const std::vector<Pixel32> actual = fixtures::PixelsOf(p);
+        // The two forms of one map may round a position differently right
+        // at a pixel's edge; anywhere else they agree exactly.
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) differing += actual[i] == expected[i] ? 0 : 1;
+        EXPECT_LE(differing, expected.size() / 2000) << warp.zoom << "% " << warp.angle << " deg " << w << "x" << h;
+      }
+    }
+  }
+}
+
+TEST(Warp, BadBuffersFail) {
+  imaging::CWarpFilter warp(Warp{0, 105, 0, 0}, 1);
+  Pixel32 dest[4] = {};
+  const Pixel32 src[4] = {fixtures::Grey(1), fixtures::Grey(2), fixtures::Grey(3), fixtures::Grey(4)};
+  EXPECT_FALSE(warp.Process(nullptr, 2, 2, dest, 2, 2));
+  EXPECT_FALSE(warp.Process(src, 2, 2, nullptr, 2, 2));
+  EXPECT_TRUE(warp.Process(src, 2, 2, dest, 0, 0));
+}
+
+}  // namespace
