@@ -41,6 +41,14 @@ Bytes ClaimingSize(Bytes jpeg, int width, int height) {
 
 // tavrin-cli run with an address-space limit (ulimit -v), which is what
 // the memory it can have comes to; its standard error.
+// AddressSanitizer reserves terabytes of address space for its shadow, so
+// a program built with it cannot start under such a limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressLimitsWork = false;
+#else
+constexpr bool kAddressLimitsWork = true;
+#endif
+
 clitest::CliRun RunWithAddressLimit(std::uint64_t bytes, const std::vector<std::string>& args,
                                     const std::string& errPath) {
   const pid_t pid = fork();
@@ -72,6 +80,7 @@ class CliLimitsTest : public ::testing::Test {
 };
 
 TEST_F(CliLimitsTest, AJobOverTheAvailableMemoryIsRefusedBeforeDecoding) {
+  if (!kAddressLimitsWork) GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
   // Two views that claim 11585 x 11585 each, within the picture limit: a
   // job of 268424450 pixels, 2792 MB at the engine's peak.
   const Bytes big = ClaimingSize(fixtures::MakeJpeg(16, 16, Grey), 11585, 11585);
@@ -101,6 +110,7 @@ TEST_F(CliLimitsTest, AJobOverTheAvailableMemoryIsRefusedBeforeDecoding) {
 }
 
 TEST_F(CliLimitsTest, MaxPixelsLowersAndRaisesThePictureLimit) {
+  if (!kAddressLimitsWork) GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
   const std::string first = data_.Write("a.bmp", fixtures::MakeBmp24(12, 10, Grey));
   const std::string second = data_.Write("b.jpg", fixtures::MakeJpeg(12, 10, Grey));
   // Over today's limit, declared: refused before decoding unless the limit

@@ -286,9 +286,11 @@ TEST_F(MorePicturesTest, FilesPastTheWalkedSizeAreRefused) {
   for (const auto& c : cases) {
     const std::string path = folder.Write(c.name, c.content);
     ASSERT_EQ(truncate(path.c_str(), kGiB), 0);
-    EXPECT_NE(files::DecodePictureFile(path, kBackground, ReaderScope::kEveryReader), nullptr) << c.name;
+    EXPECT_NE(draw::OwnedBitmap(files::DecodePictureFile(path, kBackground, ReaderScope::kEveryReader)), nullptr)
+        << c.name;
     ASSERT_EQ(truncate(path.c_str(), kGiB + 1), 0);
-    EXPECT_EQ(files::DecodePictureFile(path, kBackground, ReaderScope::kEveryReader), nullptr) << c.name;
+    EXPECT_EQ(draw::OwnedBitmap(files::DecodePictureFile(path, kBackground, ReaderScope::kEveryReader)), nullptr)
+        << c.name;
     unlink(path.c_str());
   }
 }
