@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/ConfigFolder.h"
+#include "files/PictureLimits.h"
 #include "files/SmallRegularFile.h"
 
 namespace app {
@@ -58,6 +59,13 @@ void Apply(Settings& settings, std::string_view key, std::string_view value, std
   } else if (key == "loupe-zoom") {
     const std::optional<int> zoom = Number(value);
     if (zoom == 1 || zoom == 2 || zoom == 4) settings.loupeZoom = zoom;
+  } else if (key == "max-pixels") {
+    std::int64_t pixels = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), pixels);
+    if (error == std::errc() && end == value.data() + value.size() && pixels >= 1 &&
+        pixels <= files::kLargestPixelLimit) {
+      settings.maxPixels = pixels;
+    }
   } else if (key == "depth-markers") {
     settings.depthMarkers = SwitchOf(value);
   } else if (key == "recent") {
@@ -79,6 +87,7 @@ std::string FormatSettings(const Settings& s) {
   }
   if (s.colourMode) text += "colour-mode " + std::string(compose::NamesOf(*s.colourMode).word) + '\n';
   if (s.loupeZoom) text += "loupe-zoom " + std::to_string(*s.loupeZoom) + '\n';
+  if (s.maxPixels) text += "max-pixels " + std::to_string(*s.maxPixels) + '\n';
   if (s.depthMarkers) text += std::string("depth-markers ") + (*s.depthMarkers ? "1" : "0") + '\n';
   for (const RecentPair& pair : s.recentPairs.Entries()) {
     text += "recent " + pair.front();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ struct Settings {
   std::optional<draw::Rect> window;
   std::optional<compose::AnaglyphMode> colourMode;
   std::optional<int> loupeZoom;  // 1, 2 or 4
+  // The most pixels a picture may have (1 to kLargestPixelLimit); the
+  // window's counterpart of tavrin-cli --max-pixels.
+  std::optional<std::int64_t> maxPixels;
   // The depth markers' switch on the composite pane.
   std::optional<bool> depthMarkers;
   RecentPairs recentPairs;

@@ -187,6 +187,7 @@ void ComposerWindow::KeepSettingsIn(app::SettingsFile file) {
   }
   if (settings_.colourMode) composer_->StartInAnaglyphMode(*settings_.colourMode);
   if (settings_.loupeZoom) loupe_.SetZoom(*settings_.loupeZoom);
+  if (settings_.maxPixels) composer_->SetMaxPicturePixels(*settings_.maxPixels);
   composer_->SetRecent(settings_.recentPairs);
 }
 

@@ -34,6 +34,7 @@ TEST(Settings, WhatIsWrittenIsReadBack) {
   kept.window = draw::Rect{-8, 40, 1000, 740};
   kept.colourMode = compose::AnaglyphMode::Dubois;
   kept.loupeZoom = 4;
+  kept.maxPixels = 1000000;
   kept.depthMarkers = true;
   kept.recentPairs.Add({"/p/left one.jpg", "/p/right=1.jpg"});
   kept.recentPairs.Add({"/p/camera.mpo"});
@@ -42,6 +43,7 @@ TEST(Settings, WhatIsWrittenIsReadBack) {
   EXPECT_EQ(read.window, kept.window);
   EXPECT_EQ(read.colourMode, kept.colourMode);
   EXPECT_EQ(read.loupeZoom, 4);
+  EXPECT_EQ(read.maxPixels, 1000000);
   EXPECT_EQ(read.depthMarkers, true);
   EXPECT_EQ(read.recentPairs.Entries(),
             (std::vector<RecentPair>{{"/p/camera.mpo"}, {"/p/left one.jpg", "/p/right=1.jpg"}}));
