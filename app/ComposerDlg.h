@@ -96,6 +96,8 @@ class CComposerDlg {
   // "Umumiy qismini saqlash": saves keep only what both eyes see.
   void OnCropCommonToggle();
   bool CropCommon() const { return cropCommon_; }
+  // The choice kept from the last run, ticked at start.
+  void StartWithCropCommon(bool on);
   void OnAutoAlign();
   void OnAbout();
   void OnHelp();
@@ -308,7 +310,7 @@ class CComposerDlg {
   void NoteSlotFiles(const std::string& first, const std::string& second);
   void NoteStereoFile(const std::string& path);
   std::optional<LastFolderFile> folderFile_;
-  // "Umumiy qismini saqlash", for this run (not yet in the settings file).
+  // "Umumiy qismini saqlash" (kept in the settings file).
   bool cropCommon_ = false;
   // The file the first picture came from (its Exif goes into an exported
   // MPO file); "" when unknown.

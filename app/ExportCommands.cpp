@@ -38,8 +38,10 @@ std::vector<std::uint8_t> ExifOf(const std::string& path) {
 
 }  // namespace
 
-void CComposerDlg::OnCropCommonToggle() {
-  cropCommon_ = !cropCommon_;
+void CComposerDlg::OnCropCommonToggle() { StartWithCropCommon(!cropCommon_); }
+
+void CComposerDlg::StartWithCropCommon(bool on) {
+  cropCommon_ = on;
   services_.SetCheck(res::IDM_CROP_COMMON, cropCommon_);
 }
 

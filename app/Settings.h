@@ -21,6 +21,8 @@ struct Settings {
   // The most pixels a picture may have (1 to kLargestPixelLimit); the
   // window's counterpart of tavrin-cli --max-pixels.
   std::optional<std::int64_t> maxPixels;
+  // "Umumiy qismini saqlash": saves keep only what both eyes see.
+  std::optional<bool> cropCommon;
   // The depth markers' switch on the composite pane.
   std::optional<bool> depthMarkers;
   RecentPairs recentPairs;

@@ -188,6 +188,7 @@ void ComposerWindow::KeepSettingsIn(app::SettingsFile file) {
   if (settings_.colourMode) composer_->StartInAnaglyphMode(*settings_.colourMode);
   if (settings_.loupeZoom) loupe_.SetZoom(*settings_.loupeZoom);
   if (settings_.maxPixels) composer_->SetMaxPicturePixels(*settings_.maxPixels);
+  if (settings_.cropCommon) composer_->StartWithCropCommon(*settings_.cropCommon);
   composer_->SetRecent(settings_.recentPairs);
 }
 
@@ -197,6 +198,7 @@ app::Settings ComposerWindow::SettingsNow() const {
   now.window = draw::Rect{normal.left(), normal.top(), normal.right() + 1, normal.bottom() + 1};
   now.colourMode = composer_->m_anaglyphMode;
   now.loupeZoom = loupe_.Zoom();
+  now.cropCommon = composer_->CropCommon();
   now.recentPairs = composer_->Recent();
   return now;
 }

@@ -35,6 +35,7 @@ TEST(Settings, WhatIsWrittenIsReadBack) {
   kept.colourMode = compose::AnaglyphMode::Dubois;
   kept.loupeZoom = 4;
   kept.maxPixels = 1000000;
+  kept.cropCommon = true;
   kept.depthMarkers = true;
   kept.recentPairs.Add({"/p/left one.jpg", "/p/right=1.jpg"});
   kept.recentPairs.Add({"/p/camera.mpo"});
@@ -44,6 +45,7 @@ TEST(Settings, WhatIsWrittenIsReadBack) {
   EXPECT_EQ(read.colourMode, kept.colourMode);
   EXPECT_EQ(read.loupeZoom, 4);
   EXPECT_EQ(read.maxPixels, 1000000);
+  EXPECT_EQ(read.cropCommon, true);
   EXPECT_EQ(read.depthMarkers, true);
   EXPECT_EQ(read.recentPairs.Entries(),
             (std::vector<RecentPair>{{"/p/camera.mpo"}, {"/p/left one.jpg", "/p/right=1.jpg"}}));
