@@ -33,28 +33,28 @@ SaveResult FromFile(SaveError error, const AtomicFile& file) {
   return {error};
 }
 
-SaveResult Write(const draw::Bitmap& image, const std::string& path) {
-  if (const SaveError refused = CheckSaveName(path); refused != SaveError::kNone) return {refused};
-  const PictureEncoder* encoder = ChooseEncoder(path);
+}  // namespace
+
+SaveResult WriteAtomically(const std::string& path, const std::function<EncodeStatus(int fd)>& write) {
   AtomicFile file;
   const SaveError opened = file.Open(path);
   if (opened != SaveError::kNone) return FromFile(opened, file);
   // The encoders report a failed write by status only; the system's error
   // number of the write that failed is still the last one set.
   errno = 0;
-  const SaveError written = ErrorOf(encoder->write(image, file.fd()));
+  const SaveError written = ErrorOf(write(file.fd()));
   const int encoderError = errno;
   if (written == SaveError::kWriteFailed) return WriteFailed(encoderError);
   if (written != SaveError::kNone) return {written};
   return FromFile(file.Commit(), file);
 }
 
-}  // namespace
-
 SaveResult WritePictureFile(draw::HBITMAP image, const std::string& path) {
   if (!draw::IsBitmap(image)) return {SaveError::kNoPicture};
   try {
-    return Write(*image, path);
+    if (const SaveError refused = CheckSaveName(path); refused != SaveError::kNone) return {refused};
+    const PictureEncoder* encoder = ChooseEncoder(path);
+    return WriteAtomically(path, [&](int fd) { return encoder->write(*image, fd); });
   } catch (const std::bad_alloc&) {
     return {SaveError::kNoMemory};
   }

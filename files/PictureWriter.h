@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "draw/Bitmap.h"
+#include "files/PictureEncoders.h"
 #include "files/SaveResult.h"
 
 namespace files {
@@ -11,5 +13,11 @@ namespace files {
 // to a name CheckSaveName refuses; a failed write leaves whatever file
 // was at the path untouched. The picture is only read.
 SaveResult WritePictureFile(draw::HBITMAP image, const std::string& path);
+
+// Commit or nothing for any writer of a file's content: `write` fills the
+// descriptor of a new file at the path, which takes the target's place only
+// when it and the commit succeed. A failed write carries the system's cause.
+// No name checks: the caller makes them.
+SaveResult WriteAtomically(const std::string& path, const std::function<EncodeStatus(int fd)>& write);
 
 }  // namespace files

@@ -4,10 +4,10 @@
 #include <new>
 
 #include "files/AnimatedGif.h"
-#include "files/AtomicFile.h"
 #include "files/FormatLists.h"
 #include "files/JpsWriter.h"
 #include "files/MpoWriter.h"
+#include "files/PictureWriter.h"
 #include "files/SaveName.h"
 #include "files/StereoLayout.h"
 
@@ -58,20 +58,6 @@ bool NamesAFolder(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   const std::string_view last = slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
   return last.empty() || last == "." || last == "..";
-}
-
-SaveError ErrorOf(EncodeStatus status) {
-  switch (status) {
-    case EncodeStatus::kOk:
-      return SaveError::kNone;
-    case EncodeStatus::kTooLarge:
-      return SaveError::kTooLarge;
-    case EncodeStatus::kNoMemory:
-      return SaveError::kNoMemory;
-    case EncodeStatus::kWriteFailed:
-      break;
-  }
-  return SaveError::kWriteFailed;
 }
 
 }  // namespace
@@ -140,12 +126,7 @@ SaveResult WriteStereoFile(const StereoExportKind& kind, const StereoViews& view
     chosen.encoder = ChooseEncoder(path);
   }
   try {
-    AtomicFile file;
-    if (const SaveError opened = file.Open(path); opened != SaveError::kNone) return {opened};
-    if (const SaveError written = ErrorOf(kind.write(views, chosen, file.fd())); written != SaveError::kNone) {
-      return {written};
-    }
-    return {file.Commit()};
+    return WriteAtomically(path, [&](int fd) { return kind.write(views, chosen, fd); });
   } catch (const std::bad_alloc&) {
     return {SaveError::kNoMemory};
   }
