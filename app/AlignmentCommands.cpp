@@ -57,9 +57,14 @@ void CComposerDlg::OnKeystoneRightShorter() { WarpStep(*this, m_keystoneH, -kWar
 
 // A view of the pane only: no alignment step, no layer rebuilt.
 void CComposerDlg::OnViewDepthPoints() {
-  m_showDepthPoints = m_showDepthPoints == 0 ? 1 : 0;
+  ShowDepthPoints(m_showDepthPoints == 0);
   m_compositeDirty = 1;
   InvalidatePane(res::IDC_COMPOSITE_PANE);
+}
+
+void CComposerDlg::ShowDepthPoints(bool on) {
+  m_showDepthPoints = on ? 1 : 0;
+  services_.SetCheck(res::IDM_VIEW_DEPTH_POINTS, on);
 }
 
 void CComposerDlg::OnShiftLeftLarge() { Shift(*this, m_shiftX, -kLargeShift); }

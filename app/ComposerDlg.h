@@ -98,6 +98,10 @@ class CComposerDlg {
   bool CropCommon() const { return cropCommon_; }
   // The choice kept from the last run, ticked at start.
   void StartWithCropCommon(bool on);
+  // "Chuqurlik nuqtalari" on or off, its tick with it (the kept choice at
+  // start; the menu item toggles it).
+  void ShowDepthPoints(bool on);
+  bool DepthPointsShown() const { return m_showDepthPoints != 0; }
   void OnAutoAlign();
   void OnAbout();
   void OnHelp();

@@ -85,7 +85,7 @@ const std::vector<Menu>& ComposerMenu() {
       {"&Ko'rinish",
        {
            {"Lupa", ID_VIEW_LOUPE},
-           {"Chuqurlik nuqtalari", IDM_VIEW_DEPTH_POINTS, false, false},
+           {"Chuqurlik nuqtalari", IDM_VIEW_DEPTH_POINTS, false, false, true},
        }},
       {"&Yordam",
        {

@@ -58,8 +58,8 @@ class HelpAndSettingsTest : public QObject {
     QVERIFY(!help->isVisible());
   }
 
-  // What a run kept is where the next starts; what the window does not
-  // use yet (the depth markers' switch) is written back as it was read.
+  // What a run kept is where the next starts, and what it ends with is
+  // kept for the next.
   void SettingsAreReadAtStartAndWrittenAtTheEnd() {
     QTemporaryDir dir;
     const std::string path = dir.filePath("tavrin/settings").toStdString();
@@ -76,17 +76,19 @@ class HelpAndSettingsTest : public QObject {
       QCOMPARE(w.Composer().m_anaglyphMode, compose::AnaglyphMode::Dubois);
       QVERIFY(w.MenuAction(res::IDM_MODE_DUBOIS)->isChecked());
       QCOMPARE(w.Loupe().Zoom(), 4);
+      QVERIFY(w.MenuAction(res::IDM_VIEW_DEPTH_POINTS)->isChecked());
       // The kept mode is the start, not a step to undo.
       w.RunCommand(res::ID_EDIT_UNDO);
       QCOMPARE(w.Composer().m_anaglyphMode, compose::AnaglyphMode::Dubois);
       QCOMPARE(w.Composer().Recent().Entries(), kept.recentPairs.Entries());
       w.RunCommand(res::IDM_MODE_HALF);
+      w.RunCommand(res::IDM_VIEW_DEPTH_POINTS);
       w.resize(1100, 760);
     }
     const app::Settings read = file.Read();
     QCOMPARE(read.colourMode, std::optional(compose::AnaglyphMode::HalfColour));
     QCOMPARE(read.loupeZoom, std::optional(4));
-    QCOMPARE(read.depthMarkers, std::optional(true));
+    QCOMPARE(read.depthMarkers, std::optional(false));
     QVERIFY(read.window.has_value());
     QCOMPARE(read.window->Width(), 1100);
     QCOMPARE(read.recentPairs.Entries(), kept.recentPairs.Entries());
