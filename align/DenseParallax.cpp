@@ -158,7 +158,10 @@ std::optional<DenseEnds> MeasureDenseParallax(const draw::Bitmap& first, const d
     std::nth_element(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(k), valid.end(),
                      [](const Ranked& a, const Ranked& b) { return a.disparity < b.disparity; });
     const Ranked r = valid[k];
-    const int x = r.index % disparity.cols, y = r.index / disparity.cols;
+    const int y = r.index / disparity.cols;
+    // The map is the left picture's; when that is the placed first one,
+    // the second picture shows the point one disparity further left.
+    const double x = r.index % disparity.cols - (swapped ? 0.0 : r.disparity / 16.0);
     // Back to the second picture's full-size pixels.
     return DepthPoint{(x + 0.5) * divisor - 0.5, (y + 0.5) * divisor - 0.5, sign * r.disparity / 16.0 * divisor};
   };
