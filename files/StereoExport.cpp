@@ -4,7 +4,6 @@
 #include <new>
 
 #include "files/AnimatedGif.h"
-#include "files/FormatLists.h"
 #include "files/JpsWriter.h"
 #include "files/MpoWriter.h"
 #include "files/PictureWriter.h"
@@ -33,16 +32,15 @@ EncodeStatus WriteWiggle(const StereoViews& views, const StereoWriteOptions&, in
 }
 
 constexpr StereoExportKind kKinds[] = {
-    {"mpo", ".mpo", false, "Stereo MPO", WriteMpo},
-    {"jps", ".jps", false, "Stereo JPS", WriteJps},
-    {"sbs", ".jpg", true, "Yonma-yon (sbs)", WriteLayout<StereoSplit::kSideBySide, false>},
-    {"sbs-cross", ".jpg", true, "Yonma-yon, o'ng chapda (sbs-cross)", WriteLayout<StereoSplit::kSideBySideCross, false>},
-    {"ou", ".jpg", true, "Ustma-ust (ou)", WriteLayout<StereoSplit::kOverUnder, false>},
-    {"sbs-half", ".jpg", true, "Yonma-yon, yarim kenglik (sbs-half)", WriteLayout<StereoSplit::kSideBySide, true>},
-    {"sbs-cross-half", ".jpg", true, "Yonma-yon, o'ng chapda, yarim kenglik (sbs-cross-half)",
-     WriteLayout<StereoSplit::kSideBySideCross, true>},
-    {"ou-half", ".jpg", true, "Ustma-ust, yarim balandlik (ou-half)", WriteLayout<StereoSplit::kOverUnder, true>},
-    {"wiggle", ".gif", false, "Tebranuvchi GIF (wiggle)", WriteWiggle},
+    {"mpo", ".mpo", false, WriteMpo},
+    {"jps", ".jps", false, WriteJps},
+    {"sbs", ".jpg", true, WriteLayout<StereoSplit::kSideBySide, false>},
+    {"sbs-cross", ".jpg", true, WriteLayout<StereoSplit::kSideBySideCross, false>},
+    {"ou", ".jpg", true, WriteLayout<StereoSplit::kOverUnder, false>},
+    {"sbs-half", ".jpg", true, WriteLayout<StereoSplit::kSideBySide, true>},
+    {"sbs-cross-half", ".jpg", true, WriteLayout<StereoSplit::kSideBySideCross, true>},
+    {"ou-half", ".jpg", true, WriteLayout<StereoSplit::kOverUnder, true>},
+    {"wiggle", ".gif", false, WriteWiggle},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -91,24 +89,6 @@ std::string StereoExportNames() {
     names += kind.name;
   }
   return names;
-}
-
-std::string StereoExportDialogFilter() {
-  std::string layoutPatterns;
-  std::vector<std::string> layoutShown;
-  for (const std::string& extension : SaveExtensions()) {
-    if (!layoutPatterns.empty()) layoutPatterns += ';';
-    layoutPatterns += '*' + extension;
-    layoutShown.push_back('*' + extension);
-  }
-  std::string filter;
-  for (const StereoExportKind& kind : kKinds) {
-    const std::string own = '*' + std::string(kind.suffix);
-    filter += kind.filterLabel;
-    filter += " (" + (kind.anyPictureFormat ? ListInWords(layoutShown, ", ") : own) + ")|";
-    filter += (kind.anyPictureFormat ? layoutPatterns : own) + "|";
-  }
-  return filter + "|";
 }
 
 std::string StereoSavedName(const StereoExportKind& kind, const std::string& path) {

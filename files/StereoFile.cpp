@@ -199,34 +199,6 @@ StereoLoad LoadStereoFile(const std::string& path, draw::COLORREF background, st
   return LoadStereoBytes(bytes.Span(), path, background, maxPixels);
 }
 
-const char* StereoRefusalText(StereoRefusal refusal) {
-  switch (refusal) {
-    case StereoRefusal::kNone:
-      return "";
-    case StereoRefusal::kNoFile:
-    case StereoRefusal::kFileTooLarge:
-      return "Stereo juftlik ochilmadi: faylni o'qib bo'lmadi yoki u juda katta.";
-    case StereoRefusal::kNotJpeg:
-    case StereoRefusal::kNoStereoContent:
-      return "Stereo juftlik ochilmadi: bu fayl stereo fayl emas (MPO yoki JPS emas).";
-    case StereoRefusal::kOneFullSizePicture:
-      return "Stereo juftlik ochilmadi: faylda ikkita emas, bitta to'liq rasm bor.";
-    case StereoRefusal::kMarkedFlat:
-      return "Stereo juftlik ochilmadi: fayl oddiy (stereo bo'lmagan) rasm deb belgilangan.";
-    case StereoRefusal::kBadIndex:
-      return "Stereo juftlik ochilmadi: MPO faylining mundarijasi buzilgan.";
-    case StereoRefusal::kBadDescriptor:
-      return "Stereo juftlik ochilmadi: JPS faylining joylashuvi o'qilmaydi.";
-    case StereoRefusal::kViewTooLarge:
-    case StereoRefusal::kViewUndecodable:
-    case StereoRefusal::kNoMemory:
-      return "Stereo juftlik ochilmadi: rasmlardan biri buzilgan, juda katta yoki xotira yetmadi.";
-    case StereoRefusal::kUnevenHalves:
-      return "Stereo juftlik ochilmadi: rasmni ikki teng yarmiga bo'lib bo'lmaydi.";
-  }
-  return "Stereo juftlik ochilmadi.";
-}
-
 StereoPair LoadSplitPicture(const std::string& path, StereoSplit split, draw::COLORREF background) {
   const OwnedBitmap picture(DecodePictureFile(path, background, ReaderScope::kEveryReader));
   if (!picture) return {};

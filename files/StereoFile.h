@@ -24,7 +24,7 @@ enum class StereoStatus {
 };
 
 // Why a stereo file gave no pair: the one reason that applied, with the
-// values involved (for a one-line explanation).
+// values involved (for a one-line explanation in the interface).
 enum class StereoRefusal {
   kNone,
   kNoFile,              // no regular file with something in it that can be opened
@@ -60,10 +60,6 @@ struct StereoViewSizes {
   PictureSize second;
 };
 std::optional<StereoViewSizes> DeclaredStereoViews(ByteSpan bytes, const std::string& name = {});
-
-// One sentence for the user, in the interface's language, saying why the
-// file gave no pair ("" for a pair).
-const char* StereoRefusalText(StereoRefusal refusal);
 
 // Stereo content, recognised from the bytes: a JPEG file whose multi-
 // picture index lists two full-size pictures (the two views of a stereo

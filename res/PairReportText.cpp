@@ -1,24 +1,14 @@
-#include "app/PairReportText.h"
+#include "res/PairReportText.h"
 
-#include <cstdio>
+#include "res/DecimalComma.h"
 
-namespace app {
+namespace res {
 namespace {
 
 // Comfortable viewing keeps the parallax within a thirtieth of the width;
 // beyond 4% most eyes no longer fuse the picture.
 constexpr double kLargeDepth = 100.0 / 30.0;
 constexpr double kTooLargeDepth = 4.0;
-
-// A fixed number of decimals with a comma ("2,0").
-std::string FixedComma(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string digits(text);
-  if (const std::size_t point = digits.find('.'); point != std::string::npos) digits[point] = ',';
-  if (digits.starts_with('-') && digits.find_first_not_of("-0,") == std::string::npos) digits.erase(0, 1);
-  return digits;
-}
 
 constexpr const char* kNotAPair = "Tekislab bo'lmadi: rasmlar bitta sahnaning stereo juftligi emas";
 
@@ -38,16 +28,6 @@ constexpr RefusalText kRefusalTexts[] = {
 };
 
 }  // namespace
-
-std::string DecimalComma(double value, int decimals) {
-  std::string digits = FixedComma(value, decimals);
-  if (digits.find(',') != std::string::npos) {
-    while (digits.back() == '0') digits.pop_back();
-    if (digits.back() == ',') digits.pop_back();
-  }
-  if (digits == "-0") digits = "0";
-  return digits;
-}
 
 std::string PairReportText(const align::PairEstimate& found) {
   if (found.refusal == align::PairRefusal::ResidualTooLarge) {
@@ -69,4 +49,4 @@ std::string PairReportText(const align::PairEstimate& found) {
          " px)";
 }
 
-}  // namespace app
+}  // namespace res
