@@ -76,6 +76,8 @@ bool IsStereoFile(ByteSpan bytes, const std::string& name = {});
 StereoLoad LoadStereoFile(const std::string& path, draw::COLORREF background,
                           std::int64_t maxPixels = kMaxPicturePixels);
 // The same on bytes already read; name only serves to recognise ".jps".
+// The stereo rows of the readers' table each say how much they make of the
+// bytes (files/StereoViewsReader.h); the row that makes most reads them.
 StereoLoad LoadStereoBytes(ByteSpan bytes, const std::string& name, draw::COLORREF background,
                            std::int64_t maxPixels = kMaxPicturePixels);
 
