@@ -52,12 +52,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool NamesAFolder(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string_view last = slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
-  return last.empty() || last == "." || last == "..";
-}
-
 }  // namespace
 
 std::span<const StereoExportKind> StereoExportKinds() { return kKinds; }

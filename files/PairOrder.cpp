@@ -1,10 +1,10 @@
-#include "app/PairOrder.h"
+#include "files/PairOrder.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 
-namespace app {
+namespace files {
 namespace {
 
 std::string Lower(std::string_view text) {
@@ -67,4 +67,4 @@ std::array<std::string, 2> OrderPicturePair(const std::string& a, const std::str
   return a <= b ? std::array{a, b} : std::array{b, a};
 }
 
-}  // namespace app
+}  // namespace files
