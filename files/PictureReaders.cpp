@@ -9,6 +9,7 @@
 #include "files/GifDecoder.h"
 #include "files/IconDecoder.h"
 #include "files/JpegDecoder.h"
+#include "files/NameCase.h"
 #include "files/PictureFile.h"
 #include "files/PngDecoder.h"
 #include "files/StereoViewsReader.h"
@@ -100,11 +101,8 @@ const PictureReader* ReaderForContent(ByteSpan content, ReaderScope scope) {
 
 bool NameEndsWithSuffixOf(const std::string& name, const PictureReader& reader) {
   return AnySuffix(reader, [&name](std::string_view suffix) {
-    if (name.size() < suffix.size()) return false;
-    const std::string_view end = std::string_view(name).substr(name.size() - suffix.size());
-    return std::equal(end.begin(), end.end(), suffix.begin(), [](char a, char b) {
-      return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-    });
+    return name.size() >= suffix.size() &&
+           SameIgnoringCase(std::string_view(name).substr(name.size() - suffix.size()), suffix);
   });
 }
 

@@ -6,6 +6,7 @@
 #include "files/AnimatedGif.h"
 #include "files/JpsWriter.h"
 #include "files/MpoWriter.h"
+#include "files/NameCase.h"
 #include "files/PictureWriter.h"
 #include "files/SaveName.h"
 #include "files/StereoLayout.h"
@@ -42,15 +43,6 @@ constexpr StereoExportKind kKinds[] = {
     {"ou-half", ".jpg", true, WriteLayout<StereoSplit::kOverUnder, true>},
     {"wiggle", ".gif", false, WriteWiggle},
 };
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
