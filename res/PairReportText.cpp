@@ -1,6 +1,7 @@
 #include "res/PairReportText.h"
 
 #include "res/DecimalComma.h"
+#include "res/TextTable.h"
 
 namespace res {
 namespace {
@@ -12,12 +13,7 @@ constexpr double kTooLargeDepth = 4.0;
 
 constexpr const char* kNotAPair = "Tekislab bo'lmadi: rasmlar bitta sahnaning stereo juftligi emas";
 
-struct RefusalText {
-  align::PairRefusal refusal;
-  const char* text;
-};
-
-constexpr RefusalText kRefusalTexts[] = {
+constexpr KeyedText<align::PairRefusal> kRefusalTexts[] = {
     {align::PairRefusal::MissingPicture, "Tekislab bo'lmadi: rasm bo'sh"},
     {align::PairRefusal::NoMemory, "Tekislab bo'lmadi: xotira yetmadi"},
     {align::PairRefusal::TooFewFeatures, "Tekislab bo'lmadi: mos nuqtalar topilmadi"},
@@ -33,9 +29,7 @@ std::string PairReportText(const align::PairEstimate& found) {
   if (found.refusal == align::PairRefusal::ResidualTooLarge) {
     return "Tekislab bo'lmadi: qoldiq juda katta (95%: " + FixedComma(found.residual.p95, 1) + " px)";
   }
-  for (const RefusalText& r : kRefusalTexts) {
-    if (r.refusal == found.refusal) return r.text;
-  }
+  if (const char* refused = TextFor(kRefusalTexts, found.refusal, nullptr)) return refused;
   const double depth = found.depthPercent;
   std::string text = "Chuqurlik: " + FixedComma(depth, 1) + "% ";
   if (depth > kTooLargeDepth) {

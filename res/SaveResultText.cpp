@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "files/FormatLists.h"
+#include "res/TextTable.h"
 
 namespace res {
 namespace {
@@ -15,12 +16,8 @@ const char* NoEncoderText() {
   return text.c_str();
 }
 
-struct ErrorText {
-  files::SaveError error;
-  const char* text;  // null: made from the encoder table
-};
-
-constexpr ErrorText kErrorTexts[] = {
+// A null text is made from the encoder table.
+constexpr KeyedText<files::SaveError> kErrorTexts[] = {
     {files::SaveError::kNone, ""},
     {files::SaveError::kNoPicture, "Surat saqlanmadi: saqlanadigan joy bo'sh."},
     {files::SaveError::kNoEncoder, nullptr},
@@ -32,12 +29,7 @@ constexpr ErrorText kErrorTexts[] = {
      "yoki diskda joy qolmagan)."},
 };
 
-struct CauseText {
-  files::WriteFailure cause;
-  const char* words;
-};
-
-constexpr CauseText kCauseTexts[] = {
+constexpr KeyedText<files::WriteFailure> kCauseTexts[] = {
     {files::WriteFailure::kNoSpace, "Diskda joy qolmagan."},
     {files::WriteFailure::kFileSizeLimit, "Fayl ruxsat etilgan eng katta fayl hajmidan oshib ketadi (ulimit -f)."},
     {files::WriteFailure::kNoPermission, "Bu yerga yozish huquqi yo'q."},
@@ -48,17 +40,13 @@ constexpr CauseText kCauseTexts[] = {
 }  // namespace
 
 const char* SaveErrorText(files::SaveError error) {
-  for (const ErrorText& row : kErrorTexts) {
-    if (row.error == error) return row.text != nullptr ? row.text : NoEncoderText();
-  }
-  return "Surat saqlanmadi.";
+  const char* text = TextFor(kErrorTexts, error, "Surat saqlanmadi.");
+  return text != nullptr ? text : NoEncoderText();
 }
 
 std::string SaveFailureDetails(const files::SaveResult& result) {
   if (result.error != files::SaveError::kWriteFailed) return {};
-  for (const CauseText& row : kCauseTexts) {
-    if (row.cause == result.cause) return row.words;
-  }
+  if (const char* words = TextFor(kCauseTexts, result.cause, nullptr)) return words;
   if (result.systemError == 0) return {};
   return std::string("Tizim xabari: ") + std::strerror(result.systemError);
 }

@@ -4,16 +4,12 @@
 
 #include "files/FormatLists.h"
 #include "files/StereoExport.h"
+#include "res/TextTable.h"
 
 namespace res {
 namespace {
 
-struct KindLabel {
-  std::string_view kindName;
-  const char* label;
-};
-
-constexpr KindLabel kLabels[] = {
+constexpr KeyedText<std::string_view> kLabels[] = {
     {"mpo", "Stereo MPO"},
     {"jps", "Stereo JPS"},
     {"sbs", "Yonma-yon (sbs)"},
@@ -28,10 +24,7 @@ constexpr KindLabel kLabels[] = {
 }  // namespace
 
 const char* StereoExportLabel(std::string_view kindName) {
-  for (const KindLabel& row : kLabels) {
-    if (row.kindName == kindName) return row.label;
-  }
-  return "";
+  return TextFor(kLabels, kindName, "");
 }
 
 std::string StereoExportDialogFilter() {

@@ -1,5 +1,7 @@
 #include "res/StereoRefusalText.h"
 
+#include "res/TextTable.h"
+
 namespace res {
 namespace {
 
@@ -10,12 +12,7 @@ constexpr const char* kNotStereo = "Stereo juftlik ochilmadi: bu fayl stereo fay
 constexpr const char* kBadView =
     "Stereo juftlik ochilmadi: rasmlardan biri buzilgan, juda katta yoki xotira yetmadi.";
 
-struct RefusalText {
-  StereoRefusal refusal;
-  const char* text;
-};
-
-constexpr RefusalText kTexts[] = {
+constexpr KeyedText<StereoRefusal> kTexts[] = {
     {StereoRefusal::kNone, ""},
     {StereoRefusal::kNoFile, kUnreadable},
     {StereoRefusal::kFileTooLarge, kUnreadable},
@@ -34,10 +31,7 @@ constexpr RefusalText kTexts[] = {
 }  // namespace
 
 const char* StereoRefusalText(StereoRefusal refusal) {
-  for (const RefusalText& row : kTexts) {
-    if (row.refusal == refusal) return row.text;
-  }
-  return "Stereo juftlik ochilmadi.";
+  return TextFor(kTexts, refusal, "Stereo juftlik ochilmadi.");
 }
 
 }  // namespace res
