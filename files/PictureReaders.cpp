@@ -27,6 +27,7 @@ draw::HBITMAP ReadBitmapPixels(ByteSpan file, draw::COLORREF, ReaderScope) { ret
 // are found through their directory's offsets: neither walks a whole file.
 // TIFF files are read through their offsets too, but each strip or tile may
 // lie anywhere in the file: capped like the readers that walk.
+//
 // A stereo file decoded as plain JPEG content gives its first picture, as
 // it always has; its views come from its row's views.
 constexpr PictureReader kReaders[] = {
