@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/PairReportText.h"
+#include "res/DecimalComma.h"
 
 namespace app {
 namespace {
@@ -32,8 +32,8 @@ std::string AlignmentReadout(int shiftX, int shiftY, double angle) {
 
 std::string WarpReadout(double zoom, double keystoneV, double keystoneH) {
   if (zoom == 100.0 && keystoneV == 0.0 && keystoneH == 0.0) return {};
-  return "Masshtab: " + DecimalComma(zoom, 2) + "%  Perspektiva: " + DecimalComma(keystoneV, 2) + "% / " +
-         DecimalComma(keystoneH, 2) + "%";
+  return "Masshtab: " + res::DecimalComma(zoom, 2) + "%  Perspektiva: " + res::DecimalComma(keystoneV, 2) + "% / " +
+         res::DecimalComma(keystoneH, 2) + "%";
 }
 
 }  // namespace app

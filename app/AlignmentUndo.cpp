@@ -1,7 +1,6 @@
 // Undo and redo of the alignment, and the readout that shows it.
 #include "app/AlignmentReadout.h"
 #include "app/ComposerDlg.h"
-#include "app/PairReportText.h"
 #include "res/ResourceIds.h"
 
 namespace app {

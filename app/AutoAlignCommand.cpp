@@ -1,6 +1,6 @@
 #include "align/PairEstimate.h"
 #include "app/ComposerDlg.h"
-#include "app/PairReportText.h"
+#include "res/PairReportText.h"
 #include "app/WaitCursor.h"
 #include "dialogs/Dialogs.h"
 #include "res/ResourceIds.h"
@@ -32,7 +32,7 @@ void CComposerDlg::OnAutoAlign() {
 void CComposerDlg::ApplyAutoAlignment(std::shared_ptr<const align::PairEstimate> found) {
   // Whatever was changed outside the commands stays a step of its own.
   alignmentHistory_.Record(Alignment(), alignmentReport_);
-  alignmentReport_ = PairReportText(*found);
+  alignmentReport_ = res::PairReportText(*found);
   if (!found->Aligned()) {
     services_.SetControlText(res::IDC_AUTO_ALIGN_REPORT, alignmentReport_);
     // No step, but the present one now carries the refusal.

@@ -13,6 +13,9 @@
 #include "files/StereoExport.h"
 #include "files/Ticking.h"
 #include "res/ResourceIds.h"
+#include "res/SaveResultText.h"
+#include "res/StereoExportFilter.h"
+#include "res/StereoRefusalText.h"
 
 namespace app {
 namespace {
@@ -57,7 +60,7 @@ draw::OwnedBitmap CComposerDlg::CommonPartOfSave(int region) {
 }
 
 void CComposerDlg::ExplainNoPair(files::StereoRefusal why) {
-  const std::string text = files::StereoRefusalText(why);
+  const std::string text = res::StereoRefusalText(why);
   if (!text.empty()) services_.ShowNotice(kNoticeCaption, text);
 }
 
@@ -70,7 +73,7 @@ void CComposerDlg::OnExportStereo() {
   int filter = -1;
   FileDialogRequest request;
   request.save = true;
-  request.filter = files::StereoExportDialogFilter();
+  request.filter = res::StereoExportDialogFilter();
   request.startFolder = lastFolder_;
   request.chosenFilter = &filter;
   std::string path;
@@ -89,7 +92,7 @@ void CComposerDlg::OnExportStereo() {
   }
   if (!views.ok()) {
     const bool apart = !noMemory && SyncedComposition().SharedRect().IsEmpty();
-    services_.ShowNotice(kNoticeCaption, apart ? kNoOverlapText : files::SaveErrorText(files::SaveError::kNoMemory));
+    services_.ShowNotice(kNoticeCaption, apart ? kNoOverlapText : res::SaveErrorText(files::SaveError::kNoMemory));
     return;
   }
   files::StereoWriteOptions options;
@@ -100,7 +103,7 @@ void CComposerDlg::OnExportStereo() {
       [&services](std::chrono::milliseconds elapsed) { services.SaveInProgress(elapsed); });
   services_.SaveEnded();
   if (!result.ok()) {
-    services_.ShowNotice(kNoticeCaption, files::SaveErrorText(result.error));
+    services_.ShowNotice(kNoticeCaption, res::SaveErrorText(result.error));
     return;
   }
   NoteFolderOf(files::StereoSavedName(kind, path));

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/ComposerDlg.h"
-#include "app/PairOrder.h"
 #include "app/PictureDialogs.h"
 #include "compose/JobMemory.h"
 #include "files/FileBytes.h"
 #include "files/LoadPicture.h"
+#include "files/PairOrder.h"
 #include "files/StereoFile.h"
 #include "res/ResourceIds.h"
 
@@ -227,7 +227,7 @@ bool CComposerDlg::OpenStereoFile(const std::string& path, files::StereoRefusal*
 bool CComposerDlg::OpenPaths(const std::vector<std::string>& paths) {
   if (paths.size() == 1) return OpenStereoFile(paths.front());
   if (paths.size() != 2) return false;
-  const std::array<std::string, 2> ordered = OrderPicturePair(paths[0], paths[1]);
+  const std::array<std::string, 2> ordered = files::OrderPicturePair(paths[0], paths[1]);
   files::LoadResult first;
   files::LoadResult second;
   try {

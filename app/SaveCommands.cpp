@@ -9,7 +9,7 @@
 #include "dialogs/Dialogs.h"
 #include "files/PictureWriter.h"
 #include "app/PictureDialogs.h"
-#include "app/SaveFailureDetails.h"
+#include "res/SaveResultText.h"
 #include "files/SaveProgress.h"
 #include "res/ResourceIds.h"
 
@@ -72,11 +72,11 @@ void CComposerDlg::SaveComposite(int region) {
       services_.SaveEnded();
     }
     if (!saved.ok()) {
-      const std::string details = SaveFailureDetails(saved);
+      const std::string details = res::SaveFailureDetails(saved);
       if (details.empty()) {
-        services_.ShowNotice(kNoticeCaption, files::SaveErrorText(saved.error));
+        services_.ShowNotice(kNoticeCaption, res::SaveErrorText(saved.error));
       } else {
-        services_.ShowNoticeWithDetails(kNoticeCaption, files::SaveErrorText(saved.error), details);
+        services_.ShowNoticeWithDetails(kNoticeCaption, res::SaveErrorText(saved.error), details);
       }
     } else {
       NoteFolderOf(path);

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/PairOrder.h"
 #include "files/ExifCaptureTime.h"
 #include "files/FileBytes.h"
+#include "files/PairOrder.h"
 #include "files/PictureReaders.h"
 #include "files/StereoFile.h"
 
@@ -14,7 +14,7 @@ namespace cli {
 namespace {
 
 BatchPair Ordered(const std::string& a, const std::string& b) {
-  const std::array<std::string, 2> order = app::OrderPicturePair(a, b);
+  const std::array<std::string, 2> order = files::OrderPicturePair(a, b);
   return {order[0], order[1]};
 }
 
@@ -36,7 +36,7 @@ FolderPairing PairFolderFiles(std::vector<FolderFile> files) {
   // Name markers first: they say which is which.
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (std::size_t j = i + 1; j < files.size() && !used[i]; ++j) {
-      if (used[j] || !app::DifferOnlyByPairMarker(files[i].path, files[j].path)) continue;
+      if (used[j] || !files::DifferOnlyByPairMarker(files[i].path, files[j].path)) continue;
       result.pairs.push_back(Ordered(files[i].path, files[j].path));
       used[i] = used[j] = true;
     }

@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "files/NameCase.h"
 #include "files/PictureEncoders.h"
 #include "files/PictureReaders.h"
 
 namespace files {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 // The pieces of a ";"-separated list, empty ones left out.
 std::vector<std::string_view> Pieces(std::string_view list) {
@@ -29,7 +24,7 @@ std::vector<std::string_view> Pieces(std::string_view list) {
 // An encoder pattern's extension ("*.JPG" -> ".jpg"); "" for none.
 std::string PatternExtension(std::string_view pattern) {
   const std::size_t dot = pattern.find_last_of('.');
-  return dot == std::string_view::npos ? std::string{} : Lower(pattern.substr(dot));
+  return dot == std::string_view::npos ? std::string{} : LowerCase(pattern.substr(dot));
 }
 
 // The dialog filter of the rows chosen.
@@ -38,7 +33,7 @@ std::string DialogFilter(Chosen chosen) {
   std::vector<std::string> patterns;
   for (const PictureReader& reader : PictureReaders()) {
     if (!chosen(reader)) continue;
-    for (std::string_view suffix : Pieces(reader.suffixes)) patterns.push_back('*' + Lower(suffix));
+    for (std::string_view suffix : Pieces(reader.suffixes)) patterns.push_back('*' + LowerCase(suffix));
   }
   std::sort(patterns.begin(), patterns.end());
   std::string joined;
@@ -63,7 +58,7 @@ std::vector<std::string> ReadableSuffixes(ReaderScope scope) {
   std::vector<std::string> suffixes;
   for (const PictureReader& reader : PictureReaders()) {
     if (!OpensByName(reader) || !InScope(reader, scope)) continue;
-    for (std::string_view suffix : Pieces(reader.suffixes)) suffixes.push_back(Lower(suffix));
+    for (std::string_view suffix : Pieces(reader.suffixes)) suffixes.push_back(LowerCase(suffix));
   }
   return suffixes;
 }

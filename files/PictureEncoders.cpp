@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "files/NameCase.h"
+
 namespace files {
 namespace {
 
@@ -18,16 +20,6 @@ std::string_view ExtensionView(std::string_view name) {
   const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
   const std::size_t dot = last.find_last_of('.');
   return dot == std::string_view::npos ? std::string_view{} : last.substr(dot);
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]);
-    const unsigned char y = static_cast<unsigned char>(b[i]);
-    if ((x >= 'a' && x <= 'z' ? x - 32 : x) != (y >= 'a' && y <= 'z' ? y - 32 : y)) return false;
-  }
-  return true;
 }
 
 }  // namespace

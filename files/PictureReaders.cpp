@@ -9,10 +9,10 @@
 #include "files/GifDecoder.h"
 #include "files/IconDecoder.h"
 #include "files/JpegDecoder.h"
-#include "files/JpsReader.h"
-#include "files/MpoReader.h"
+#include "files/NameCase.h"
 #include "files/PictureFile.h"
 #include "files/PngDecoder.h"
+#include "files/StereoViewsReader.h"
 #include "files/TiffDecoder.h"
 #include "files/WebpDecoder.h"
 
@@ -23,32 +23,31 @@ namespace {
 // plays no part.
 draw::HBITMAP ReadBitmapPixels(ByteSpan file, draw::COLORREF, ReaderScope) { return ReadBitmapFile(file); }
 
-// A JPEG file with a multi-picture index, or with a side-by-side stereo
-// descriptor. Decoded as plain JPEG content, such a file gives its first
-// picture, as it always has.
-bool LooksLikeMpo(ByteSpan content) {
-  return LooksLikeJpeg(content) && ReadMpoLayout(content).verdict != MpoVerdict::kNoIndex;
-}
-bool LooksLikeJps(ByteSpan content) { return LooksLikeJpeg(content) && HasJpsDescriptor(content); }
-
 // The bitmap reader needs only the bytes its headers point at, and icons
 // are found through their directory's offsets: neither walks a whole file.
 // TIFF files are read through their offsets too, but each strip or tile may
 // lie anywhere in the file: capped like the readers that walk.
+//
+// A stereo file decoded as plain JPEG content gives its first picture, as
+// it always has; its views come from its row's views.
 constexpr PictureReader kReaders[] = {
-    {pkBitmap, "bitmap", ".BMP", true, true, 5, LooksLikeBitmapFile, DecodeBitmapFile, nullptr, ReadBitmapPixels, 0},
-    {pkIcon, "icon", ".ICO", false, true, 4, LooksLikeIcon, DecodeIcon, nullptr, DecodeOverBackground, 0},
-    {pkJpeg, "JPEG", ".JPG;.JPEG", true, true, 2, LooksLikeJpeg, DecodeJpeg, nullptr, DecodeOverBackground,
+    {pkBitmap, "bitmap", ".BMP", true, true, 5, LooksLikeBitmapFile, DecodeBitmapFile, nullptr, ReadBitmapPixels, nullptr,
+     0},
+    {pkIcon, "icon", ".ICO", false, true, 4, LooksLikeIcon, DecodeIcon, nullptr, DecodeOverBackground, nullptr, 0},
+    {pkJpeg, "JPEG", ".JPG;.JPEG", true, true, 2, LooksLikeJpeg, DecodeJpeg, nullptr, DecodeOverBackground, nullptr,
      kMaxWalkedFileBytes},
-    {pkGif, "GIF", ".GIF", true, true, 3, LooksLikeGif, DecodeGif, nullptr, DecodeOverBackground, kMaxWalkedFileBytes},
-    {pkMpo, "MPO", ".MPO", false, true, 0, LooksLikeMpo, DecodeJpeg, nullptr, nullptr, kMaxWalkedFileBytes},
-    {pkJps, "JPS", ".JPS", false, true, 1, LooksLikeJps, DecodeJpeg, nullptr, nullptr, kMaxWalkedFileBytes},
-    {pkPng, "PNG", ".PNG", false, false, 6, LooksLikePng, DecodePng, DecodePngBitmap, DecodeOverBackground,
+    {pkGif, "GIF", ".GIF", true, true, 3, LooksLikeGif, DecodeGif, nullptr, DecodeOverBackground, nullptr,
+     kMaxWalkedFileBytes},
+    {pkMpo, "MPO", ".MPO", false, true, 0, LooksLikeMpo, DecodeJpeg, nullptr, nullptr, &kMpoViews,
+     kMaxWalkedFileBytes},
+    {pkJps, "JPS", ".JPS", false, true, 1, LooksLikeJps, DecodeJpeg, nullptr, nullptr, &kJpsViews,
+     kMaxWalkedFileBytes},
+    {pkPng, "PNG", ".PNG", false, false, 6, LooksLikePng, DecodePng, DecodePngBitmap, DecodeOverBackground, nullptr,
      kMaxWalkedFileBytes},
     {pkTiff, "TIFF", ".TIF;.TIFF", false, false, 7, LooksLikeTiff, DecodeTiff, DecodeTiffBitmap, DecodeOverBackground,
-     kMaxWalkedFileBytes},
+     nullptr, kMaxWalkedFileBytes},
     {pkWebp, "WebP", ".WEBP", false, false, 8, LooksLikeWebp, DecodeWebp, DecodeWebpBitmap, DecodeOverBackground,
-     kMaxWalkedFileBytes},
+     nullptr, kMaxWalkedFileBytes},
 };
 constexpr std::size_t kReaderCount = std::size(kReaders);
 
@@ -59,6 +58,18 @@ constexpr std::array<const PictureReader*, kReaderCount> kSniffingOrder = [] {
 }();
 static_assert(std::ranges::none_of(kSniffingOrder, [](const PictureReader* r) { return r == nullptr; }),
               "each row needs its own place in the sniffing order");
+
+// Whether the test holds for one of the row's suffixes.
+template <typename Test>
+bool AnySuffix(const PictureReader& reader, Test test) {
+  std::string_view suffixes = reader.suffixes;
+  while (!suffixes.empty()) {
+    const std::size_t semicolon = suffixes.find(';');
+    if (test(suffixes.substr(0, semicolon))) return true;
+    suffixes = semicolon == std::string_view::npos ? std::string_view{} : suffixes.substr(semicolon + 1);
+  }
+  return false;
+}
 
 bool OccursAfterStart(const std::string& upper, std::string_view needle) {
   const std::size_t at = upper.find(needle);
@@ -75,11 +86,8 @@ const PictureReader* ReaderForName(const std::string& path, ReaderScope scope) {
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   for (const PictureReader& reader : kReaders) {
     if (!OpensByName(reader) || !InScope(reader, scope)) continue;
-    std::string_view suffixes = reader.suffixes;
-    while (!suffixes.empty()) {
-      const std::size_t semicolon = suffixes.find(';');
-      if (OccursAfterStart(upper, suffixes.substr(0, semicolon))) return &reader;
-      suffixes = semicolon == std::string_view::npos ? std::string_view{} : suffixes.substr(semicolon + 1);
+    if (AnySuffix(reader, [&upper](std::string_view suffix) { return OccursAfterStart(upper, suffix); })) {
+      return &reader;
     }
   }
   return nullptr;
@@ -90,6 +98,13 @@ const PictureReader* ReaderForContent(ByteSpan content, ReaderScope scope) {
     if (InScope(*reader, scope) && reader->looksLike(content)) return reader;
   }
   return nullptr;
+}
+
+bool NameEndsWithSuffixOf(const std::string& name, const PictureReader& reader) {
+  return AnySuffix(reader, [&name](std::string_view suffix) {
+    return name.size() >= suffix.size() &&
+           SameIgnoringCase(std::string_view(name).substr(name.size() - suffix.size()), suffix);
+  });
 }
 
 bool IsJpegContent(const PictureReader& reader) { return reader.decode == DecodeJpeg; }

@@ -11,6 +11,8 @@
 
 namespace files {
 
+struct StereoViewsReader;
+
 // Which readers a load may choose from. The window's two open commands
 // ("Ochish Birinchi rasmni", "Ochish Ikkinchi rasmni") keep the readers and
 // the name rule they have always had: bitmap, icon, JPEG and GIF files,
@@ -50,9 +52,13 @@ struct PictureReader {
   // What opening a file of such a name gives: a new picture owned by the
   // caller, or nullptr; content is recognised among the scope's readers.
   // No function for the stereo rows: their names open only through the
-  // stereo reader (files/StereoFile.h), and the name rule and the lists of
+  // stereo loader (files/StereoFile.h), and the name rule and the lists of
   // what is read pass them by.
   draw::HBITMAP (*read)(ByteSpan file, draw::COLORREF background, ReaderScope scope);
+  // The views a stereo row yields (files/StereoViewsReader.h), which the
+  // stereo loader takes from the row that makes most of a file; nullptr
+  // for a picture row.
+  const StereoViewsReader* views;
   // The largest file whose content of this kind is decoded; 0 for any
   // size. A decoder that walks its content from the front would otherwise
   // walk through gigabytes that no picture within the size limits needs.
@@ -88,6 +94,9 @@ constexpr std::uint64_t kMaxWalkedFileBytes = std::uint64_t{1} << 30;
 
 // Whether the row is one the open commands take by name (not a stereo row).
 inline bool OpensByName(const PictureReader& reader) { return reader.read != nullptr; }
+
+// Whether the name ends in one of the row's suffixes, letters in any case.
+bool NameEndsWithSuffixOf(const std::string& name, const PictureReader& reader);
 
 // Whether the row's content is JPEG content, a stereo file's included.
 bool IsJpegContent(const PictureReader& reader);

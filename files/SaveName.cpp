@@ -10,9 +10,13 @@ std::string_view LastComponent(std::string_view name) {
 
 }  // namespace
 
-SaveError CheckSaveName(const std::string& name) {
+bool NamesAFolder(std::string_view name) {
   const std::string_view last = LastComponent(name);
-  if (last.empty() || last == "." || last == "..") return SaveError::kNotAFile;
+  return last.empty() || last == "." || last == "..";
+}
+
+SaveError CheckSaveName(const std::string& name) {
+  if (NamesAFolder(name)) return SaveError::kNotAFile;
   if (ChooseEncoder(name) == nullptr) return SaveError::kNoEncoder;
   return SaveError::kNone;
 }

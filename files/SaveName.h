@@ -7,8 +7,11 @@
 
 namespace files {
 
-// Whether a save may go to the name: kNotAFile when its last component is
-// empty, "." or ".." ("", "out/", "out/."), which can only mean a folder;
+// Whether the name's last component is empty, "." or ".." ("", "out/",
+// "out/."): such a name can only mean a folder, and no save goes to it.
+bool NamesAFolder(std::string_view name);
+
+// Whether a save may go to the name: kNotAFile when it names a folder;
 // kNoEncoder when no encoder takes its extension; kNone otherwise.
 // WritePictureFile checks it; a caller that gives bare names a default
 // extension must check the result of WithDefaultExtension, never a name it

@@ -2,7 +2,7 @@
 
 namespace files {
 
-// Why a picture was not saved.
+// Why a picture was not saved (the interface words it).
 enum class SaveError { kNone, kNoPicture, kNoEncoder, kNotAFile, kTooLarge, kNoMemory, kWriteFailed };
 
 // What the system gave as the reason a file could not be written, for a
@@ -28,9 +28,5 @@ struct SaveResult {
   int systemError = 0;
   bool ok() const { return error == SaveError::kNone; }
 };
-
-// A short sentence for the user, in the interface's language, saying that
-// the picture was not saved and why ("" for kNone).
-const char* SaveErrorText(SaveError error);
 
 }  // namespace files

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "files/AnimatedGif.h"
-#include "files/FormatLists.h"
 #include "files/JpsWriter.h"
 #include "files/MpoWriter.h"
+#include "files/NameCase.h"
 #include "files/PictureWriter.h"
 #include "files/SaveName.h"
 #include "files/StereoLayout.h"
@@ -33,32 +33,16 @@ EncodeStatus WriteWiggle(const StereoViews& views, const StereoWriteOptions&, in
 }
 
 constexpr StereoExportKind kKinds[] = {
-    {"mpo", ".mpo", false, "Stereo MPO", WriteMpo},
-    {"jps", ".jps", false, "Stereo JPS", WriteJps},
-    {"sbs", ".jpg", true, "Yonma-yon (sbs)", WriteLayout<StereoSplit::kSideBySide, false>},
-    {"sbs-cross", ".jpg", true, "Yonma-yon, o'ng chapda (sbs-cross)", WriteLayout<StereoSplit::kSideBySideCross, false>},
-    {"ou", ".jpg", true, "Ustma-ust (ou)", WriteLayout<StereoSplit::kOverUnder, false>},
-    {"sbs-half", ".jpg", true, "Yonma-yon, yarim kenglik (sbs-half)", WriteLayout<StereoSplit::kSideBySide, true>},
-    {"sbs-cross-half", ".jpg", true, "Yonma-yon, o'ng chapda, yarim kenglik (sbs-cross-half)",
-     WriteLayout<StereoSplit::kSideBySideCross, true>},
-    {"ou-half", ".jpg", true, "Ustma-ust, yarim balandlik (ou-half)", WriteLayout<StereoSplit::kOverUnder, true>},
-    {"wiggle", ".gif", false, "Tebranuvchi GIF (wiggle)", WriteWiggle},
+    {"mpo", ".mpo", false, WriteMpo},
+    {"jps", ".jps", false, WriteJps},
+    {"sbs", ".jpg", true, WriteLayout<StereoSplit::kSideBySide, false>},
+    {"sbs-cross", ".jpg", true, WriteLayout<StereoSplit::kSideBySideCross, false>},
+    {"ou", ".jpg", true, WriteLayout<StereoSplit::kOverUnder, false>},
+    {"sbs-half", ".jpg", true, WriteLayout<StereoSplit::kSideBySide, true>},
+    {"sbs-cross-half", ".jpg", true, WriteLayout<StereoSplit::kSideBySideCross, true>},
+    {"ou-half", ".jpg", true, WriteLayout<StereoSplit::kOverUnder, true>},
+    {"wiggle", ".gif", false, WriteWiggle},
 };
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-bool NamesAFolder(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string_view last = slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
-  return last.empty() || last == "." || last == "..";
-}
 
 }  // namespace
 
@@ -91,24 +75,6 @@ std::string StereoExportNames() {
     names += kind.name;
   }
   return names;
-}
-
-std::string StereoExportDialogFilter() {
-  std::string layoutPatterns;
-  std::vector<std::string> layoutShown;
-  for (const std::string& extension : SaveExtensions()) {
-    if (!layoutPatterns.empty()) layoutPatterns += ';';
-    layoutPatterns += '*' + extension;
-    layoutShown.push_back('*' + extension);
-  }
-  std::string filter;
-  for (const StereoExportKind& kind : kKinds) {
-    const std::string own = '*' + std::string(kind.suffix);
-    filter += kind.filterLabel;
-    filter += " (" + (kind.anyPictureFormat ? ListInWords(layoutShown, ", ") : own) + ")|";
-    filter += (kind.anyPictureFormat ? layoutPatterns : own) + "|";
-  }
-  return filter + "|";
 }
 
 std::string StereoSavedName(const StereoExportKind& kind, const std::string& path) {

@@ -10,7 +10,8 @@
 namespace files {
 
 // One way of saving the aligned pair: the name --export takes, the suffix
-// a name without one is given, the save dialog's filter and the writer.
+// a name without one is given and the writer (the save dialog words each
+// kind in res/StereoExportFilter).
 // Kinds with a file type of their own (MPO, JPS, the wiggle GIF) write it
 // whatever the name; the layouts (sbs, ou...) write one picture in the
 // format the name's extension picks, as a 3D picture's save does.
@@ -18,7 +19,6 @@ struct StereoExportKind {
   std::string_view name;
   std::string_view suffix;   // ".mpo"; for a layout, the default picture's
   bool anyPictureFormat;     // a layout, written by the picture encoders
-  const char* filterLabel;   // the dialog filter's description
   EncodeStatus (*write)(const StereoViews& views, const StereoWriteOptions& options, int fd);
 };
 
@@ -32,11 +32,6 @@ const StereoExportKind* FindStereoExportKind(std::string_view name);
 // letters in any case); null for every other name, which is a 3D
 // picture's save (or a layout's, when --export names one).
 const StereoExportKind* StereoKindForName(const std::string& path);
-
-// The save dialog's filter, in the program's own form
-// ("Description (patterns)|pattern;pattern|...||"): one filter a kind, in
-// table order, the layouts offering every save extension.
-std::string StereoExportDialogFilter();
 
 // "mpo, jps, sbs, ..." for a usage text or a message.
 std::string StereoExportNames();

@@ -24,7 +24,7 @@ enum class StereoStatus {
 };
 
 // Why a stereo file gave no pair: the one reason that applied, with the
-// values involved (for a one-line explanation).
+// values involved (for a one-line explanation in the interface).
 enum class StereoRefusal {
   kNone,
   kNoFile,              // no regular file with something in it that can be opened
@@ -61,10 +61,6 @@ struct StereoViewSizes {
 };
 std::optional<StereoViewSizes> DeclaredStereoViews(ByteSpan bytes, const std::string& name = {});
 
-// One sentence for the user, in the interface's language, saying why the
-// file gave no pair ("" for a pair).
-const char* StereoRefusalText(StereoRefusal refusal);
-
 // Stereo content, recognised from the bytes: a JPEG file whose multi-
 // picture index lists two full-size pictures (the two views of a stereo
 // camera), or a side-by-side JPEG file (by its stereo descriptor, or by a
@@ -80,6 +76,8 @@ bool IsStereoFile(ByteSpan bytes, const std::string& name = {});
 StereoLoad LoadStereoFile(const std::string& path, draw::COLORREF background,
                           std::int64_t maxPixels = kMaxPicturePixels);
 // The same on bytes already read; name only serves to recognise ".jps".
+// The stereo rows of the readers' table each say how much they make of the
+// bytes (files/StereoViewsReader.h); the row that makes most reads them.
 StereoLoad LoadStereoBytes(ByteSpan bytes, const std::string& name, draw::COLORREF background,
                            std::int64_t maxPixels = kMaxPicturePixels);
 

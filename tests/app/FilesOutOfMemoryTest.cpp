@@ -9,6 +9,7 @@
 #include "support/PictureFixtures.h"
 #include "support/TempFolder.h"
 #include "files/SaveResult.h"
+#include "res/SaveResultText.h"
 #include "res/ResourceIds.h"
 
 namespace {
@@ -62,7 +63,7 @@ void SaveWithTooLittleMemory() {
   bool told = false;
   for (const auto& c : services.Log())
     if (c.kind == app::HeadlessServices::CallKind::Notice &&
-        c.text.find(files::SaveErrorText(files::SaveError::kNoMemory)) != std::string::npos)
+        c.text.find(res::SaveErrorText(files::SaveError::kNoMemory)) != std::string::npos)
       told = true;
   _exit(told && services.WaitCursorDepth() == 0 && folder.List().empty() ? 0 : 1);
 }

@@ -12,6 +12,7 @@
 #include "files/JpegDecoder.h"
 #include "files/PngDecoder.h"
 #include "files/SaveResult.h"
+#include "res/SaveResultText.h"
 #include "res/ResourceIds.h"
 
 namespace {
@@ -103,7 +104,7 @@ class SaveCommandsTest : public testsupport::ComposerTest {
       if (c.kind == Kind::Notice) texts.push_back(c.text);
     return texts;
   }
-  static std::string Notice(files::SaveError error) { return std::string("Tavrin\n") + files::SaveErrorText(error); }
+  static std::string Notice(files::SaveError error) { return std::string("Tavrin\n") + res::SaveErrorText(error); }
 
   fixtures::TempFolder folder;
 };

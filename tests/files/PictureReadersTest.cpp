@@ -10,6 +10,7 @@
 #include "files/FormatLists.h"
 #include "files/PictureReaders.h"
 #include "files/SaveResult.h"
+#include "res/SaveResultText.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ TEST(FormatLists, TextsMadeFromTheTablesAreTheInterfacesOwn) {
   EXPECT_EQ(files::StereoPairDialogFilter(),
             "Images (*.bmp, *.gif, *.ico, *.jpeg, *.jpg, *.jps, *.mpo, *.png, *.tif, *.tiff, *.webp)|"
             "*.bmp;*.gif;*.ico;*.jpeg;*.jpg;*.jps;*.mpo;*.png;*.tif;*.tiff;*.webp||");
-  EXPECT_STREQ(files::SaveErrorText(files::SaveError::kNoEncoder),
+  EXPECT_STREQ(res::SaveErrorText(files::SaveError::kNoEncoder),
                "Surat saqlanmadi: bu kengaytmali faylni yozib bo'lmaydi. "
                "Nomni .jpg, .bmp, .gif, .png yoki .tif bilan tugating.");
   EXPECT_EQ(files::ListInWords(files::ReadableSuffixes(), " or "), ".bmp, .ico, .jpg, .jpeg or .gif");

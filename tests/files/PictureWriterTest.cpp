@@ -18,6 +18,7 @@
 #include "files/BitmapFileReader.h"
 #include "files/PictureWriter.h"
 #include "files/SaveName.h"
+#include "res/SaveResultText.h"
 
 namespace {
 
@@ -120,12 +121,12 @@ TEST_F(PictureWriterTest, FailuresWriteNothingAndSayWhy) {
   for (const auto& c : cases) {
     const files::SaveResult result = files::WritePictureFile(c.image, c.path);
     EXPECT_EQ(result.error, c.error) << c.name;
-    EXPECT_EQ(std::string(files::SaveErrorText(result.error)).rfind("Surat saqlanmadi", 0), 0u) << c.name;
+    EXPECT_EQ(std::string(res::SaveErrorText(result.error)).rfind("Surat saqlanmadi", 0), 0u) << c.name;
   }
   EXPECT_EQ(fixtures::ReadAll(old), kOld);
   EXPECT_EQ(folder.List(), (std::vector<std::string>{"big.jpg", "sub", "taken.png"}));
   EXPECT_TRUE(std::filesystem::is_empty(folder / "sub"));
-  EXPECT_STREQ(files::SaveErrorText(SaveError::kNone), "");
+  EXPECT_STREQ(res::SaveErrorText(SaveError::kNone), "");
   draw::DeleteBitmap(wide);
 }
 

@@ -19,6 +19,8 @@
 #include "files/StereoExport.h"
 #include "files/StereoFile.h"
 #include "files/StereoLayout.h"
+#include "res/StereoExportFilter.h"
+#include "res/StereoRefusalText.h"
 #include "support/PictureFixtures.h"
 #include "support/StereoFixtures.h"
 #include "support/TempFolder.h"
@@ -285,9 +287,9 @@ TEST_F(StereoExportTest, KindsComeFromOneTableForNamesSuffixesAndFilters) {
   EXPECT_EQ(files::StereoKindForName("out.gif"), nullptr);
   EXPECT_EQ(files::StereoKindForName("out.jpg"), nullptr);
   EXPECT_EQ(files::FindStereoExportKind("side-by-side"), nullptr);
-  const std::string filter = files::StereoExportDialogFilter();
+  const std::string filter = res::StereoExportDialogFilter();
   for (const files::StereoExportKind& kind : files::StereoExportKinds()) {
-    EXPECT_NE(filter.find(kind.filterLabel), std::string::npos) << kind.name;
+    EXPECT_NE(filter.find(res::StereoExportLabel(kind.name)), std::string::npos) << kind.name;
     EXPECT_NE(files::StereoExportNames().find(kind.name), std::string::npos);
   }
   EXPECT_TRUE(filter.ends_with("||"));
@@ -397,7 +399,7 @@ TEST_F(StereoExportTest, AFileWithoutAPairSaysWhy) {
     EXPECT_NE(load.status, files::StereoStatus::kPair);
     EXPECT_EQ(load.refusal, c.refusal);
     EXPECT_EQ(load.mpo, c.mpo);
-    EXPECT_STRNE(files::StereoRefusalText(load.refusal), "");
+    EXPECT_STRNE(res::StereoRefusalText(load.refusal), "");
   }
 }
 

@@ -267,6 +267,40 @@ TEST_F(StereoFileTest, AJpsDescriptorOnAnotherNameStillMakesAStereoFile) {
   EXPECT_TRUE(SamePixels(load.pair.second.get(), split.second.get()));
 }
 
+// A file both stereo readers claim is read by the one that makes most of
+// it: a multi-picture pair over a ".jps" name, a side-by-side picture over
+// an index that lists one full-size picture. What is declared before
+// decoding is what the load then gives.
+TEST_F(StereoFileTest, AFileBothStereoReadersClaimIsReadByTheOneThatMakesMostOfIt) {
+  const Bytes thumb = fixtures::MakeJpeg(8, 8, Stripes);
+  const struct {
+    const char* what;
+    Bytes file;
+    int viewWidth, viewHeight;
+  } cases[] = {
+      {"a multi-picture pair named .jps",
+       fixtures::MakeMpo({{TwoViews(48, 16, true, true), fixtures::kMpDisparity},
+                          {TwoViews(48, 16, true, false), fixtures::kMpDisparity}}),
+       48, 16},
+      {"one full-size picture named .jps",
+       fixtures::MakeMpo({{TwoViews(48, 16, true, false), fixtures::kMpBaselinePrimary},
+                          {thumb, fixtures::kMpLargeThumbnail}}),
+       24, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(files::IsStereoFile(Span(c.file), "pair.jps"));
+    const files::StereoLoad load = Load(c.file, "pair.jps");
+    ASSERT_EQ(load.status, StereoStatus::kPair);
+    EXPECT_EQ(load.pair.first->Width(), c.viewWidth);
+    EXPECT_EQ(load.pair.second->Height(), c.viewHeight);
+    const std::optional<files::StereoViewSizes> declared = files::DeclaredStereoViews(Span(c.file), "pair.jps");
+    ASSERT_TRUE(declared.has_value());
+    EXPECT_EQ(declared->first.width, c.viewWidth);
+    EXPECT_EQ(declared->second.height, c.viewHeight);
+  }
+}
+
 // ------------------------------------------------------------------ splits
 
 // Every pixel tells where it was.

@@ -1,8 +1,9 @@
-#include "app/PairReportText.h"
+#include "res/PairReportText.h"
 
-#include <cstdio>
+#include "res/DecimalComma.h"
+#include "res/TextTable.h"
 
-namespace app {
+namespace res {
 namespace {
 
 // Comfortable viewing keeps the parallax within a thirtieth of the width;
@@ -10,24 +11,9 @@ namespace {
 constexpr double kLargeDepth = 100.0 / 30.0;
 constexpr double kTooLargeDepth = 4.0;
 
-// A fixed number of decimals with a comma ("2,0").
-std::string FixedComma(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string digits(text);
-  if (const std::size_t point = digits.find('.'); point != std::string::npos) digits[point] = ',';
-  if (digits.starts_with('-') && digits.find_first_not_of("-0,") == std::string::npos) digits.erase(0, 1);
-  return digits;
-}
-
 constexpr const char* kNotAPair = "Tekislab bo'lmadi: rasmlar bitta sahnaning stereo juftligi emas";
 
-struct RefusalText {
-  align::PairRefusal refusal;
-  const char* text;
-};
-
-constexpr RefusalText kRefusalTexts[] = {
+constexpr KeyedText<align::PairRefusal> kRefusalTexts[] = {
     {align::PairRefusal::MissingPicture, "Tekislab bo'lmadi: rasm bo'sh"},
     {align::PairRefusal::NoMemory, "Tekislab bo'lmadi: xotira yetmadi"},
     {align::PairRefusal::TooFewFeatures, "Tekislab bo'lmadi: mos nuqtalar topilmadi"},
@@ -39,23 +25,11 @@ constexpr RefusalText kRefusalTexts[] = {
 
 }  // namespace
 
-std::string DecimalComma(double value, int decimals) {
-  std::string digits = FixedComma(value, decimals);
-  if (digits.find(',') != std::string::npos) {
-    while (digits.back() == '0') digits.pop_back();
-    if (digits.back() == ',') digits.pop_back();
-  }
-  if (digits == "-0") digits = "0";
-  return digits;
-}
-
 std::string PairReportText(const align::PairEstimate& found) {
   if (found.refusal == align::PairRefusal::ResidualTooLarge) {
     return "Tekislab bo'lmadi: qoldiq juda katta (95%: " + FixedComma(found.residual.p95, 1) + " px)";
   }
-  for (const RefusalText& r : kRefusalTexts) {
-    if (r.refusal == found.refusal) return r.text;
-  }
+  if (const char* refused = TextFor(kRefusalTexts, found.refusal, nullptr)) return refused;
   const double depth = found.depthPercent;
   std::string text = "Chuqurlik: " + FixedComma(depth, 1) + "% ";
   if (depth > kTooLargeDepth) {
@@ -69,4 +43,4 @@ std::string PairReportText(const align::PairEstimate& found) {
          " px)";
 }
 
-}  // namespace app
+}  // namespace res

@@ -2,7 +2,7 @@
 #include <array>
 #include <string>
 
-namespace app {
+namespace files {
 
 // Which of two picture files is the first (left) picture and which the
 // second. A pair of names that differ only in a left/right marker ("_L" and
@@ -15,4 +15,4 @@ std::array<std::string, 2> OrderPicturePair(const std::string& a, const std::str
 // the two views of one pair).
 bool DifferOnlyByPairMarker(const std::string& a, const std::string& b);
 
-}  // namespace app
+}  // namespace files

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "app/PairReportText.h"
+#include "res/DecimalComma.h"
+#include "res/PairReportText.h"
 
 namespace {
 
@@ -37,10 +38,10 @@ TEST(PairReportText, DepthResidualAndRefusals) {
        "Tekislab bo'lmadi: rasmlar bitta sahnaning stereo juftligi emas"},
       {Found(2, 2.1, 4.24, PairRefusal::ResidualTooLarge), "Tekislab bo'lmadi: qoldiq juda katta (95%: 4,2 px)"},
   };
-  for (const auto& row : rows) EXPECT_EQ(app::PairReportText(row.found), row.text);
+  for (const auto& row : rows) EXPECT_EQ(res::PairReportText(row.found), row.text);
   for (const auto& [value, text] : {std::pair{100.8, "100,8"}, {0.12, "0,12"}, {0.0, "0"}, {-0.001, "0"},
                                     {99.0, "99"}, {-1.5, "-1,5"}}) {
-    EXPECT_EQ(app::DecimalComma(value, 2), text) << value;
+    EXPECT_EQ(res::DecimalComma(value, 2), text) << value;
   }
 }
 

@@ -1,17 +1,13 @@
-#include "app/PairOrder.h"
+#include "files/PairOrder.h"
+
+#include "files/NameCase.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 
-namespace app {
+namespace files {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 std::string NameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -48,8 +44,8 @@ bool DiffersOnlyByMarker(const std::string& left, const std::string& right, cons
 }  // namespace
 
 bool DifferOnlyByPairMarker(const std::string& a, const std::string& b) {
-  const std::string nameA = Lower(NameOf(a));
-  const std::string nameB = Lower(NameOf(b));
+  const std::string nameA = LowerCase(NameOf(a));
+  const std::string nameB = LowerCase(NameOf(b));
   for (const Marker& marker : kMarkers) {
     if (DiffersOnlyByMarker(nameA, nameB, marker) || DiffersOnlyByMarker(nameB, nameA, marker)) return true;
   }
@@ -57,8 +53,8 @@ bool DifferOnlyByPairMarker(const std::string& a, const std::string& b) {
 }
 
 std::array<std::string, 2> OrderPicturePair(const std::string& a, const std::string& b) {
-  const std::string nameA = Lower(NameOf(a));
-  const std::string nameB = Lower(NameOf(b));
+  const std::string nameA = LowerCase(NameOf(a));
+  const std::string nameB = LowerCase(NameOf(b));
   for (const Marker& marker : kMarkers) {
     if (DiffersOnlyByMarker(nameA, nameB, marker)) return {a, b};
     if (DiffersOnlyByMarker(nameB, nameA, marker)) return {b, a};
@@ -67,4 +63,4 @@ std::array<std::string, 2> OrderPicturePair(const std::string& a, const std::str
   return a <= b ? std::array{a, b} : std::array{b, a};
 }
 
-}  // namespace app
+}  // namespace files

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "app/PairOrder.h"
+#include "files/PairOrder.h"
 
 namespace {
 
@@ -37,10 +37,10 @@ TEST(OrderPicturePair, MarkersDecideElseTheNames) {
       {"/q/x.jpg", "/p/x.jpg", "/p/x.jpg"},
   };
   for (const auto& c : cases) {
-    const std::array<std::string, 2> ordered = app::OrderPicturePair(c.a, c.b);
+    const std::array<std::string, 2> ordered = files::OrderPicturePair(c.a, c.b);
     EXPECT_EQ(ordered[0], c.first) << c.a << " " << c.b;
     EXPECT_EQ(ordered[1], ordered[0] == c.a ? c.b : c.a);
-    EXPECT_EQ(app::OrderPicturePair(c.b, c.a), ordered) << "the order of choosing does not matter";
+    EXPECT_EQ(files::OrderPicturePair(c.b, c.a), ordered) << "the order of choosing does not matter";
   }
 }
 
