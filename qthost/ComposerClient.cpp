@@ -61,6 +61,7 @@ void ComposerClient::paintEvent(QPaintEvent* event) {
     return;
   }
   services_->BeginClientPaint();
+  if (services_->FollowDevicePixelRatio()) composer_->OnDevicePixelRatioChange();
   // Only invalidated areas make the composer paint; an exposure or a pane
   // presented after marking only shows the pane pixels as they are.
   const bool composerPaints = services_->Screen().HasInvalidArea();

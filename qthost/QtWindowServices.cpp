@@ -31,7 +31,15 @@ QRect ToQRect(const draw::Rect& r) { return QRect(r.left, r.top, r.Width(), r.He
 
 }  // namespace
 
-QtWindowServices::QtWindowServices(QWidget& client) : client_(client) {}
+QtWindowServices::QtWindowServices(QWidget& client)
+    : client_(client), screen_(draw::kDialogFaceColor, client.devicePixelRatioF()) {}
+
+bool QtWindowServices::FollowDevicePixelRatio() {
+  const double ratio = client_.devicePixelRatioF();
+  if (ratio == screen_.DeviceRatio()) return false;
+  screen_.SetDeviceRatio(ratio);
+  return true;
+}
 
 QtWindowServices::~QtWindowServices() = default;
 
@@ -141,8 +149,10 @@ void QtWindowServices::PaintClient(QPainter& painter) {
     // A view of the pane's own memory: its blue, green, red, spare bytes
     // are Qt's 32-bit RGB pixels on a little-endian machine. The pane's
     // memory changes with its size, so it is wrapped afresh every paint.
-    const QImage view(reinterpret_cast<const uchar*>(pixels->Pixels()), pixels->Width(), pixels->Height(),
-                      static_cast<qsizetype>(pixels->Width()) * 4, QImage::Format_RGB32);
+    QImage view(reinterpret_cast<const uchar*>(pixels->Pixels()), pixels->Width(), pixels->Height(),
+                static_cast<qsizetype>(pixels->Width()) * 4, QImage::Format_RGB32);
+    // Its pixels are the screen's device pixels, one to one.
+    view.setDevicePixelRatio(screen_.DeviceRatio());
     painter.drawImage(QPoint(at.left, at.top), view);
   }
 }

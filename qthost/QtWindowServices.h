@@ -39,6 +39,9 @@ class QtWindowServices : public app::WindowServices {
   void PaintClient(QPainter& painter);
   // Called at the start of each paint of the client area.
   void BeginClientPaint();
+  // Takes the client area's present device pixel ratio for the panes'
+  // pixels; whether it changed (the panes then start again as background).
+  bool FollowDevicePixelRatio();
 
   // The help page the help command shows in the program's help window: the
   // copy built into the program.
@@ -79,6 +82,7 @@ class QtWindowServices : public app::WindowServices {
   void LoadInProgress(std::chrono::milliseconds elapsed) override;
   void LoadEnded() override;
   draw::Bitmap* GetPaneSurface(int paneId) override;
+  double DevicePixelRatio() override { return screen_.DeviceRatio(); }
   void PresentPane(int paneId) override;
   bool IsIconic() override;
   draw::Size GetIconSize() override;
