@@ -68,8 +68,8 @@ class CComposerDlg {
   // made afresh, so the previews and the 3D picture are made again for them.
   void OnDevicePixelRatioChange();
   void OnPaint();
-  void OnMouseMove(unsigned flags, int x, int y);
-  void OnLButtonDown(unsigned flags, int x, int y);
+  void OnMouseMove(int x, int y);
+  void OnLButtonDown(int x, int y);
   res::HICON OnQueryDragIcon();
   void OnDestroy();
 

@@ -51,7 +51,7 @@ void CComposerDlg::DrawDottedLine(draw::Bitmap& surface, int x1, int y1, int x2,
   }
 }
 
-void CComposerDlg::OnMouseMove(unsigned /*flags*/, int x, int y) {
+void CComposerDlg::OnMouseMove(int x, int y) {
   if (m_markMode == 0) return;
   const draw::Rect paneRect = services_.GetControlRect(res::IDC_COMPOSITE_PANE);
   m_mouseX = x - paneRect.left;
@@ -83,7 +83,7 @@ void CComposerDlg::OnMouseMove(unsigned /*flags*/, int x, int y) {
   if (drawn) services_.PresentPane(res::IDC_COMPOSITE_PANE);
 }
 
-void CComposerDlg::OnLButtonDown(unsigned /*flags*/, int /*x*/, int /*y*/) {
+void CComposerDlg::OnLButtonDown(int /*x*/, int /*y*/) {
   if (m_markMode == 1) {
     m_corner1X = m_mouseX;
     m_corner1Y = m_mouseY;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegion>
 #include <QUrl>
 #include <QWidget>
 
@@ -108,7 +109,20 @@ void QtWindowServices::InvalidateRect(const draw::Rect& rect) {
   const draw::Rect clipped = draw::IntersectRect(rect, GetClientRect());
   if (clipped.IsEmpty()) return;
   screen_.Invalidate(clipped);
-  client_.update(ToQRect(clipped));
+  // The next paint redraws, whole, every pane that the update rectangle
+  // meets (edges that only touch count): Qt repaints those panes whole
+  // too, so that one paint shows all the composer drew.
+  QRegion region(ToQRect(clipped));
+  const draw::Rect update = screen_.UpdateRect();
+  for (int id : {res::IDC_COMPOSITE_PANE, res::IDC_FIRST_PANE, res::IDC_SECOND_PANE}) {
+    const draw::Rect pane = screen_.ControlRect(id);
+    if (pane.IsEmpty()) continue;
+    if (pane.left <= update.right && update.left <= pane.right && pane.top <= update.bottom &&
+        update.top <= pane.bottom) {
+      region += ToQRect(pane);
+    }
+  }
+  client_.update(region);
 }
 
 void QtWindowServices::InvalidateClient() { InvalidateRect(GetClientRect()); }
@@ -117,7 +131,10 @@ draw::Rect QtWindowServices::GetUpdateRect() { return screen_.UpdateRect(); }
 
 void QtWindowServices::DefaultPaint() { screen_.DefaultPaint(); }
 
-draw::Bitmap* QtWindowServices::GetPaneSurface(int paneId) { return screen_.PaneSurface(paneId); }
+draw::Bitmap* QtWindowServices::GetPaneSurface(int paneId) {
+  panesDrawn_.insert(paneId);
+  return screen_.PaneSurface(paneId);
+}
 
 void QtWindowServices::PresentPane(int paneId) { client_.update(ToQRect(screen_.ControlRect(paneId))); }
 
@@ -130,7 +147,10 @@ draw::Size QtWindowServices::GetIconSize() {
 
 void QtWindowServices::PaintMinimizedIcon(res::HICON icon, int x, int y) { iconPaint_ = IconPaint{icon, x, y}; }
 
-void QtWindowServices::BeginClientPaint() { iconPaint_.reset(); }
+void QtWindowServices::BeginClientPaint() {
+  iconPaint_.reset();
+  panesDrawn_.clear();
+}
 
 void QtWindowServices::PaintClient(QPainter& painter) {
   if (iconPaint_) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ class QtWindowServices : public app::WindowServices {
   void PaintClient(QPainter& painter);
   // Called at the start of each paint of the client area.
   void BeginClientPaint();
+  // The panes whose pixels the composer took since the paint began.
+  const std::set<int>& PanesDrawnInPaint() const { return panesDrawn_; }
   // Takes the client area's present device pixel ratio for the panes'
   // pixels; whether it changed (the panes then start again as background).
   bool FollowDevicePixelRatio();
@@ -116,6 +119,7 @@ class QtWindowServices : public app::WindowServices {
   QWidget& client_;
   app::PaneScreen screen_;
   std::optional<IconPaint> iconPaint_;
+  std::set<int> panesDrawn_;
   FileDialogHandler fileDialogHandler_;
   HelpOpener helpOpener_;
   // Owned by the composer's window, as its child window.

@@ -96,12 +96,12 @@ TEST(DevicePixelsTest, MarkedRectangleAndLoupeMeetTheSamePicturePixelsAtEitherSc
     const draw::Rect pane = window.PaneRect(res::IDC_COMPOSITE_PANE);
     window.services.QueueDialogPress(res::IDC_SAVEWHOLE_MARK);
     window.dlg.OnCommand(res::IDC_SAVE_3D);
-    window.dlg.OnMouseMove(0, pane.left + 37, pane.top + 25);
-    window.dlg.OnLButtonDown(0, 0, 0);
-    window.dlg.OnMouseMove(0, pane.left + 181, pane.top + 140);
+    window.dlg.OnMouseMove(pane.left + 37, pane.top + 25);
+    window.dlg.OnLButtonDown(0, 0);
+    window.dlg.OnMouseMove(pane.left + 181, pane.top + 140);
     saved[ratio - 1] = folder / ("region" + std::to_string(ratio) + ".bmp");
     window.services.QueueFileAnswer(true, saved[ratio - 1]);
-    window.dlg.OnLButtonDown(0, 0, 0);
+    window.dlg.OnLButtonDown(0, 0);
     window.dlg.OnPaint();
 
     app::Loupe loupe;
