@@ -64,9 +64,12 @@ class CComposerDlg {
   // Messages.
   bool OnInitDialog();
   void OnSize(int type, int width, int height);
+  // The window went to a screen of another scale: its panes' pixels were
+  // made afresh, so the previews and the 3D picture are made again for them.
+  void OnDevicePixelRatioChange();
   void OnPaint();
-  void OnMouseMove(unsigned flags, int x, int y);
-  void OnLButtonDown(unsigned flags, int x, int y);
+  void OnMouseMove(int x, int y);
+  void OnLButtonDown(int x, int y);
   res::HICON OnQueryDragIcon();
   void OnDestroy();
 

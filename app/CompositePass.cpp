@@ -133,8 +133,11 @@ void CComposerDlg::ComposeAnaglyph(bool screenPass) {
   if (screenPass) {
     // Draws the frame over the layers.
     compose::DrawLayersOnPane(*pane, m_firstLayer.m_hObject, m_secondLayer.m_hObject, composite_.placement, blend);
-    if (m_showDepthPoints != 0 && m_measured) DrawDepthMarkers(*pane, *m_measured, m_scale);
-    composite_.screenScale = m_scale;
+    const double ratio = services_.DevicePixelRatio();
+    if (m_showDepthPoints != 0 && m_measured) DrawDepthMarkers(*pane, *m_measured, m_scale, ratio);
+    // The pane's pixels are device pixels; the marked corners that this
+    // scale converts are logical ones, where the user saw the picture.
+    composite_.screenScale = m_scale / ratio;
   } else {
     ComposeForSaving(*this, composite_, blend);
   }

@@ -108,4 +108,15 @@ void CComposerDlg::OnSize(int type, int /*width*/, int /*height*/) {
   services_.InvalidateClient();
 }
 
+void CComposerDlg::OnDevicePixelRatioChange() {
+  m_firstRescale = 1;
+  m_secondRescale = 1;
+  m_placementDirty = 1;
+  m_layersDirty = 1;
+  m_firstPaneDirty = 1;
+  m_secondPaneDirty = 1;
+  if (m_created == 1) m_compositeDirty = 1;
+  services_.InvalidateClient();
+}
+
 }  // namespace app

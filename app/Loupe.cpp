@@ -1,6 +1,7 @@
 #include "app/Loupe.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/ComposerDlg.h"
 #include "imaging/Truncate.h"
@@ -38,11 +39,13 @@ void Loupe::Wheel(int notches) {
   for (; notches < 0 && zoom_ > 1; ++notches) zoom_ /= 2;
 }
 
-draw::Rect Loupe::SourceRect(PicturePoint centre) const {
-  const int side = kSide / zoom_;
-  const int left = centre.x - side / 2;
-  const int top = centre.y - side / 2;
-  return draw::Rect{left, top, left + side, top + side};
+int Loupe::DeviceSide(double deviceRatio) { return static_cast<int>(std::lround(kSide * deviceRatio)); }
+
+draw::Rect Loupe::SourceRect(PicturePoint centre, int side) const {
+  const int part = side / zoom_;
+  const int left = centre.x - part / 2;
+  const int top = centre.y - part / 2;
+  return draw::Rect{left, top, left + part, top + part};
 }
 
 draw::OwnedBitmap Loupe::Magnify(const draw::Bitmap& source) const {
@@ -66,13 +69,15 @@ draw::OwnedBitmap Loupe::Render(CComposerDlg& dlg, int clientX, int clientY) con
   const draw::Rect pane = dlg.services().GetControlRect(res::IDC_COMPOSITE_PANE);
   if (!draw::PtInRect(pane, clientX, clientY)) return nullptr;
 
-  // The scale the screen pass fits the picture into this pane with: the
-  // same as the last one drawn, and already the next one's while a paint
-  // is still to come.
-  const double scale = composition.PaneScale(pane.Width(), pane.Height());
+  // The scale the screen pass fits the picture into this pane's device
+  // pixels with (the same as the last one drawn, and already the next one's
+  // while a paint is still to come), per logical pixel of the pointer.
+  const double ratio = dlg.services().DevicePixelRatio();
+  const auto device = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
+  const double scale = composition.PaneScale(device(pane.Width()), device(pane.Height())) / ratio;
   const compose::FullPictureGeometry whole = composition.FullGeometry();
   const PicturePoint centre = PicturePointUnder(clientX - pane.left, clientY - pane.top, scale, whole.placement);
-  const draw::Rect source = SourceRect(centre);
+  const draw::Rect source = SourceRect(centre, DeviceSide(ratio));
   draw::OwnedBitmap part = composition.RenderFullRect(source);
   if (part == nullptr) return nullptr;
   FillOutside(*part, source, whole.size, draw::PixelWordOf(dlg.services().DialogFaceColor()));

@@ -19,9 +19,11 @@ struct PicturePoint {
 // crop of a marked region converts it.
 PicturePoint PicturePointUnder(int paneX, int paneY, double screenScale, const compose::LayerPlacement& fullSize);
 
-// The loupe: a square of kSide device pixels that shows the 3D picture
+// The loupe: a square of kSide logical pixels that shows the 3D picture
 // exactly as the save pass computes it, centred on the picture point under
-// the pointer, at 1:1, 2:1 or 4:1 (pixels repeated). It holds only its
+// the pointer, at 1:1, 2:1 or 4:1 (pixels repeated) in the screen's device
+// pixels: on a screen of scale 2 it keeps its size and shows twice as many
+// picture pixels each way. It holds only its
 // switch and its zoom; what it shows comes from the composer at each
 // render, so every change of the alignment shows at the next one.
 class Loupe {
@@ -39,9 +41,11 @@ class Loupe {
     if (zoom == 1 || zoom == 2 || zoom == 4) zoom_ = zoom;
   }
 
-  // The picture rectangle the loupe shows about a point: kSide / zoom
+  // Its side in device pixels on a screen of that scale.
+  static int DeviceSide(double deviceRatio);
+  // The picture rectangle the loupe shows about a point: side / zoom
   // pixels a side, the point at the loupe's centre pixel.
-  draw::Rect SourceRect(PicturePoint centre) const;
+  draw::Rect SourceRect(PicturePoint centre, int side = kSide) const;
   // The source rectangle's pixels, each repeated zoom x zoom times.
   draw::OwnedBitmap Magnify(const draw::Bitmap& source) const;
 

@@ -1,6 +1,7 @@
 #include "app/PaneScreen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "draw/Color.h"
 #include "draw/Paint.h"
@@ -25,7 +26,8 @@ bool Meets(const draw::Rect& a, const draw::Rect& b) { return !draw::IntersectRe
 
 }  // namespace
 
-PaneScreen::PaneScreen(draw::COLORREF faceColor) : faceColor_(faceColor & 0x00FFFFFFu) {
+PaneScreen::PaneScreen(draw::COLORREF faceColor, double deviceRatio)
+    : faceColor_(faceColor & 0x00FFFFFFu), deviceRatio_(deviceRatio > 0.0 ? deviceRatio : 1.0) {
   for (int id : kPaneIds) panes_[id].pixels = std::make_unique<draw::BitmapObject>();
 }
 
@@ -37,16 +39,40 @@ void PaneScreen::PlaceControl(int id, const draw::Rect& rect) {
   rects_[id] = rect;
   stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), id), stacking_.end());
   stacking_.push_back(id);
-  if (!IsPane(id)) return;
+  if (IsPane(id)) FitPanePixels(id, rect);
+}
+
+void PaneScreen::SetDeviceRatio(double ratio) {
+  if (ratio <= 0.0 || ratio == deviceRatio_) return;
+  deviceRatio_ = ratio;
+  for (int id : kPaneIds) {
+    panes_[id].pixels->DeleteObject();
+    if (auto placed = rects_.find(id); placed != rects_.end()) FitPanePixels(id, placed->second);
+  }
+}
+
+int PaneScreen::DeviceExtent(int logical) const {
+  return static_cast<int>(std::lround(logical * deviceRatio_));
+}
+
+draw::Rect PaneScreen::DeviceRect(const draw::Rect& logical) const {
+  return draw::Rect{static_cast<int>(std::floor(logical.left * deviceRatio_)),
+                    static_cast<int>(std::floor(logical.top * deviceRatio_)),
+                    static_cast<int>(std::ceil(logical.right * deviceRatio_)),
+                    static_cast<int>(std::ceil(logical.bottom * deviceRatio_))};
+}
+
+void PaneScreen::FitPanePixels(int id, const draw::Rect& rect) {
   draw::BitmapObject& pixels = *panes_[id].pixels;
+  const int width = DeviceExtent(rect.Width());
+  const int height = DeviceExtent(rect.Height());
   draw::Size size;
-  if (draw::DescribeBitmap(pixels.m_hObject, size) && size.width == rect.Width() &&
-      size.height == rect.Height()) {
+  if (draw::DescribeBitmap(pixels.m_hObject, size) && size.width == width && size.height == height) {
     return;
   }
   pixels.DeleteObject();
   // A resized pane starts as the window's background with its frame.
-  if (draw::HBITMAP b = draw::CreateBitmap(rect.Width(), rect.Height(), draw::Fill::Undefined)) {
+  if (draw::HBITMAP b = draw::CreateBitmap(width, height, draw::Fill::Undefined)) {
     draw::FillSolidRect(*b, draw::Rect{0, 0, b->Width(), b->Height()}, faceColor_);
     DrawBlackFrame(*b);
     pixels.Attach(b);
@@ -85,7 +111,7 @@ void PaneScreen::DefaultPaint() {
       met = true;
       draw::Rect local = draw::IntersectRect(r, pane);
       draw::OffsetRect(local, -pane.left, -pane.top);
-      draw::FillSolidRect(*surface, local, faceColor_);
+      draw::FillSolidRect(*surface, DeviceRect(local), faceColor_);
     }
     if (met) DrawBlackFrame(*surface);
   }

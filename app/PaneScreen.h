@@ -13,11 +13,24 @@ namespace app {
 // every host: where each control was placed, the pixels of the three panes,
 // and the areas invalidated since the last paint. The composer draws into
 // the pane pixels; a host only shows them.
+//
+// Rectangles are in the window's logical pixels; the panes' pixels are the
+// screen's device pixels, deviceRatio of them to a logical one each way (a
+// pane of w x h logical pixels holds round(w x ratio) x round(h x ratio)).
 class PaneScreen {
  public:
   // Panes are erased to the face colour.
-  explicit PaneScreen(draw::COLORREF faceColor = draw::kDialogFaceColor);
+  explicit PaneScreen(draw::COLORREF faceColor = draw::kDialogFaceColor, double deviceRatio = 1.0);
   draw::COLORREF FaceColor() const { return faceColor_; }
+
+  double DeviceRatio() const { return deviceRatio_; }
+  // A screen of another ratio: every placed pane starts again as the
+  // window's background with its frame, at its new number of pixels.
+  void SetDeviceRatio(double ratio);
+  // The device pixels covering a logical rectangle (all of every pixel it
+  // touches), and the device extent of a logical one.
+  draw::Rect DeviceRect(const draw::Rect& logical) const;
+  int DeviceExtent(int logical) const;
 
   void PlaceControl(int id, const draw::Rect& rect);
   // The control's rectangle in client coordinates; empty if never placed.
@@ -45,11 +58,14 @@ class PaneScreen {
   struct Pane {
     std::unique_ptr<draw::BitmapObject> pixels;
   };
+  // Makes the pane's pixels fit its rectangle at the present ratio.
+  void FitPanePixels(int id, const draw::Rect& rect);
   std::map<int, draw::Rect> rects_;
   std::vector<int> stacking_;
   std::map<int, Pane> panes_;
   std::vector<draw::Rect> invalid_;
   draw::COLORREF faceColor_;
+  double deviceRatio_;
 };
 
 }  // namespace app

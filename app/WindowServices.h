@@ -62,9 +62,13 @@ class WindowServices : public dialogs::DialogRunner {
   // areas inside the panes to the background colour and draws each met
   // pane's black frame.
   virtual void DefaultPaint() = 0;
-  // A pane's client pixels (its size is the pane's); nullptr while the pane
-  // has no area.
+  // A pane's client pixels (its size is the pane's in device pixels: see
+  // DevicePixelRatio); nullptr while the pane has no area.
   virtual draw::Bitmap* GetPaneSurface(int paneId) = 0;
+  // Device pixels of a pane per logical pixel of the window, each way: the
+  // screen's scale. Every rectangle and position the composer is given or
+  // keeps is in logical pixels; only the panes' pixels are device pixels.
+  virtual double DevicePixelRatio() { return 1.0; }
   // Shows at once what was drawn into a pane outside a paint (the marking
   // cross-hair), without a paint of the composer.
   virtual void PresentPane(int paneId) = 0;

@@ -12,15 +12,6 @@
 #include "res/ResourceIds.h"
 
 namespace qthost {
-namespace {
-
-constexpr unsigned kMkLButton = 0x0001;
-constexpr unsigned kMkRButton = 0x0002;
-constexpr unsigned kMkShift = 0x0004;
-constexpr unsigned kMkControl = 0x0008;
-constexpr unsigned kMkMButton = 0x0010;
-
-}  // namespace
 
 ComposerClient::ComposerClient(QWidget* parent) : QWidget(parent) {
   // Qt fills what it repaints with the window's fixed face colour before
@@ -33,16 +24,6 @@ ComposerClient::ComposerClient(QWidget* parent) : QWidget(parent) {
 void ComposerClient::Attach(app::CComposerDlg& composer, QtWindowServices& services) {
   composer_ = &composer;
   services_ = &services;
-}
-
-unsigned ComposerClient::KeyStateFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-  unsigned flags = 0;
-  if (buttons & Qt::LeftButton) flags |= kMkLButton;
-  if (buttons & Qt::RightButton) flags |= kMkRButton;
-  if (buttons & Qt::MiddleButton) flags |= kMkMButton;
-  if (modifiers & Qt::ShiftModifier) flags |= kMkShift;
-  if (modifiers & Qt::ControlModifier) flags |= kMkControl;
-  return flags;
 }
 
 int ComposerClient::SizeTypeOf(Qt::WindowStates state) {
@@ -61,6 +42,7 @@ void ComposerClient::paintEvent(QPaintEvent* event) {
     return;
   }
   services_->BeginClientPaint();
+  if (services_->FollowDevicePixelRatio()) composer_->OnDevicePixelRatioChange();
   // Only invalidated areas make the composer paint; an exposure or a pane
   // presented after marking only shows the pane pixels as they are.
   const bool composerPaints = services_->Screen().HasInvalidArea();
@@ -70,11 +52,12 @@ void ComposerClient::paintEvent(QPaintEvent* event) {
   services_->PaintClient(painter);
   if (!composerPaints) return;
 
-  // The composer may have drawn more of a pane than this paint's region
-  // shows (a pane forced by its dirty flag, or met only at its edge); those
-  // parts are shown by one more paint, which draws pixels only.
+  // Invalidation takes whole every pane the composer redraws for it, but a
+  // pane forced by its dirty flag alone may have been drawn beyond this
+  // paint's region; those parts are shown by one more paint, which draws
+  // pixels only.
   QRegion rest;
-  for (int id : {res::IDC_COMPOSITE_PANE, res::IDC_FIRST_PANE, res::IDC_SECOND_PANE}) {
+  for (int id : services_->PanesDrawnInPaint()) {
     const draw::Rect r = services_->Screen().ControlRect(id);
     if (!r.IsEmpty()) rest += QRect(r.left, r.top, r.Width(), r.Height());
   }
@@ -91,7 +74,7 @@ void ComposerClient::resizeEvent(QResizeEvent* event) {
 void ComposerClient::mouseMoveEvent(QMouseEvent* event) {
   if (composer_ == nullptr) return;
   const QPoint at = event->position().toPoint();
-  composer_->OnMouseMove(KeyStateFlags(event->buttons(), event->modifiers()), at.x(), at.y());
+  composer_->OnMouseMove(at.x(), at.y());
 }
 
 void ComposerClient::mousePressEvent(QMouseEvent* event) {
@@ -100,7 +83,7 @@ void ComposerClient::mousePressEvent(QMouseEvent* event) {
     return;
   }
   const QPoint at = event->position().toPoint();
-  composer_->OnLButtonDown(KeyStateFlags(event->buttons(), event->modifiers()), at.x(), at.y());
+  composer_->OnLButtonDown(at.x(), at.y());
 }
 
 }  // namespace qthost

@@ -20,8 +20,6 @@ class ComposerClient : public QWidget {
   explicit ComposerClient(QWidget* parent);
   void Attach(app::CComposerDlg& composer, QtWindowServices& services);
 
-  // The key-state flags a pointer message carries on Windows.
-  static unsigned KeyStateFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
   // The kind of size change for the window's present state.
   static int SizeTypeOf(Qt::WindowStates state);
 

@@ -65,6 +65,25 @@ std::vector<std::string> DroppedFiles(const QMimeData* data) {
   return paths;
 }
 
+// A command's action. Its keys are several sequences where a layout may
+// report one key in more than one way (a brace with Shift or without it);
+// Qt's key mapping can give one press as two of them, which it calls
+// ambiguous. They are one command's all the same (no two commands share a
+// sequence), so the press runs it.
+class CommandAction : public QAction {
+ public:
+  using QAction::QAction;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::Shortcut) {
+      activate(QAction::Trigger);
+      return true;
+    }
+    return QAction::event(event);
+  }
+};
+
 bool IsKeypadButton(int id) {
   for (const res::KeypadTip& tip : res::KeypadTips()) {
     if (tip.id == id) return true;
@@ -89,6 +108,7 @@ ComposerWindow::ComposerWindow()
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   BuildMenu();
+  BindKeys();
   layout->setMenuBar(menuBar_);
   client_ = new ComposerClient(this);
   client_->setFont(DialogFont(t));
@@ -134,8 +154,10 @@ void ComposerWindow::BuildMenu() {
       QString text = QString::fromStdString(item.text);
       const std::string shortcut = app::ShortcutText(item.command);
       if (!shortcut.empty()) text += QLatin1Char('\t') + QString::fromStdString(shortcut);
-      QAction* action = drop->addAction(text);
+      QAction* action = new CommandAction(text, drop);
+      drop->addAction(action);
       action->setProperty(kCommandProperty, item.command);
+      commandActions_.emplace(item.command, action);
       if (item.radio || item.tick) {
         action->setCheckable(true);
         action->setChecked(item.chosen);
@@ -148,6 +170,24 @@ void ComposerWindow::BuildMenu() {
         connect(recentMenu_, &QMenu::aboutToShow, this, &ComposerWindow::FillRecentMenu);
       }
     }
+  }
+}
+
+void ComposerWindow::BindKeys() {
+  // Every command of the key table has one action, its menu item's where it
+  // has one, and the keys are that action's shortcuts: the menus show them
+  // and Qt runs them whichever control has the focus (a dialog in front has
+  // its own keys).
+  for (const app::KeyBinding& binding : app::KeyBindings()) {
+    if (binding.command == 0) continue;
+    QAction*& action = commandActions_[binding.command];
+    if (action == nullptr) {
+      action = new CommandAction(this);
+      const int command = binding.command;
+      connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    }
+    action->setShortcuts(action->shortcuts() + KeySequencesOf(binding));
+    addAction(action);
   }
 }
 
@@ -280,8 +320,6 @@ void ComposerWindow::BuildControls() {
     for (const res::KeypadTip& tip : res::KeypadTips()) {
       if (tip.id == c.id) button->setToolTip(QString::fromStdString(tip.text));
     }
-    // A button would take the arrows to move the focus.
-    button->installEventFilter(this);
     const int id = c.id;
     // A check box has toggled itself by the time it sends its command.
     connect(button, &QAbstractButton::clicked, this, [this, id] { RunCommand(id); });
@@ -361,13 +399,6 @@ void ComposerWindow::reject() {
   if (!services_->FileWorkRunning()) composer_->OnCommand(res::IDCANCEL);
 }
 
-bool ComposerWindow::RunKeyCommand(const QKeyEvent& event) {
-  const std::optional<int> command = CommandForKeyEvent(event);
-  if (!command) return false;
-  RunCommand(*command);
-  return true;
-}
-
 void ComposerWindow::RunCommand(int command) {
   if (command == res::ID_VIEW_LOUPE) {
     loupe_.Toggle();
@@ -416,12 +447,10 @@ bool ComposerWindow::PointerEvent(QEvent& event) {
 
 bool ComposerWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && PointerEvent(*event)) return true;
-  if (event->type() == QEvent::KeyPress && RunKeyCommand(*static_cast<QKeyEvent*>(event))) return true;
   return QDialog::eventFilter(watched, event);
 }
 
 void ComposerWindow::keyPressEvent(QKeyEvent* event) {
-  if (RunKeyCommand(*event)) return;
   if (IsEnterKey(*event)) {
     // Enter presses the focused push button and does nothing anywhere else:
     // with an unsaved 3D picture on screen it must never end the program.

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,7 +93,8 @@ class ComposerWindow : public QDialog {
   void FocusFirstTabStop();
   // The smallest client area at which every control is inside and whole.
   QSize MinimumClientSize() const;
-  bool RunKeyCommand(const QKeyEvent& event);
+  // The key table's keys as the shortcuts of the commands' actions.
+  void BindKeys();
   // Shows what the loupe shows for the pointer's last position over the
   // client area, or hides it.
   void UpdateLoupe();
@@ -106,6 +108,8 @@ class ComposerWindow : public QDialog {
   void SetNormalGeometry(const QRect& geometry);
 
   QMenuBar* menuBar_ = nullptr;
+  // One action per command that has a menu item or a key.
+  std::map<int, QAction*> commandActions_;
   ComposerClient* client_ = nullptr;
   std::unique_ptr<QtWindowServices> services_;
   std::unique_ptr<app::CComposerDlg> composer_;

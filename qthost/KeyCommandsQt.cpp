@@ -1,58 +1,65 @@
 #include "qthost/KeyCommandsQt.h"
 
-#include <QKeyEvent>
-
-#include "app/KeyCommands.h"
+#include <iterator>
 
 namespace qthost {
 namespace {
 
-// Qt names a shifted key by what it types: "{" is Shift+[ on a US layout,
-// and layouts differ, so both the bracket and the brace count with Shift.
-std::optional<app::Key> KeyOf(int qtKey, bool& shifted) {
-  switch (qtKey) {
-    case Qt::Key_Left: return app::Key::Left;
-    case Qt::Key_Right: return app::Key::Right;
-    case Qt::Key_Up: return app::Key::Up;
-    case Qt::Key_Down: return app::Key::Down;
-    case Qt::Key_BracketLeft: return app::Key::BracketLeft;
-    case Qt::Key_BracketRight: return app::Key::BracketRight;
-    case Qt::Key_BraceLeft: shifted = true; return app::Key::BracketLeft;
-    case Qt::Key_BraceRight: shifted = true; return app::Key::BracketRight;
-    case Qt::Key_O: return app::Key::O;
-    case Qt::Key_S: return app::Key::S;
-    case Qt::Key_T: return app::Key::T;
-    case Qt::Key_Y: return app::Key::Y;
-    case Qt::Key_E: return app::Key::E;
-    case Qt::Key_Z: return app::Key::Z;
-    case Qt::Key_F1: return app::Key::F1;
-    // "+" is the shifted "=" on most layouts and a key of its own on the
-    // keypad: zoom in either way.
-    case Qt::Key_Equal: return app::Key::Equal;
-    case Qt::Key_Plus: return app::Key::Equal;
-    case Qt::Key_Minus: return app::Key::Minus;
-    case Qt::Key_PageUp: return app::Key::PageUp;
-    case Qt::Key_PageDown: return app::Key::PageDown;
-    case Qt::Key_Home: return app::Key::Home;
-    case Qt::Key_End: return app::Key::End;
-    default: return std::nullopt;
-  }
-}
+// The Qt keys that are each of the composer's keys. Qt names a shifted key
+// by what it types: "{" is Shift+[ on a US layout, and layouts differ, so
+// the brace is the bracket's key with Shift, whether or not Shift is
+// reported with it. "+" is the shifted "=" on most layouts and a key of its
+// own on the keypad: zoom in either way. (Qt matches a key of the keypad as
+// the same key without the keypad's flag.)
+struct QtKeyOf {
+  app::Key key;
+  Qt::Key qtKey;
+  bool typesShift;  // the key only comes with Shift held
+};
+
+constexpr QtKeyOf kQtKeys[] = {
+    {app::Key::Left, Qt::Key_Left, false},
+    {app::Key::Right, Qt::Key_Right, false},
+    {app::Key::Up, Qt::Key_Up, false},
+    {app::Key::Down, Qt::Key_Down, false},
+    {app::Key::BracketLeft, Qt::Key_BracketLeft, false},
+    {app::Key::BracketLeft, Qt::Key_BraceLeft, true},
+    {app::Key::BracketRight, Qt::Key_BracketRight, false},
+    {app::Key::BracketRight, Qt::Key_BraceRight, true},
+    {app::Key::E, Qt::Key_E, false},
+    {app::Key::O, Qt::Key_O, false},
+    {app::Key::S, Qt::Key_S, false},
+    {app::Key::T, Qt::Key_T, false},
+    {app::Key::Y, Qt::Key_Y, false},
+    {app::Key::Z, Qt::Key_Z, false},
+    {app::Key::F1, Qt::Key_F1, false},
+    {app::Key::Minus, Qt::Key_Minus, false},
+    {app::Key::Equal, Qt::Key_Equal, false},
+    {app::Key::Equal, Qt::Key_Plus, false},
+    {app::Key::PageUp, Qt::Key_PageUp, false},
+    {app::Key::PageDown, Qt::Key_PageDown, false},
+    {app::Key::Home, Qt::Key_Home, false},
+    {app::Key::End, Qt::Key_End, false},
+};
 
 }  // namespace
 
-std::optional<int> CommandForKeyEvent(const QKeyEvent& event) {
-  bool shifted = false;
-  const std::optional<app::Key> key = KeyOf(event.key(), shifted);
-  if (!key) return std::nullopt;
-  // The keypad flag (arrows on some platforms) changes nothing; Alt and
-  // Meta combinations belong to the menus and the desktop.
-  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-  if (modifiers & (Qt::AltModifier | Qt::MetaModifier)) return std::nullopt;
-  unsigned bits = app::kNoModifier;
-  if (shifted || (modifiers & Qt::ShiftModifier)) bits |= app::kShift;
-  if (modifiers & Qt::ControlModifier) bits |= app::kCtrl;
-  return app::CommandForKey(*key, bits);
+QList<QKeySequence> KeySequencesOf(const app::KeyBinding& binding) {
+  QList<QKeySequence> sequences;
+  const bool shift = (binding.modifiers & app::kShift) != 0;
+  const Qt::KeyboardModifiers ctrl = (binding.modifiers & app::kCtrl) ? Qt::ControlModifier : Qt::NoModifier;
+  for (const QtKeyOf& k : kQtKeys) {
+    if (k.key != binding.key) continue;
+    if (k.typesShift) {
+      if (!shift) continue;
+      // A layout may report the typed brace with Shift or without it.
+      sequences.append(QKeySequence(QKeyCombination(ctrl | Qt::ShiftModifier, k.qtKey)));
+      sequences.append(QKeySequence(QKeyCombination(ctrl, k.qtKey)));
+      continue;
+    }
+    sequences.append(QKeySequence(QKeyCombination(ctrl | (shift ? Qt::ShiftModifier : Qt::NoModifier), k.qtKey)));
+  }
+  return sequences;
 }
 
 }  // namespace qthost

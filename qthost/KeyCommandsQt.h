@@ -1,11 +1,14 @@
 #pragma once
-#include <optional>
+#include <QList>
+#include <QKeySequence>
 
-class QKeyEvent;
+#include "app/KeyCommands.h"
 
 namespace qthost {
 
-// The composer command a key press runs (app/KeyCommands.h), if any.
-std::optional<int> CommandForKeyEvent(const QKeyEvent& event);
+// The key sequences a binding of app/KeyCommands.h stands for in Qt: the
+// window's action of the binding's command takes them as its shortcuts, so
+// the one key table drives both the keys and what the menus show.
+QList<QKeySequence> KeySequencesOf(const app::KeyBinding& binding);
 
 }  // namespace qthost

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegion>
 #include <QUrl>
 #include <QWidget>
 
@@ -31,7 +32,15 @@ QRect ToQRect(const draw::Rect& r) { return QRect(r.left, r.top, r.Width(), r.He
 
 }  // namespace
 
-QtWindowServices::QtWindowServices(QWidget& client) : client_(client) {}
+QtWindowServices::QtWindowServices(QWidget& client)
+    : client_(client), screen_(draw::kDialogFaceColor, client.devicePixelRatioF()) {}
+
+bool QtWindowServices::FollowDevicePixelRatio() {
+  const double ratio = client_.devicePixelRatioF();
+  if (ratio == screen_.DeviceRatio()) return false;
+  screen_.SetDeviceRatio(ratio);
+  return true;
+}
 
 QtWindowServices::~QtWindowServices() = default;
 
@@ -100,7 +109,20 @@ void QtWindowServices::InvalidateRect(const draw::Rect& rect) {
   const draw::Rect clipped = draw::IntersectRect(rect, GetClientRect());
   if (clipped.IsEmpty()) return;
   screen_.Invalidate(clipped);
-  client_.update(ToQRect(clipped));
+  // The next paint redraws, whole, every pane that the update rectangle
+  // meets (edges that only touch count): Qt repaints those panes whole
+  // too, so that one paint shows all the composer drew.
+  QRegion region(ToQRect(clipped));
+  const draw::Rect update = screen_.UpdateRect();
+  for (int id : {res::IDC_COMPOSITE_PANE, res::IDC_FIRST_PANE, res::IDC_SECOND_PANE}) {
+    const draw::Rect pane = screen_.ControlRect(id);
+    if (pane.IsEmpty()) continue;
+    if (pane.left <= update.right && update.left <= pane.right && pane.top <= update.bottom &&
+        update.top <= pane.bottom) {
+      region += ToQRect(pane);
+    }
+  }
+  client_.update(region);
 }
 
 void QtWindowServices::InvalidateClient() { InvalidateRect(GetClientRect()); }
@@ -109,7 +131,10 @@ draw::Rect QtWindowServices::GetUpdateRect() { return screen_.UpdateRect(); }
 
 void QtWindowServices::DefaultPaint() { screen_.DefaultPaint(); }
 
-draw::Bitmap* QtWindowServices::GetPaneSurface(int paneId) { return screen_.PaneSurface(paneId); }
+draw::Bitmap* QtWindowServices::GetPaneSurface(int paneId) {
+  panesDrawn_.insert(paneId);
+  return screen_.PaneSurface(paneId);
+}
 
 void QtWindowServices::PresentPane(int paneId) { client_.update(ToQRect(screen_.ControlRect(paneId))); }
 
@@ -122,7 +147,10 @@ draw::Size QtWindowServices::GetIconSize() {
 
 void QtWindowServices::PaintMinimizedIcon(res::HICON icon, int x, int y) { iconPaint_ = IconPaint{icon, x, y}; }
 
-void QtWindowServices::BeginClientPaint() { iconPaint_.reset(); }
+void QtWindowServices::BeginClientPaint() {
+  iconPaint_.reset();
+  panesDrawn_.clear();
+}
 
 void QtWindowServices::PaintClient(QPainter& painter) {
   if (iconPaint_) {
@@ -141,8 +169,10 @@ void QtWindowServices::PaintClient(QPainter& painter) {
     // A view of the pane's own memory: its blue, green, red, spare bytes
     // are Qt's 32-bit RGB pixels on a little-endian machine. The pane's
     // memory changes with its size, so it is wrapped afresh every paint.
-    const QImage view(reinterpret_cast<const uchar*>(pixels->Pixels()), pixels->Width(), pixels->Height(),
-                      static_cast<qsizetype>(pixels->Width()) * 4, QImage::Format_RGB32);
+    QImage view(reinterpret_cast<const uchar*>(pixels->Pixels()), pixels->Width(), pixels->Height(),
+                static_cast<qsizetype>(pixels->Width()) * 4, QImage::Format_RGB32);
+    // Its pixels are the screen's device pixels, one to one.
+    view.setDevicePixelRatio(screen_.DeviceRatio());
     painter.drawImage(QPoint(at.left, at.top), view);
   }
 }

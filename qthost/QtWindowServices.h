@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ class QtWindowServices : public app::WindowServices {
   void PaintClient(QPainter& painter);
   // Called at the start of each paint of the client area.
   void BeginClientPaint();
+  // The panes whose pixels the composer took since the paint began.
+  const std::set<int>& PanesDrawnInPaint() const { return panesDrawn_; }
+  // Takes the client area's present device pixel ratio for the panes'
+  // pixels; whether it changed (the panes then start again as background).
+  bool FollowDevicePixelRatio();
 
   // The help page the help command shows in the program's help window: the
   // copy built into the program.
@@ -79,6 +85,7 @@ class QtWindowServices : public app::WindowServices {
   void LoadInProgress(std::chrono::milliseconds elapsed) override;
   void LoadEnded() override;
   draw::Bitmap* GetPaneSurface(int paneId) override;
+  double DevicePixelRatio() override { return screen_.DeviceRatio(); }
   void PresentPane(int paneId) override;
   bool IsIconic() override;
   draw::Size GetIconSize() override;
@@ -112,6 +119,7 @@ class QtWindowServices : public app::WindowServices {
   QWidget& client_;
   app::PaneScreen screen_;
   std::optional<IconPaint> iconPaint_;
+  std::set<int> panesDrawn_;
   FileDialogHandler fileDialogHandler_;
   HelpOpener helpOpener_;
   // Owned by the composer's window, as its child window.

@@ -74,9 +74,8 @@ QImage LoupeShot(qthost::ComposerWindow& window) {
   const QPoint pointer = client.mapTo(&window, at);
   const QRect loupeRect(loupe.geometry().topLeft() - window.mapToGlobal(QPoint(0, 0)), loupe.size());
   QPainter p(&shot);
-  p.drawImage(loupeRect.topLeft(), loupe.Image());
-  p.setPen(Qt::black);
-  p.drawRect(loupeRect.adjusted(-1, -1, 0, 0));
+  // The loupe as it paints itself: its pixels, frame and zoom label.
+  p.drawPixmap(loupeRect.topLeft(), loupe.grab());
   // The pointer, as a small cross.
   p.setPen(QPen(Qt::white, 3));
   p.drawLine(pointer + QPoint(-6, 0), pointer + QPoint(6, 0));

@@ -35,7 +35,7 @@ TEST_F(ComposerTest, FreshWindowShowsEmptyFramedPanesAndNothingToSave) {
   // Neither a 3D picture nor a marked rectangle: saving only guides.
   dlg.OnCommand(res::IDC_SAVE_3D);
   EXPECT_EQ(services.DialogsShown(), std::vector<int>{res::IDD_ERRSAV});
-  dlg.OnLButtonDown(0, 100, 100);
+  dlg.OnLButtonDown(100, 100);
   EXPECT_EQ(services.CountCalls(Kind::FileDialog), 0);
 }
 

@@ -34,7 +34,7 @@ class RegionMarkingTest : public testsupport::ComposerTest {
     return std::vector<std::uint32_t>(pane.Pixels(), pane.Pixels() + pane.PixelCount());
   }
   // The pane position (x, y) as the pointer reports it: client coordinates.
-  void Move(int x, int y) { dlg.OnMouseMove(0, x + 1, y + 1); }
+  void Move(int x, int y) { dlg.OnMouseMove(x + 1, y + 1); }
   // The pixels that differ from the pattern, each checked to be inverted.
   Points Inverted() {
     Points changed;
@@ -110,7 +110,7 @@ TEST_F(RegionMarkingTest, CrossHairFollowsThePointerAndLeavesThePaneOnce) {
 TEST_F(RegionMarkingTest, FirstCornerStaysMarkedWhileTheSecondIsSought) {
   dlg.m_markMode = 1;
   Move(10, 20);
-  dlg.OnLButtonDown(0, 500, 500);  // the corner is the last position moved to
+  dlg.OnLButtonDown(500, 500);  // the corner is the last position moved to
   EXPECT_EQ(dlg.m_corner1X, 10);
   EXPECT_EQ(dlg.m_corner1Y, 20);
   ASSERT_EQ(dlg.m_markMode, 2);
@@ -123,7 +123,7 @@ TEST_F(RegionMarkingTest, FirstCornerStaysMarkedWhileTheSecondIsSought) {
 
 TEST_F(RegionMarkingTest, NothingHappensOutsideMarking) {
   Move(10, 20);
-  dlg.OnLButtonDown(0, 11, 21);
+  dlg.OnLButtonDown(11, 21);
   EXPECT_EQ(dlg.m_mouseX, 0);
   EXPECT_EQ(dlg.m_mouseY, 0);
   EXPECT_EQ(dlg.m_markMode, 0);
@@ -133,7 +133,7 @@ TEST_F(RegionMarkingTest, NothingHappensOutsideMarking) {
 
 TEST_F(RegionMarkingTest, AClickBeforeAnyMoveTakesTheStoredPosition) {
   dlg.m_markMode = 1;
-  dlg.OnLButtonDown(0, 40, 40);
+  dlg.OnLButtonDown(40, 40);
   EXPECT_EQ(dlg.m_corner1X, 0);
   EXPECT_EQ(dlg.m_corner1Y, 0);
   EXPECT_EQ(dlg.m_markMode, 2);

@@ -92,11 +92,11 @@ class SaveCommandsTest : public testsupport::ComposerTest {
     services.QueueDialogPress(res::IDC_SAVEWHOLE_MARK);
     dlg.OnCommand(res::IDC_SAVE_3D);
     const draw::Rect pane = services.GetControlRect(res::IDC_COMPOSITE_PANE);
-    dlg.OnMouseMove(0, pane.left + x1, pane.top + y1);
-    dlg.OnLButtonDown(0, 0, 0);
-    dlg.OnMouseMove(0, pane.left + x2, pane.top + y2);
+    dlg.OnMouseMove(pane.left + x1, pane.top + y1);
+    dlg.OnLButtonDown(0, 0);
+    dlg.OnMouseMove(pane.left + x2, pane.top + y2);
     services.QueueFileAnswer(true, path);
-    dlg.OnLButtonDown(0, 0, 0);
+    dlg.OnLButtonDown(0, 0);
   }
   std::vector<std::string> Notices() const {
     std::vector<std::string> texts;
@@ -244,11 +244,11 @@ TEST_F(SaveCommandsTest, WithoutA3DPictureOnlyHowToDoItIsShown) {
   // A new picture while marking: the second corner finds no 3D picture.
   services.QueueDialogPress(res::IDC_SAVEWHOLE_MARK);
   dlg.OnCommand(res::IDC_SAVE_3D);
-  dlg.OnLButtonDown(0, 0, 0);
+  dlg.OnLButtonDown(0, 0);
   ASSERT_EQ(dlg.m_markMode, 2);
   testsupport::PutPicture(dlg, testsupport::Slot::First, MakePicture(kW, kH, FirstWord));
   services.ClearLog();
-  dlg.OnLButtonDown(0, 0, 0);
+  dlg.OnLButtonDown(0, 0);
   EXPECT_EQ(dlg.m_markMode, 0);
   EXPECT_EQ(services.DialogsShown(), std::vector<int>{res::IDD_ERRSAV});
   EXPECT_EQ(services.CountCalls(Kind::FileDialog), 0);

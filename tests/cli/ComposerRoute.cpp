@@ -48,8 +48,8 @@ void Press(app::CComposerDlg& dlg, app::HeadlessServices& services, const std::s
     const draw::Rect pane = services.GetControlRect(res::IDC_COMPOSITE_PANE);
     const std::array<int, 4>& r = *p.region;
     for (int corner = 0; corner < 2; ++corner) {
-      dlg.OnMouseMove(0, pane.left + r[2 * corner], pane.top + r[2 * corner + 1]);
-      dlg.OnLButtonDown(0, pane.left + r[2 * corner], pane.top + r[2 * corner + 1]);
+      dlg.OnMouseMove(pane.left + r[2 * corner], pane.top + r[2 * corner + 1]);
+      dlg.OnLButtonDown(pane.left + r[2 * corner], pane.top + r[2 * corner + 1]);
     }
   }
   ASSERT_EQ(services.CountCalls(app::HeadlessServices::CallKind::Notice), 0);

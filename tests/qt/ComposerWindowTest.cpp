@@ -424,6 +424,10 @@ class ComposerWindowTest : public QObject {
     w.Composer().OnCommand(res::IDM_ABOUTBOX);
     QCOMPARE(w.Composer().m_shiftX, 0);
     QCOMPARE(w.Composer().m_angle, 0.0);
+    // Keys reach the active window: the window again, once the dialog is
+    // gone (the offscreen platform gives nothing the focus back by itself).
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(w.Control(res::IDC_OPEN_FIRST), Qt::Key_Right);
     QCOMPARE(w.Composer().m_shiftX, 1);
   }
@@ -597,6 +601,57 @@ class ComposerWindowTest : public QObject {
 
     w.MenuAction(res::ID_VIEW_LOUPE)->trigger();
     QVERIFY(!w.LoupeView().isVisible());
+  }
+
+  // A key press that changes the 3D picture gives one paint of the panes,
+  // which shows every pane the composer redrew (the readout's line may be
+  // a paint of its own).
+  void OneKeyPressIsOnePaintOfThePanes() {
+    ShownWindow shown;
+    ComposerWindow& w = shown.window;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTemporaryDir dir;
+    for (int slot : {1, 2}) {
+      QImage picture(900, 700, QImage::Format_RGB32);
+      picture.fill(QColor(40 * slot, 200 - 50 * slot, 90));
+      const QString path = dir.filePath(QString("p%1.bmp").arg(slot));
+      QVERIFY(picture.save(path));
+      QVERIFY(w.Composer().OpenPictureFile(slot, path.toStdString()));
+    }
+    w.RunCommand(res::IDC_CREATE_3D);
+    QTRY_VERIFY(!w.Services().Screen().HasInvalidArea());
+    QTest::qWait(50);
+    struct PaintCount : QObject {
+      explicit PaintCount(QRegion panes) : panes(panes) {}
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) paints += static_cast<QPaintEvent*>(event)->region().intersects(panes);
+        return false;
+      }
+      QRegion panes;
+      int paints = 0;
+    } count(QRegion(QRectOf(w.Services().GetControlRect(res::IDC_COMPOSITE_PANE))) +
+            QRectOf(w.Services().GetControlRect(res::IDC_FIRST_PANE)) +
+            QRectOf(w.Services().GetControlRect(res::IDC_SECOND_PANE)));
+    w.Client().installEventFilter(&count);
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Right, Qt::NoModifier}, std::pair{Qt::Key_BracketRight, Qt::NoModifier},
+                                         std::pair{Qt::Key_Z, Qt::ControlModifier}, std::pair{Qt::Key_Minus, Qt::NoModifier}}) {
+      count.paints = 0;
+      QTest::keyClick(FocusIn(w), key, modifiers);
+      QTest::qWait(50);
+      QCOMPARE(count.paints, 1);
+    }
+    QCOMPARE(w.Composer().m_shiftX, 1);
+    QCOMPARE(w.Composer().m_angle, 0.0);
+    // The keys are the commands' actions' own: the menu items carry them,
+    // and no key is two commands'.
+    QCOMPARE(w.MenuAction(res::ID_EDIT_REDO)->shortcuts(),
+             (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}));
+    QStringList keys;
+    for (QAction* action : w.actions())
+      for (const QKeySequence& key : action->shortcuts()) keys.append(key.toString());
+    QVERIFY(keys.size() > 30);
+    QCOMPARE(keys.removeDuplicates(), 0);
   }
 
   // Minimising is a size change the composer only counts; restoring marks

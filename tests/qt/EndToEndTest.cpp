@@ -182,8 +182,8 @@ Computed ComputeHeadless(const QString& firstFile, const QString& secondFile) {
   services.QueueDialogPress(res::IDC_SAVEWHOLE_MARK);
   dlg.OnCommand(res::IDC_SAVE_3D);
   for (QPoint corner : {kCorner1, kCorner2}) {
-    dlg.OnMouseMove(0, corner.x(), corner.y());
-    dlg.OnLButtonDown(1, corner.x(), corner.y());
+    dlg.OnMouseMove(corner.x(), corner.y());
+    dlg.OnLButtonDown(corner.x(), corner.y());
   }
   if (dlg.m_secondLayer.m_hObject != nullptr) computed.region = ImageOf(*dlg.m_secondLayer.m_hObject);
   ResetRecords();

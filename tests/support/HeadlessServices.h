@@ -65,6 +65,8 @@ class HeadlessServices : public WindowServices {
   void SetClientSize(int width, int height);
   void SetIconic(bool iconic) { iconic_ = iconic; }
   void SetIconSize(draw::Size size) { iconSize_ = size; }
+  // A screen of another scale: the panes' pixels become device pixels.
+  void SetDevicePixelRatio(double ratio) { screen_.SetDeviceRatio(ratio); }
   // Answers for the next file dialogs, in order; a dialog with no answer
   // left is cancelled.
   void QueueFileAnswer(bool confirmed, const std::string& path);
@@ -115,6 +117,7 @@ class HeadlessServices : public WindowServices {
   draw::Rect GetUpdateRect() override { return screen_.UpdateRect(); }
   void DefaultPaint() override;
   draw::Bitmap* GetPaneSurface(int paneId) override { return screen_.PaneSurface(paneId); }
+  double DevicePixelRatio() override { return screen_.DeviceRatio(); }
   void PresentPane(int paneId) override;
   bool IsIconic() override { return iconic_; }
   draw::Size GetIconSize() override { return iconSize_; }
