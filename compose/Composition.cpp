@@ -7,6 +7,7 @@
 #include "compose/FitFactor.h"
 #include "compose/LayerRules.h"
 #include "compose/SharedArea.h"
+#include "imaging/ParallelBands.h"
 
 namespace compose {
 namespace {
@@ -137,6 +138,75 @@ draw::OwnedBitmap Composition::RenderFull() {
   ComposeWhole(layers);
   if (cropCommon_) return CutRect(*layers.first.m_hObject, SharedRect());
   return draw::OwnedBitmap(layers.first.Detach());
+}
+
+namespace {
+
+// A layer's pointwise passes (grey, channel) applied to the picture's own
+// pixels, on both cores: what the rule makes of each word, as the passes do.
+bool ApplyRuleInPlace(imaging::CPixelBitmap& picture, const LayerRule& rule) {
+  std::uint32_t* pixels = picture.m_hObject->MutablePixels();
+  if (pixels == nullptr) return false;
+  if (!rule.gray && !rule.split) return true;
+  constexpr std::size_t kMinWordsPerBand = 1 << 16;
+  imaging::ForEachBand(picture.m_hObject->PixelCount(), kMinWordsPerBand, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) pixels[i] = rule(pixels[i]);
+  });
+  return true;
+}
+
+// The passes left once the pointwise ones ran in place: the turn's.
+PipelinePasses ResamplingPasses(const PipelinePasses& passes) {
+  PipelinePasses left;
+  for (const PipelinePass& pass : passes) {
+    if (pass.kind != PipelinePass::kGray && pass.kind != PipelinePass::kChannel) left.push_back(pass);
+  }
+  return left;
+}
+
+}  // namespace
+
+Composition::ReleasingRender Composition::RenderFullReleasing(
+    const std::function<bool(imaging::CPixelBitmap& slot)>& loadSecond) {
+  ReleasingRender render;
+  if (pictures_[kFirst].m_hObject == nullptr) return render;
+  const bool mixed = Blend().mixer != nullptr;
+  const draw::Size firstSize = SizeOf(pictures_[kFirst]);
+
+  // The first layer: the picture's own pixels through the pointwise passes,
+  // then turned into the 3D picture's buffer; the picture goes then.
+  imaging::CPixelBitmap whole(0xFFFFFF, arrays_);
+  const LayerRule firstRule = LayerRuleOf(LayerSlot::kFirst, alignment_, mixed);
+  const PipelinePasses firstPasses = LayerPasses(firstRule, alignment_, 1.0, true, faceColor_);
+  if (!ApplyRuleInPlace(pictures_[kFirst], firstRule)) return render;
+  RunPipeline(whole, &pictures_[kFirst], ResamplingPasses(firstPasses));
+  if (whole.m_hObject == nullptr) return render;
+  const draw::Size growth = LayerGrowth(SizeOf(whole), firstSize, 1.0);
+  pictures_[kFirst].DeleteObject();
+
+  if (pictures_[kSecond].m_hObject == nullptr) {
+    if (!loadSecond || !loadSecond(pictures_[kSecond]) || pictures_[kSecond].m_hObject == nullptr) {
+      render.secondLoaded = false;
+      return render;
+    }
+  }
+  const draw::Size secondSize = SizeOf(pictures_[kSecond]);
+  // The second layer is the picture itself once its pointwise passes ran,
+  // mixed straight into the first.
+  const LayerRule secondRule = LayerRuleOf(LayerSlot::kSecond, alignment_, mixed);
+  if (!ApplyRuleInPlace(pictures_[kSecond], secondRule)) return render;
+  BlendSecondIntoFirst(*whole.m_hObject, *pictures_[kSecond].m_hObject, PlaceLayers(1.0, growth), Blend());
+  pictures_[kSecond].DeleteObject();
+
+  if (!cropCommon_) {
+    render.picture.reset(whole.Detach());
+    return render;
+  }
+  const draw::Rect shared =
+      SharedArea(firstSize, secondSize, alignment_.angle, FullPictureGeometryOf(firstSize, alignment_));
+  render.nothingShared = shared.IsEmpty();
+  render.picture = CutRect(*whole.m_hObject, shared);
+  return render;
 }
 
 draw::OwnedBitmap Composition::RenderRegion(const MarkedCorners& corners, double paneScale) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,6 +110,19 @@ class Composition {
   // picture at paneScale (1.0 when none was shown), cut from the full-size
   // 3D picture; null when it has no area or cannot be made.
   draw::OwnedBitmap RenderRegion(const MarkedCorners& corners, double paneScale);
+  // RenderFull for a job that needs neither picture afterwards (the command
+  // line's save), holding as little as it can: each picture's pointwise
+  // passes are applied to its own pixels, its pixels go as soon as they are
+  // in the 3D picture, and the second slot, when empty, is filled by
+  // loadSecond only once the first picture has gone, so that at most one
+  // picture and the 3D picture are held at once. The same pixels as
+  // RenderFull. Leaves both slots empty.
+  struct ReleasingRender {
+    draw::OwnedBitmap picture;  // null when a load, the memory or the overlap failed
+    bool secondLoaded = true;   // false: loadSecond failed
+    bool nothingShared = false; // with the common part kept: the pictures do not overlap
+  };
+  ReleasingRender RenderFullReleasing(const std::function<bool(imaging::CPixelBitmap& slot)>& loadSecond = {});
   // "Umumiy qismini saqlash": RenderFull and RenderRegion keep only the
   // rectangle both eyes see (SharedRect). Off by default; the pane and the
   // loupe always show the whole picture.
