@@ -46,9 +46,10 @@ std::int64_t PixelsOf(const std::optional<files::PictureSize>& size) { return si
 // A job whose peak would not fit the memory available is refused before
 // anything is decoded, from the sizes the headers declare ("" when it
 // fits, or when a picture is over the limit and its load will say so).
-std::string CheckMemory(const std::string& pair, std::int64_t first, std::int64_t second, std::int64_t maxPixels) {
+std::string CheckMemory(const std::string& pair, std::int64_t first, std::int64_t second, std::int64_t maxPixels,
+                        compose::JobKind kind = compose::JobKind::kHoldsBothPictures) {
   if (first > maxPixels || second > maxPixels) return {};
-  const compose::MemoryVerdict memory = compose::CheckJobMemory(first, second);
+  const compose::MemoryVerdict memory = compose::CheckJobMemory(first, second, compose::AvailableMemory(), kind);
   if (memory.fits) return {};
   return "cannot make the 3D picture of " + pair + ": " + WhyNotEnoughMemory(memory) + "; nothing was written";
 }
@@ -254,7 +255,8 @@ std::string SaveOneAfterTheOther(compose::Composition& composition, const CliOpt
   constexpr files::ReaderScope kEvery = files::ReaderScope::kEveryReader;
   const std::string pair = Quoted(o.first) + " and " + Quoted(o.second);
   if (std::string failure = CheckMemory(pair, PixelsOf(files::DeclaredSizeOfFile(o.first)),
-                                        PixelsOf(files::DeclaredSizeOfFile(o.second)), o.maxPixels);
+                                        PixelsOf(files::DeclaredSizeOfFile(o.second)), o.maxPixels,
+                                        compose::JobKind::kOneAfterTheOther);
       !failure.empty()) {
     return failure;
   }
@@ -292,6 +294,11 @@ std::string SaveOneAfterTheOther(compose::Composition& composition, const CliOpt
 }
 
 }  // namespace
+
+compose::JobKind JobKindOf(const CliOptions& o) {
+  const files::StereoExportKind* kind = o.output.empty() ? nullptr : ExportKindOf(o);
+  return ReadsOneAfterTheOther(o, kind) ? compose::JobKind::kOneAfterTheOther : compose::JobKind::kHoldsBothPictures;
+}
 
 std::string SavedName(const std::string& output) { return files::WithDefaultExtension(output); }
 
