@@ -7,7 +7,9 @@
 #include "compose/FitFactor.h"
 #include "compose/LayerRules.h"
 #include "compose/SharedArea.h"
-#include "imaging/ParallelBands.h"
+#include "imaging/ChannelFilter.h"
+#include "imaging/GrayFilter.h"
+#include "imaging/GrayThenChannelFilter.h"
 
 namespace compose {
 namespace {
@@ -142,16 +144,18 @@ draw::OwnedBitmap Composition::RenderFull() {
 
 namespace {
 
-// A layer's pointwise passes (grey, channel) applied to the picture's own
-// pixels, on both cores: what the rule makes of each word, as the passes do.
+// A layer's pointwise passes (grey, channel) run over the picture's own
+// pixels: each filter writes a pixel only from the same pixel, so its
+// output may be its input, and the picture needs no copy.
 bool ApplyRuleInPlace(imaging::CPixelBitmap& picture, const LayerRule& rule) {
-  std::uint32_t* pixels = picture.m_hObject->MutablePixels();
+  draw::Bitmap& bitmap = *picture.m_hObject;
+  auto* pixels = reinterpret_cast<imaging::Pixel32*>(bitmap.MutablePixels());
   if (pixels == nullptr) return false;
-  if (!rule.gray && !rule.split) return true;
-  constexpr std::size_t kMinWordsPerBand = 1 << 16;
-  imaging::ForEachBand(picture.m_hObject->PixelCount(), kMinWordsPerBand, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) pixels[i] = rule(pixels[i]);
-  });
+  const int w = bitmap.Width(), h = bitmap.Height();
+  const int cyan = rule.keepCyan ? 1 : 0;
+  if (rule.gray && rule.split) return imaging::CGrayThenChannelFilter(cyan).Process(pixels, w, h, pixels, w, h);
+  if (rule.gray) return imaging::CGrayFilter().Process(pixels, w, h, pixels, w, h);
+  if (rule.split) return imaging::CChannelFilter(cyan).Process(pixels, w, h, pixels, w, h);
   return true;
 }
 
