@@ -20,6 +20,7 @@
 #include "cli/PairMemory.h"
 #include "cli/ProgressLine.h"
 #include "compose/JobMemory.h"
+#include "draw/PixelMemory.h"
 #include "files/FormatLists.h"
 #include "files/PictureEncoders.h"
 
@@ -120,8 +121,11 @@ std::vector<PairOutcome> RunPairs(const CliOptions& o, const std::vector<BatchPa
       memory.Acquire(bytes);
       outcomes[i] = RunPair(pair);
       // What the pair freed goes back to the system before the next starts,
-      // so that the batch's peak stays that of the pairs in flight.
+      // so that the batch's peak stays that of the pairs in flight: the
+      // allocator's free memory and the pictures' pooled blocks, which the
+      // pair in flight beside it would otherwise hold through its alignment.
       malloc_trim(0);
+      draw::TrimPixelPool();
       memory.Release(bytes);
       {
         std::lock_guard<std::mutex> lock(doneMutex);
