@@ -143,7 +143,7 @@ measure() {
 jobs=(a b c d e f)
 refused_f=0
 echo "Warming up, then $runs runs of each job, alternating..." >&2
-for job in "${jobs[@]}"; do bash "job-$job.sh" >/dev/null 2>&1; done
+for job in "${jobs[@]}"; do bash "job-$job.sh" >/dev/null 2>&1 || true; done
 # The same job: the others' results against ours, away from the edges
 # (where the corners a turn adds are filled differently), in dB.
 agreement() {
