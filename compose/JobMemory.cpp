@@ -34,8 +34,12 @@ constexpr std::size_t kProcTextBytes = 64 * 1024;
 
 }  // namespace
 
+// The measured peaks of the header's comment, a little over what was seen.
+constexpr double kOneAfterTheOtherBytes = 4.6;
+constexpr double kHoldsBothPicturesBytes = 10.4;
+
 double PeakBytesPerPairPixel(JobKind kind) {
-  return kind == JobKind::kOneAfterTheOther ? 4.6 : 10.4;
+  return kind == JobKind::kOneAfterTheOther ? kOneAfterTheOtherBytes : kHoldsBothPicturesBytes;
 }
 
 std::uint64_t PeakBytesOfJob(std::int64_t firstPixels, std::int64_t secondPixels, JobKind kind) {
