@@ -251,7 +251,7 @@ bool ReadsOneAfterTheOther(const CliOptions& o, const files::StereoExportKind* k
 }
 
 std::string SaveOneAfterTheOther(compose::Composition& composition, const CliOptions& o, const std::string& target,
-                          ProgressLine& progress, RunRecord* record) {
+                                 ProgressLine& progress, RunRecord* record) {
   constexpr files::ReaderScope kEvery = files::ReaderScope::kEveryReader;
   const std::string pair = Quoted(o.first) + " and " + Quoted(o.second);
   if (std::string failure = CheckMemory(pair, PixelsOf(files::DeclaredSizeOfFile(o.first)),
@@ -260,8 +260,9 @@ std::string SaveOneAfterTheOther(compose::Composition& composition, const CliOpt
       !failure.empty()) {
     return failure;
   }
-  files::LoadResult first = files::RunTicking([&] { return files::LoadPicture(o.first, 0xFFFFFF, kEvery, o.maxPixels); },
-                                              progress.Ticker("loading " + o.first));
+  files::LoadResult first =
+      files::RunTicking([&] { return files::LoadPicture(o.first, 0xFFFFFF, kEvery, o.maxPixels); },
+                        progress.Ticker("loading " + o.first));
   progress.End();
   if (!first.ok()) return CannotRead("first", o.first, first.error, first.size, o.maxPixels);
   composition.SetPicture(compose::Composition::kFirst, std::move(first.picture));

@@ -54,7 +54,8 @@ draw::HBITMAP WorkingArrays::TakeDestPixelsAsBitmap(int width, int height) {
   // A pooled block, or else a fresh mapping: its pages cost nothing until a
   // later run touches them, where copying the result out would touch a whole
   // picture's worth now and keep the array's too.
-  const draw::PixelBlock replacement = draw::AcquirePixels(static_cast<std::size_t>(destCapacity_), draw::Fill::Undefined);
+  const draw::PixelBlock replacement =
+      draw::AcquirePixels(static_cast<std::size_t>(destCapacity_), draw::Fill::Undefined);
   if (replacement.data == nullptr) return nullptr;
   draw::HBITMAP result = draw::CreateBitmapOver(width, height, destBlock_);
   if (result == nullptr) {
