@@ -78,10 +78,21 @@ std::string Write(draw::Bitmap* picture, const std::string& target, ProgressLine
   return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result));
 }
 
-// The whole 3D picture, made by the render that lets the pictures go
-// (nothing after the save needs them), written.
-std::string WriteReleased(compose::Composition::ReleasingRender render, const std::string& target,
-                          ProgressLine& progress) {
+// The whole 3D picture or the marked rectangle, made by the renders that
+// let the pictures go (nothing after the save needs them).
+compose::Composition::ReleasingRender Render(compose::Composition& composition, const CliOptions& o,
+                                             double paneScale,
+                                             const compose::Composition::SecondLoader& loadSecond = {}) {
+  if (!o.region) return composition.RenderFullReleasing(loadSecond);
+  const compose::MarkedCorners corners{o.region->x1, o.region->y1, o.region->x2, o.region->y2};
+  return composition.RenderRegionReleasing(corners, paneScale, loadSecond);
+}
+
+std::string WriteReleased(compose::Composition::ReleasingRender render, const CliOptions& o,
+                          const std::string& target, ProgressLine& progress) {
+  if (render.picture == nullptr && o.region) {
+    return CannotWrite(target, "the marked region could not be cut out (it is too large to be made)");
+  }
   if (render.picture == nullptr && render.nothingShared) {
     return CannotWrite(target, "the two pictures do not overlap once aligned: both eyes see nothing");
   }
@@ -92,18 +103,13 @@ std::string WriteReleased(compose::Composition::ReleasingRender render, const st
 // the scale of the pane it was marked on.
 std::string SavePicture(compose::Composition& composition, const CliOptions& o, double paneScale,
                         const std::string& target, ProgressLine& progress) {
-  draw::OwnedBitmap picture;
+  compose::Composition::ReleasingRender render;
   try {
-    if (!o.region) return WriteReleased(composition.RenderFullReleasing(), target, progress);
-    const compose::MarkedCorners corners{o.region->x1, o.region->y1, o.region->x2, o.region->y2};
-    picture = composition.RenderRegion(corners, paneScale);
-    if (picture == nullptr) {
-      return CannotWrite(target, "the marked region could not be cut out (it is too large to be made)");
-    }
+    render = Render(composition, o, paneScale);
   } catch (const std::bad_alloc&) {
     return CannotWrite(target, WhyNotSaved(files::SaveError::kNoMemory));
   }
-  return Write(picture.get(), target, progress);
+  return WriteReleased(std::move(render), o, target, progress);
 }
 
 int SaturatedSum(int a, int b) {
@@ -243,11 +249,12 @@ compose::Alignment AlignmentOf(const CliOptions& o) {
   return alignment;
 }
 
-// The whole 3D picture of two files with the alignment given: nothing
-// before the save needs the pictures, so they are read one after the other
-// and the second only once the first is in the picture.
+// The whole 3D picture of two files, or a rectangle marked on it at full
+// size, with the alignment given: nothing before the save needs the
+// pictures, so they are read one after the other and the second only once
+// the first is in the picture.
 bool ReadsOneAfterTheOther(const CliOptions& o, const files::StereoExportKind* kind) {
-  return !o.output.empty() && o.stereo.empty() && kind == nullptr && !o.autoAlign && !o.pane && !o.region;
+  return !o.output.empty() && o.stereo.empty() && kind == nullptr && !o.autoAlign && !o.pane;
 }
 
 std::string SaveOneAfterTheOther(compose::Composition& composition, const CliOptions& o, const std::string& target,
@@ -275,7 +282,8 @@ std::string SaveOneAfterTheOther(compose::Composition& composition, const CliOpt
   try {
     render = files::RunTicking(
         [&] {
-          return composition.RenderFullReleasing([&](imaging::CPixelBitmap& slot) {
+          // Corners marked without a pane were marked on the picture at full size.
+          return Render(composition, o, 1.0, [&](imaging::CPixelBitmap& slot) {
             second = files::LoadPicture(o.second, 0xFFFFFF, kEvery, o.maxPixels);
             if (!second.ok()) return false;
             slot.Attach(second.picture.release());
@@ -289,7 +297,7 @@ std::string SaveOneAfterTheOther(compose::Composition& composition, const CliOpt
   }
   progress.End();
   if (!render.secondLoaded) return CannotRead("second", o.second, second.error, second.size, o.maxPixels);
-  std::string failure = WriteReleased(std::move(render), target, progress);
+  std::string failure = WriteReleased(std::move(render), o, target, progress);
   if (failure.empty() && record != nullptr) record->written = target;
   return failure;
 }

@@ -7,6 +7,7 @@
 #include "compose/FitFactor.h"
 #include "compose/LayerRules.h"
 #include "compose/SharedArea.h"
+#include "draw/PixelMemory.h"
 #include "imaging/ChannelFilter.h"
 #include "imaging/GrayFilter.h"
 #include "imaging/GrayThenChannelFilter.h"
@@ -170,46 +171,81 @@ PipelinePasses ResamplingPasses(const PipelinePasses& passes) {
 
 }  // namespace
 
-Composition::ReleasingRender Composition::RenderFullReleasing(
-    const std::function<bool(imaging::CPixelBitmap& slot)>& loadSecond) {
-  ReleasingRender render;
-  if (pictures_[kFirst].m_hObject == nullptr) return render;
+bool Composition::ComposeReleasing(imaging::CPixelBitmap& whole, Released& released,
+                                   const SecondLoader& loadSecond) {
+  if (pictures_[kFirst].m_hObject == nullptr) return false;
   const bool mixed = Blend().mixer != nullptr;
   const draw::Size firstSize = SizeOf(pictures_[kFirst]);
 
   // The first layer: the picture's own pixels through the pointwise passes,
   // then turned into the 3D picture's buffer; the picture goes then.
-  imaging::CPixelBitmap whole(0xFFFFFF, arrays_);
   const LayerRule firstRule = LayerRuleOf(LayerSlot::kFirst, alignment_, mixed);
   const PipelinePasses firstPasses = LayerPasses(firstRule, alignment_, 1.0, true, faceColor_);
-  if (!ApplyRuleInPlace(pictures_[kFirst], firstRule)) return render;
+  if (!ApplyRuleInPlace(pictures_[kFirst], firstRule)) return false;
   RunPipeline(whole, &pictures_[kFirst], ResamplingPasses(firstPasses));
-  if (whole.m_hObject == nullptr) return render;
-  const draw::Size growth = LayerGrowth(SizeOf(whole), firstSize, 1.0);
+  if (whole.m_hObject == nullptr) return false;
+  released.placement = PlaceLayers(1.0, LayerGrowth(SizeOf(whole), firstSize, 1.0));
   pictures_[kFirst].DeleteObject();
 
   if (pictures_[kSecond].m_hObject == nullptr) {
     if (!loadSecond || !loadSecond(pictures_[kSecond]) || pictures_[kSecond].m_hObject == nullptr) {
-      render.secondLoaded = false;
-      return render;
+      released.secondLoaded = false;
+      return false;
     }
   }
-  const draw::Size secondSize = SizeOf(pictures_[kSecond]);
+  released.shared = SharedArea(firstSize, SizeOf(pictures_[kSecond]), alignment_.angle,
+                               FullPictureGeometryOf(firstSize, alignment_));
   // The second layer is the picture itself once its pointwise passes ran,
   // mixed straight into the first.
   const LayerRule secondRule = LayerRuleOf(LayerSlot::kSecond, alignment_, mixed);
-  if (!ApplyRuleInPlace(pictures_[kSecond], secondRule)) return render;
-  BlendSecondIntoFirst(*whole.m_hObject, *pictures_[kSecond].m_hObject, PlaceLayers(1.0, growth), Blend());
+  if (!ApplyRuleInPlace(pictures_[kSecond], secondRule)) return false;
+  BlendSecondIntoFirst(*whole.m_hObject, *pictures_[kSecond].m_hObject, released.placement, Blend());
   pictures_[kSecond].DeleteObject();
+  return true;
+}
 
+namespace {
+
+// Before a cut out of the 3D picture: the released pictures' blocks go back
+// to the system rather than wait in the pool beside the 3D picture and its
+// cut, which no picture of theirs' size would ever take.
+void GiveBackReleasedPictures() { draw::TrimPixelPool(); }
+
+}  // namespace
+
+Composition::ReleasingRender Composition::RenderFullReleasing(const SecondLoader& loadSecond) {
+  ReleasingRender render;
+  imaging::CPixelBitmap whole(0xFFFFFF, arrays_);
+  Released released;
+  const bool made = ComposeReleasing(whole, released, loadSecond);
+  render.secondLoaded = released.secondLoaded;
+  if (!made) return render;
   if (!cropCommon_) {
     render.picture.reset(whole.Detach());
     return render;
   }
-  const draw::Rect shared =
-      SharedArea(firstSize, secondSize, alignment_.angle, FullPictureGeometryOf(firstSize, alignment_));
-  render.nothingShared = shared.IsEmpty();
-  render.picture = CutRect(*whole.m_hObject, shared);
+  render.nothingShared = released.shared.IsEmpty();
+  GiveBackReleasedPictures();
+  render.picture = CutRect(*whole.m_hObject, released.shared);
+  return render;
+}
+
+Composition::ReleasingRender Composition::RenderRegionReleasing(const MarkedCorners& corners, double paneScale,
+                                                                const SecondLoader& loadSecond) {
+  ReleasingRender render;
+  imaging::CPixelBitmap whole(0xFFFFFF, arrays_);
+  Released released;
+  const bool made = ComposeReleasing(whole, released, loadSecond);
+  render.secondLoaded = released.secondLoaded;
+  if (!made) return render;
+  GiveBackReleasedPictures();
+  if (!cropCommon_) {
+    render.picture.reset(CropMarkedRegion(*whole.m_hObject, corners, paneScale, released.placement));
+    return render;
+  }
+  // The part of the marked rectangle both eyes see.
+  const draw::Rect kept = MarkedPartOf(MarkedRegionRect(corners, paneScale, released.placement), released.shared);
+  render.picture = CutRect(*whole.m_hObject, kept);
   return render;
 }
 

@@ -122,7 +122,13 @@ class Composition {
     bool secondLoaded = true;   // false: loadSecond failed
     bool nothingShared = false; // with the common part kept: the pictures do not overlap
   };
-  ReleasingRender RenderFullReleasing(const std::function<bool(imaging::CPixelBitmap& slot)>& loadSecond = {});
+  using SecondLoader = std::function<bool(imaging::CPixelBitmap& slot)>;
+  ReleasingRender RenderFullReleasing(const SecondLoader& loadSecond = {});
+  // RenderRegion the same way: the marked rectangle cut from the 3D picture
+  // made as RenderFullReleasing makes it (null picture: no area, or too
+  // large to be made).
+  ReleasingRender RenderRegionReleasing(const MarkedCorners& corners, double paneScale,
+                                        const SecondLoader& loadSecond = {});
   // "Umumiy qismini saqlash": RenderFull and RenderRegion keep only the
   // rectangle both eyes see (SharedRect). Off by default; the pane and the
   // loupe always show the whole picture.
@@ -164,6 +170,15 @@ class Composition {
   void BuildPlacedLayers(Layers& layers, double scale, Pass pass);
   // The full-size 3D picture in the first layer, as saved.
   void ComposeWhole(Layers& layers);
+  // What a releasing render leaves besides the 3D picture.
+  struct Released {
+    LayerPlacement placement;
+    draw::Rect shared;  // SharedRect, from the pictures' sizes
+    bool secondLoaded = true;
+  };
+  // The full-size 3D picture into `whole`, each picture going once it is in
+  // it; false when it could not be made.
+  bool ComposeReleasing(imaging::CPixelBitmap& whole, Released& released, const SecondLoader& loadSecond);
 
   draw::COLORREF faceColor_;
   // Every filter run of this composition passes through these, and through

@@ -8,10 +8,11 @@ namespace compose {
 // How a job holds its pictures, which sets its peak.
 enum class JobKind {
   // Both pictures are held while the 3D picture is made: the window, an
-  // alignment, a stereo file's two views, an export, a pane or a region.
+  // alignment, a stereo file's two views, an export, a pane.
   kHoldsBothPictures,
-  // A save of two files and nothing else (tavrin-cli's plain run): the
-  // second picture is read once the first has gone into the 3D picture.
+  // A save of two files and nothing else (tavrin-cli's plain run, whole or
+  // a region marked at full size): the second picture is read once the
+  // first has gone into the 3D picture.
   kOneAfterTheOther,
 };
 

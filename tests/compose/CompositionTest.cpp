@@ -168,6 +168,40 @@ TEST(Composition, ReleasingSaveGivesTheSavedPicture) {
   }
 }
 
+// A marked rectangle cut from the releasing save is RenderRegion's, with
+// and without the common-part cut, corners either way round, on a pane's
+// scale or at full size.
+TEST(Composition, ReleasingRegionGivesTheMarkedRegion) {
+  const struct {
+    compose::MarkedCorners corners;
+    double paneScale;
+    bool crop;
+  } cases[] = {
+      {{2, 3, 30, 20}, 1.0, false},
+      {{33, 25, 4, 1}, 0.5, false},
+      {{-5, -5, 50, 40}, 1.0, true},
+  };
+  compose::Alignment a;
+  a.shiftX = -4;
+  a.shiftY = 2;
+  a.angle = 5.0;
+  a.mode = AnaglyphMode::HalfColour;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.corners.x1 << "," << c.corners.y1 << " crop " << c.crop);
+    Composition whole;
+    PutPair(whole, 40, 30, a);
+    whole.SetCropCommon(c.crop);
+    const draw::OwnedBitmap expected = whole.RenderRegion(c.corners, c.paneScale);
+    ASSERT_TRUE(expected);
+    Composition releasing;
+    PutPair(releasing, 40, 30, a);
+    releasing.SetCropCommon(c.crop);
+    const Composition::ReleasingRender render = releasing.RenderRegionReleasing(c.corners, c.paneScale);
+    ASSERT_TRUE(render.picture);
+    EXPECT_TRUE(SamePixels(*render.picture, *expected));
+  }
+}
+
 // A second picture that cannot be read is told apart from the rest.
 TEST(Composition, ReleasingSaveTellsASecondPictureThatFailed) {
   Composition c;
