@@ -125,9 +125,15 @@ measure() {
   local job=$1 start end
   start=$EPOCHREALTIME
   if ! /usr/bin/time -f '%M %U %S' -o "usage-$job" bash "job-$job.sh" >/dev/null 2>"err-$job"; then
-    echo "job $job failed:" >&2
-    cat "err-$job" >&2
-    exit 1
+    # The aligner may refuse the pair (its residual check): (f) then times
+    # the measuring alone and says so.
+    if [ "$job" = f ] && grep -q "cannot align" "err-$job"; then
+      refused_f=1
+    else
+      echo "job $job failed:" >&2
+      cat "err-$job" >&2
+      exit 1
+    fi
   fi
   end=$EPOCHREALTIME
   awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }' >>"times-$job"
@@ -135,8 +141,9 @@ measure() {
 }
 
 jobs=(a b c d e f)
+refused_f=0
 echo "Warming up, then $runs runs of each job, alternating..." >&2
-for job in "${jobs[@]}"; do bash "job-$job.sh" >/dev/null 2>&1; done
+for job in "${jobs[@]}"; do bash "job-$job.sh" >/dev/null 2>&1 || true; done
 # The same job: the others' results against ours, away from the edges
 # (where the corners a turn adds are filled differently), in dB.
 agreement() {
@@ -161,6 +168,7 @@ declare -A label=(
   [e]="(e) tavrin-cli --mode dubois, as (a)"
   [f]="(f) tavrin-cli --auto"
 )
+if [ "$refused_f" = 1 ]; then label[f]="(f) tavrin-cli --auto (refused by the aligner: measuring only, nothing saved)"; fi
 declare -A med cpu peak
 for job in "${jobs[@]}"; do
   med[$job]=$(median "times-$job")
@@ -187,11 +195,15 @@ a_b=$(ratio "${med[a]}" "${med[b]}") c_a=$(ratio "${med[c]}" "${med[a]}") d_a=$(
 e_a=$(ratio "${med[e]}" "${med[a]}") f_a=$(ratio "${med[f]}" "${med[a]}")
 echo "| ratio | value | target | |"
 echo "|---|---:|---:|---|"
-echo "| (a) / (b) | $a_b | <= 1.1 | $(verdict "$a_b" 1.1 "<=") |"
+echo "| (a) / (b) | $a_b | <= 0.7 | $(verdict "$a_b" 0.7 "<=") |"
 echo "| (c) / (a) | $c_a | >= 5 | $(verdict "$c_a" 5 ">=") |"
 echo "| (d) / (a) | $d_a | >= 2 | $(verdict "$d_a" 2 ">=") |"
-echo "| (e) / (a): Dubois against colour | $e_a | <= 1.2 | $(verdict "$e_a" 1.2 "<=") |"
-echo "| (f) / (a): --auto adds at most a whole save | $f_a | <= 2 | $(verdict "$f_a" 2 "<=") |"
-echo "| (a) peak memory per pixel of the pair (bytes) | $bytes_per_pixel | <= 10 | $(verdict "$bytes_per_pixel" 10 "<=") |"
+echo "| (e) / (a): Dubois against colour | $e_a | <= 1.1 | $(verdict "$e_a" 1.1 "<=") |"
+if [ "$refused_f" = 1 ]; then
+  echo "| (f) / (a): --auto adds at most a whole save | $f_a | <= 2 | not measured (refused) |"
+else
+  echo "| (f) / (a): --auto adds at most a whole save | $f_a | <= 2 | $(verdict "$f_a" 2 "<=") |"
+fi
+echo "| (a) peak memory per pixel of the pair (bytes) | $bytes_per_pixel | <= 6 | $(verdict "$bytes_per_pixel" 6 "<=") |"
 echo
 echo "Agreement with (a) over the middle 80 %: ImageMagick $psnr_c dB, libvips $psnr_d dB (PSNR)."

@@ -20,6 +20,7 @@
 #include "cli/PairMemory.h"
 #include "cli/ProgressLine.h"
 #include "compose/JobMemory.h"
+#include "draw/PixelMemory.h"
 #include "files/FormatLists.h"
 #include "files/PictureEncoders.h"
 
@@ -72,7 +73,8 @@ ReportRow RowOf(const std::string& first, const std::string& second, const std::
   };
 }
 
-PairOutcome RunPair(const CliOptions& batch, const BatchPair& pair, const std::string& output) {
+// The options of one pair's run, as if given on the command line.
+CliOptions PairOptions(const CliOptions& batch, const BatchPair& pair, const std::string& output) {
   CliOptions o = batch;
   o.action = CliOptions::Action::Compose;
   if (pair.IsStereoFile()) {
@@ -82,6 +84,10 @@ PairOutcome RunPair(const CliOptions& batch, const BatchPair& pair, const std::s
     o.second = pair.second;
   }
   o.output = output;
+  return o;
+}
+
+PairOutcome RunPair(const CliOptions& o) {
   PairOutcome outcome;
   ProgressLine silent;
   try {
@@ -110,12 +116,16 @@ std::vector<PairOutcome> RunPairs(const CliOptions& o, const std::vector<BatchPa
 
   const auto work = [&] {
     for (std::size_t i = next++; i < pairs.size(); i = next++) {
-      const std::uint64_t bytes = EstimatePairBytes(pairs[i]);
+      const CliOptions pair = PairOptions(o, pairs[i], outputs[i]);
+      const std::uint64_t bytes = EstimatePairBytes(pairs[i], JobKindOf(pair));
       memory.Acquire(bytes);
-      outcomes[i] = RunPair(o, pairs[i], outputs[i]);
+      outcomes[i] = RunPair(pair);
       // What the pair freed goes back to the system before the next starts,
-      // so that the batch's peak stays that of the pairs in flight.
+      // so that the batch's peak stays that of the pairs in flight: the
+      // allocator's free memory and the pictures' pooled blocks, which the
+      // pair in flight beside it would otherwise hold through its alignment.
       malloc_trim(0);
+      draw::TrimPixelPool();
       memory.Release(bytes);
       {
         std::lock_guard<std::mutex> lock(doneMutex);

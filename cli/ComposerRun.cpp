@@ -46,9 +46,10 @@ std::int64_t PixelsOf(const std::optional<files::PictureSize>& size) { return si
 // A job whose peak would not fit the memory available is refused before
 // anything is decoded, from the sizes the headers declare ("" when it
 // fits, or when a picture is over the limit and its load will say so).
-std::string CheckMemory(const std::string& pair, std::int64_t first, std::int64_t second, std::int64_t maxPixels) {
+std::string CheckMemory(const std::string& pair, std::int64_t first, std::int64_t second, std::int64_t maxPixels,
+                        compose::JobKind kind = compose::JobKind::kHoldsBothPictures) {
   if (first > maxPixels || second > maxPixels) return {};
-  const compose::MemoryVerdict memory = compose::CheckJobMemory(first, second);
+  const compose::MemoryVerdict memory = compose::CheckJobMemory(first, second, compose::AvailableMemory(), kind);
   if (memory.fits) return {};
   return "cannot make the 3D picture of " + pair + ": " + WhyNotEnoughMemory(memory) + "; nothing was written";
 }
@@ -77,28 +78,38 @@ std::string Write(draw::Bitmap* picture, const std::string& target, ProgressLine
   return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result));
 }
 
+// The whole 3D picture or the marked rectangle, made by the renders that
+// let the pictures go (nothing after the save needs them).
+compose::Composition::ReleasingRender Render(compose::Composition& composition, const CliOptions& o,
+                                             double paneScale,
+                                             const compose::Composition::SecondLoader& loadSecond = {}) {
+  if (!o.region) return composition.RenderFullReleasing(loadSecond);
+  const compose::MarkedCorners corners{o.region->x1, o.region->y1, o.region->x2, o.region->y2};
+  return composition.RenderRegionReleasing(corners, paneScale, loadSecond);
+}
+
+std::string WriteReleased(compose::Composition::ReleasingRender render, const CliOptions& o,
+                          const std::string& target, ProgressLine& progress) {
+  if (render.picture == nullptr && o.region) {
+    return CannotWrite(target, "the marked region could not be cut out (it is too large to be made)");
+  }
+  if (render.picture == nullptr && render.nothingShared) {
+    return CannotWrite(target, "the two pictures do not overlap once aligned: both eyes see nothing");
+  }
+  return Write(render.picture.get(), target, progress);
+}
+
 // The saved picture: the whole 3D picture, or the marked rectangle of it at
 // the scale of the pane it was marked on.
 std::string SavePicture(compose::Composition& composition, const CliOptions& o, double paneScale,
                         const std::string& target, ProgressLine& progress) {
-  draw::OwnedBitmap picture;
+  compose::Composition::ReleasingRender render;
   try {
-    if (o.region) {
-      const compose::MarkedCorners corners{o.region->x1, o.region->y1, o.region->x2, o.region->y2};
-      picture = composition.RenderRegion(corners, paneScale);
-      if (picture == nullptr) {
-        return CannotWrite(target, "the marked region could not be cut out (it is too large to be made)");
-      }
-    } else {
-      picture = composition.RenderFull();
-    }
+    render = Render(composition, o, paneScale);
   } catch (const std::bad_alloc&) {
     return CannotWrite(target, WhyNotSaved(files::SaveError::kNoMemory));
   }
-  if (picture == nullptr && o.cropCommon && composition.SharedRect().IsEmpty()) {
-    return CannotWrite(target, "the two pictures do not overlap once aligned: both eyes see nothing");
-  }
-  return Write(picture.get(), target, progress);
+  return WriteReleased(std::move(render), o, target, progress);
 }
 
 int SaturatedSum(int a, int b) {
@@ -224,7 +235,79 @@ const files::StereoExportKind* ExportKindOf(const CliOptions& o) {
   return o.exportKind != nullptr ? o.exportKind : files::StereoKindForName(o.output);
 }
 
+compose::Alignment AlignmentOf(const CliOptions& o) {
+  compose::Alignment alignment;
+  alignment.shiftX = o.shiftX;
+  alignment.shiftY = o.shiftY;
+  alignment.angle = o.angle;
+  alignment.zoom = o.zoom;
+  alignment.keystoneV = o.keystoneV;
+  alignment.keystoneH = o.keystoneH;
+  alignment.swap = o.swap;
+  alignment.gray = o.gray;
+  alignment.mode = o.mode;
+  return alignment;
+}
+
+// The whole 3D picture of two files, or a rectangle marked on it at full
+// size, with the alignment given: nothing before the save needs the
+// pictures, so they are read one after the other and the second only once
+// the first is in the picture.
+bool ReadsOneAfterTheOther(const CliOptions& o, const files::StereoExportKind* kind) {
+  return !o.output.empty() && o.stereo.empty() && kind == nullptr && !o.autoAlign && !o.pane;
+}
+
+std::string SaveOneAfterTheOther(compose::Composition& composition, const CliOptions& o, const std::string& target,
+                                 ProgressLine& progress, RunRecord* record) {
+  constexpr files::ReaderScope kEvery = files::ReaderScope::kEveryReader;
+  const std::string pair = Quoted(o.first) + " and " + Quoted(o.second);
+  if (std::string failure = CheckMemory(pair, PixelsOf(files::DeclaredSizeOfFile(o.first)),
+                                        PixelsOf(files::DeclaredSizeOfFile(o.second)), o.maxPixels,
+                                        compose::JobKind::kOneAfterTheOther);
+      !failure.empty()) {
+    return failure;
+  }
+  files::LoadResult first =
+      files::RunTicking([&] { return files::LoadPicture(o.first, 0xFFFFFF, kEvery, o.maxPixels); },
+                        progress.Ticker("loading " + o.first));
+  progress.End();
+  if (!first.ok()) return CannotRead("first", o.first, first.error, first.size, o.maxPixels);
+  composition.SetPicture(compose::Composition::kFirst, std::move(first.picture));
+  composition.SetAlignment(AlignmentOf(o));
+  if (o.matrices) composition.SetCustomMatrices(o.matrices);
+  composition.SetCropCommon(o.cropCommon);
+
+  files::LoadResult second;
+  compose::Composition::ReleasingRender render;
+  try {
+    render = files::RunTicking(
+        [&] {
+          // Corners marked without a pane were marked on the picture at full size.
+          return Render(composition, o, 1.0, [&](imaging::CPixelBitmap& slot) {
+            second = files::LoadPicture(o.second, 0xFFFFFF, kEvery, o.maxPixels);
+            if (!second.ok()) return false;
+            slot.Attach(second.picture.release());
+            return true;
+          });
+        },
+        progress.Ticker("loading " + o.second + " into the 3D picture"));
+  } catch (const std::bad_alloc&) {
+    progress.End();
+    return CannotWrite(target, WhyNotSaved(files::SaveError::kNoMemory));
+  }
+  progress.End();
+  if (!render.secondLoaded) return CannotRead("second", o.second, second.error, second.size, o.maxPixels);
+  std::string failure = WriteReleased(std::move(render), o, target, progress);
+  if (failure.empty() && record != nullptr) record->written = target;
+  return failure;
+}
+
 }  // namespace
+
+compose::JobKind JobKindOf(const CliOptions& o) {
+  const files::StereoExportKind* kind = o.output.empty() ? nullptr : ExportKindOf(o);
+  return ReadsOneAfterTheOther(o, kind) ? compose::JobKind::kOneAfterTheOther : compose::JobKind::kHoldsBothPictures;
+}
 
 std::string SavedName(const std::string& output) { return files::WithDefaultExtension(output); }
 
@@ -244,6 +327,7 @@ std::string RunComposer(const CliOptions& o, ProgressLine& progress, RunRecord* 
   }
 
   compose::Composition composition(o.background.value_or(draw::kDialogFaceColor));
+  if (ReadsOneAfterTheOther(o, kind)) return SaveOneAfterTheOther(composition, o, target, progress, record);
   if (!o.stereo.empty()) {
     if (std::string failure = CheckStereoMemory(o); !failure.empty()) return failure;
     if (std::string failure = LoadStereo(composition, o); !failure.empty()) return failure;
@@ -266,16 +350,7 @@ std::string RunComposer(const CliOptions& o, ProgressLine& progress, RunRecord* 
     }
   }
 
-  compose::Alignment alignment;
-  alignment.shiftX = o.shiftX;
-  alignment.shiftY = o.shiftY;
-  alignment.angle = o.angle;
-  alignment.zoom = o.zoom;
-  alignment.keystoneV = o.keystoneV;
-  alignment.keystoneH = o.keystoneH;
-  alignment.swap = o.swap;
-  alignment.gray = o.gray;
-  alignment.mode = o.mode;
+  compose::Alignment alignment = AlignmentOf(o);
   if (o.autoAlign) {
     if (std::string failure = AlignAutomatically(composition, o, alignment, record); !failure.empty()) {
       return failure;

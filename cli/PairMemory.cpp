@@ -10,24 +10,30 @@ namespace {
 
 constexpr std::uint64_t kBytesPerUndeclaredFileByte = 10;
 
-// The pixels a file declares, and how many views it holds them for.
-std::uint64_t DeclaredBytes(const std::string& path, int views) {
+// What a file counts for: the pixels it declares, or else its bytes.
+struct FileWeight {
+  std::int64_t pixels = 0;
+  std::uint64_t undeclaredBytes = 0;
+};
+
+FileWeight WeightOf(const std::string& path) {
   files::FileBytes bytes;
-  if (!bytes.Map(path)) return 0;
+  if (!bytes.Map(path)) return {};
   const std::optional<files::PictureSize> size = files::DeclaredPictureSize(bytes.Span());
-  if (!size) return bytes.Span().size() * kBytesPerUndeclaredFileByte;
-  const std::uint64_t pixels = static_cast<std::uint64_t>(size->Pixels());
-  return pixels * static_cast<std::uint64_t>(views) * kPeakBytesPerPairPixel;
+  if (!size) return FileWeight{0, bytes.Span().size() * kBytesPerUndeclaredFileByte};
+  return FileWeight{size->Pixels(), 0};
 }
 
 }  // namespace
 
-std::uint64_t EstimatePairBytes(const BatchPair& pair) {
+std::uint64_t EstimatePairBytes(const BatchPair& pair, compose::JobKind kind) {
   // A multi-picture file's first frame is one view of two; a side-by-side
   // file's one frame already holds both, and an estimate had better err
   // large.
-  if (pair.IsStereoFile()) return DeclaredBytes(pair.first, 2);
-  return DeclaredBytes(pair.first, 1) + DeclaredBytes(pair.second, 1);
+  const FileWeight first = WeightOf(pair.first);
+  const FileWeight second = pair.IsStereoFile() ? first : WeightOf(pair.second);
+  return compose::PeakBytesOfJob(first.pixels, second.pixels, kind) + first.undeclaredBytes +
+         second.undeclaredBytes;
 }
 
 void MemoryBudget::Acquire(std::uint64_t bytes) {

@@ -5,19 +5,15 @@
 #include <optional>
 
 #include "cli/FolderPairing.h"
+#include "compose/JobMemory.h"
 
 namespace cli {
 
-// What a run of one pair takes at its peak, a pixel of its two views: the
-// two pictures as loaded, the layers the save pass builds from them (the
-// turned one a little larger), the 3D picture, and the encoder's and the
-// decoders' buffers. Measured on 12 MP pairs (see bench/README.md).
-constexpr std::uint64_t kPeakBytesPerPairPixel = 20;
-
-// A pair's peak, estimated from the sizes its files declare (the two
-// pictures', or the stereo file's first view counted twice); a file that
-// declares none counts as ten times its bytes.
-std::uint64_t EstimatePairBytes(const BatchPair& pair);
+// A pair's peak by the engine's one rule (compose::PeakBytesOfJob), from
+// the sizes its files declare (the two pictures', or the stereo file's
+// first view counted twice); a file that declares none counts as ten times
+// its bytes.
+std::uint64_t EstimatePairBytes(const BatchPair& pair, compose::JobKind kind);
 
 // Memory handed out to the pairs in flight: a pair starts only when its
 // estimate fits in what is left, or when no other pair runs (one too large

@@ -7,6 +7,10 @@
 #include "compose/FitFactor.h"
 #include "compose/LayerRules.h"
 #include "compose/SharedArea.h"
+#include "draw/PixelMemory.h"
+#include "imaging/ChannelFilter.h"
+#include "imaging/GrayFilter.h"
+#include "imaging/GrayThenChannelFilter.h"
 
 namespace compose {
 namespace {
@@ -137,6 +141,112 @@ draw::OwnedBitmap Composition::RenderFull() {
   ComposeWhole(layers);
   if (cropCommon_) return CutRect(*layers.first.m_hObject, SharedRect());
   return draw::OwnedBitmap(layers.first.Detach());
+}
+
+namespace {
+
+// A layer's pointwise passes (grey, channel) run over the picture's own
+// pixels: each filter writes a pixel only from the same pixel, so its
+// output may be its input, and the picture needs no copy.
+bool ApplyRuleInPlace(imaging::CPixelBitmap& picture, const LayerRule& rule) {
+  draw::Bitmap& bitmap = *picture.m_hObject;
+  auto* pixels = reinterpret_cast<imaging::Pixel32*>(bitmap.MutablePixels());
+  if (pixels == nullptr) return false;
+  const int w = bitmap.Width(), h = bitmap.Height();
+  const int cyan = rule.keepCyan ? 1 : 0;
+  if (rule.gray && rule.split) return imaging::CGrayThenChannelFilter(cyan).Process(pixels, w, h, pixels, w, h);
+  if (rule.gray) return imaging::CGrayFilter().Process(pixels, w, h, pixels, w, h);
+  if (rule.split) return imaging::CChannelFilter(cyan).Process(pixels, w, h, pixels, w, h);
+  return true;
+}
+
+// The passes left once the pointwise ones ran in place: the turn's.
+PipelinePasses ResamplingPasses(const PipelinePasses& passes) {
+  PipelinePasses left;
+  for (const PipelinePass& pass : passes) {
+    if (pass.kind != PipelinePass::kGray && pass.kind != PipelinePass::kChannel) left.push_back(pass);
+  }
+  return left;
+}
+
+}  // namespace
+
+bool Composition::ComposeReleasing(imaging::CPixelBitmap& whole, Released& released,
+                                   const SecondLoader& loadSecond) {
+  if (pictures_[kFirst].m_hObject == nullptr) return false;
+  const bool mixed = Blend().mixer != nullptr;
+  const draw::Size firstSize = SizeOf(pictures_[kFirst]);
+
+  // The first layer: the picture's own pixels through the pointwise passes,
+  // then turned into the 3D picture's buffer; the picture goes then.
+  const LayerRule firstRule = LayerRuleOf(LayerSlot::kFirst, alignment_, mixed);
+  const PipelinePasses firstPasses = LayerPasses(firstRule, alignment_, 1.0, true, faceColor_);
+  if (!ApplyRuleInPlace(pictures_[kFirst], firstRule)) return false;
+  RunPipeline(whole, &pictures_[kFirst], ResamplingPasses(firstPasses));
+  if (whole.m_hObject == nullptr) return false;
+  released.placement = PlaceLayers(1.0, LayerGrowth(SizeOf(whole), firstSize, 1.0));
+  pictures_[kFirst].DeleteObject();
+
+  if (pictures_[kSecond].m_hObject == nullptr) {
+    if (!loadSecond || !loadSecond(pictures_[kSecond]) || pictures_[kSecond].m_hObject == nullptr) {
+      released.secondLoaded = false;
+      return false;
+    }
+  }
+  released.shared = SharedArea(firstSize, SizeOf(pictures_[kSecond]), alignment_.angle,
+                               FullPictureGeometryOf(firstSize, alignment_));
+  // The second layer is the picture itself once its pointwise passes ran,
+  // mixed straight into the first.
+  const LayerRule secondRule = LayerRuleOf(LayerSlot::kSecond, alignment_, mixed);
+  if (!ApplyRuleInPlace(pictures_[kSecond], secondRule)) return false;
+  BlendSecondIntoFirst(*whole.m_hObject, *pictures_[kSecond].m_hObject, released.placement, Blend());
+  pictures_[kSecond].DeleteObject();
+  return true;
+}
+
+namespace {
+
+// Before a cut out of the 3D picture: the released pictures' blocks go back
+// to the system rather than wait in the pool beside the 3D picture and its
+// cut, which no picture of theirs' size would ever take.
+void GiveBackReleasedPictures() { draw::TrimPixelPool(); }
+
+}  // namespace
+
+Composition::ReleasingRender Composition::RenderFullReleasing(const SecondLoader& loadSecond) {
+  ReleasingRender render;
+  imaging::CPixelBitmap whole(0xFFFFFF, arrays_);
+  Released released;
+  const bool made = ComposeReleasing(whole, released, loadSecond);
+  render.secondLoaded = released.secondLoaded;
+  if (!made) return render;
+  if (!cropCommon_) {
+    render.picture.reset(whole.Detach());
+    return render;
+  }
+  render.nothingShared = released.shared.IsEmpty();
+  GiveBackReleasedPictures();
+  render.picture = CutRect(*whole.m_hObject, released.shared);
+  return render;
+}
+
+Composition::ReleasingRender Composition::RenderRegionReleasing(const MarkedCorners& corners, double paneScale,
+                                                                const SecondLoader& loadSecond) {
+  ReleasingRender render;
+  imaging::CPixelBitmap whole(0xFFFFFF, arrays_);
+  Released released;
+  const bool made = ComposeReleasing(whole, released, loadSecond);
+  render.secondLoaded = released.secondLoaded;
+  if (!made) return render;
+  GiveBackReleasedPictures();
+  if (!cropCommon_) {
+    render.picture.reset(CropMarkedRegion(*whole.m_hObject, corners, paneScale, released.placement));
+    return render;
+  }
+  // The part of the marked rectangle both eyes see.
+  const draw::Rect kept = MarkedPartOf(MarkedRegionRect(corners, paneScale, released.placement), released.shared);
+  render.picture = CutRect(*whole.m_hObject, kept);
+  return render;
 }
 
 draw::OwnedBitmap Composition::RenderRegion(const MarkedCorners& corners, double paneScale) {

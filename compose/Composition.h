@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,6 +110,25 @@ class Composition {
   // picture at paneScale (1.0 when none was shown), cut from the full-size
   // 3D picture; null when it has no area or cannot be made.
   draw::OwnedBitmap RenderRegion(const MarkedCorners& corners, double paneScale);
+  // RenderFull for a job that needs neither picture afterwards (the command
+  // line's save), holding as little as it can: each picture's pointwise
+  // passes are applied to its own pixels, its pixels go as soon as they are
+  // in the 3D picture, and the second slot, when empty, is filled by
+  // loadSecond only once the first picture has gone, so that at most one
+  // picture and the 3D picture are held at once. The same pixels as
+  // RenderFull. Leaves both slots empty.
+  struct ReleasingRender {
+    draw::OwnedBitmap picture;  // null when a load, the memory or the overlap failed
+    bool secondLoaded = true;   // false: loadSecond failed
+    bool nothingShared = false; // with the common part kept: the pictures do not overlap
+  };
+  using SecondLoader = std::function<bool(imaging::CPixelBitmap& slot)>;
+  ReleasingRender RenderFullReleasing(const SecondLoader& loadSecond = {});
+  // RenderRegion the same way: the marked rectangle cut from the 3D picture
+  // made as RenderFullReleasing makes it (null picture: no area, or too
+  // large to be made).
+  ReleasingRender RenderRegionReleasing(const MarkedCorners& corners, double paneScale,
+                                        const SecondLoader& loadSecond = {});
   // "Umumiy qismini saqlash": RenderFull and RenderRegion keep only the
   // rectangle both eyes see (SharedRect). Off by default; the pane and the
   // loupe always show the whole picture.
@@ -150,6 +170,15 @@ class Composition {
   void BuildPlacedLayers(Layers& layers, double scale, Pass pass);
   // The full-size 3D picture in the first layer, as saved.
   void ComposeWhole(Layers& layers);
+  // What a releasing render leaves besides the 3D picture.
+  struct Released {
+    LayerPlacement placement;
+    draw::Rect shared;  // SharedRect, from the pictures' sizes
+    bool secondLoaded = true;
+  };
+  // The full-size 3D picture into `whole`, each picture going once it is in
+  // it; false when it could not be made.
+  bool ComposeReleasing(imaging::CPixelBitmap& whole, Released& released, const SecondLoader& loadSecond);
 
   draw::COLORREF faceColor_;
   // Every filter run of this composition passes through these, and through

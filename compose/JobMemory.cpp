@@ -34,10 +34,18 @@ constexpr std::size_t kProcTextBytes = 64 * 1024;
 
 }  // namespace
 
-std::uint64_t PeakBytesOfJob(std::int64_t firstPixels, std::int64_t secondPixels) {
+// The measured peaks of the header's comment, a little over what was seen.
+constexpr double kOneAfterTheOtherBytes = 4.6;
+constexpr double kHoldsBothPicturesBytes = 10.4;
+
+double PeakBytesPerPairPixel(JobKind kind) {
+  return kind == JobKind::kOneAfterTheOther ? kOneAfterTheOtherBytes : kHoldsBothPicturesBytes;
+}
+
+std::uint64_t PeakBytesOfJob(std::int64_t firstPixels, std::int64_t secondPixels, JobKind kind) {
   const double pixels = static_cast<double>(std::max<std::int64_t>(firstPixels, 0)) +
                         static_cast<double>(std::max<std::int64_t>(secondPixels, 0));
-  return static_cast<std::uint64_t>(std::ceil(pixels * kPeakBytesPerPairPixel));
+  return static_cast<std::uint64_t>(std::ceil(pixels * PeakBytesPerPairPixel(kind)));
 }
 
 std::optional<std::uint64_t> MemAvailableIn(std::string_view meminfo) {
@@ -61,9 +69,9 @@ std::optional<std::uint64_t> AvailableMemory() {
 }
 
 MemoryVerdict CheckJobMemory(std::int64_t firstPixels, std::int64_t secondPixels,
-                             std::optional<std::uint64_t> available) {
+                             std::optional<std::uint64_t> available, JobKind kind) {
   MemoryVerdict verdict;
-  verdict.needed = PeakBytesOfJob(firstPixels, secondPixels);
+  verdict.needed = PeakBytesOfJob(firstPixels, secondPixels, kind);
   if (!available) return verdict;
   verdict.available = *available;
   verdict.fits = verdict.needed <= verdict.available;

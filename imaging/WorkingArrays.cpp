@@ -51,7 +51,11 @@ draw::HBITMAP WorkingArrays::TakeDestPixelsAsBitmap(int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (!draw::BlockFits(destBlock_, count)) return nullptr;
-  const draw::PixelBlock replacement = draw::TakePooledPixels(static_cast<std::size_t>(destCapacity_));
+  // A pooled block, or else a fresh mapping: its pages cost nothing until a
+  // later run touches them, where copying the result out would touch a whole
+  // picture's worth now and keep the array's too.
+  const draw::PixelBlock replacement =
+      draw::AcquirePixels(static_cast<std::size_t>(destCapacity_), draw::Fill::Undefined);
   if (replacement.data == nullptr) return nullptr;
   draw::HBITMAP result = draw::CreateBitmapOver(width, height, destBlock_);
   if (result == nullptr) {

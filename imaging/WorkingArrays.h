@@ -42,10 +42,10 @@ class WorkingArrays {
 
   // A run's result without copying it: a bitmap over the destination
   // array's memory, holding its first width*height pixels, while the array
-  // takes a pooled block of its own capacity in place (contents undefined;
-  // they are of no further use after a run). nullptr, nothing changed, when
-  // the array is much larger than the picture (the bitmap would hold memory
-  // for nothing) or the pool has no block for the array.
+  // takes a block of its own capacity in place, pooled or freshly mapped
+  // (contents undefined; they are of no further use after a run). nullptr,
+  // nothing changed, when the array is much larger than the picture (the
+  // bitmap would hold memory for nothing) or no memory can be had.
   draw::HBITMAP TakeDestPixelsAsBitmap(int width, int height);
 
  private:

@@ -82,7 +82,9 @@ class CliLimitsTest : public ::testing::Test {
 TEST_F(CliLimitsTest, AJobOverTheAvailableMemoryIsRefusedBeforeDecoding) {
   if (!kAddressLimitsWork) GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
   // Two views that claim 11585 x 11585 each, within the picture limit: a
-  // job of 268424450 pixels, 2792 MB at the engine's peak.
+  // job of 268424450 pixels, 2792 MB at the peak of a job that holds both
+  // pictures (the stereo file's), 1235 MB when the two files are read one
+  // after the other.
   const Bytes big = ClaimingSize(fixtures::MakeJpeg(16, 16, Grey), 11585, 11585);
   const std::string first = data_.Write("a.jpg", big);
   const std::string second = data_.Write("b.jpg", big);
@@ -93,16 +95,17 @@ TEST_F(CliLimitsTest, AJobOverTheAvailableMemoryIsRefusedBeforeDecoding) {
   const struct {
     std::vector<std::string> args;
     std::string pair;
+    int megabytes;
   } cases[] = {
-      {{first, second, out}, "'" + first + "' and '" + second + "'"},
-      {{mpo, out}, "'" + mpo + "'"},
+      {{first, second, out}, "'" + first + "' and '" + second + "'", 1235},
+      {{mpo, out}, "'" + mpo + "'", 2792},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pair);
     const clitest::CliRun run = RunWithAddressLimit(kOneGigabyte, c.args, streams_ / "err");
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.starts_with("tavrin-cli: cannot make the 3D picture of " + c.pair +
-                                    ": it needs about 2792 MB of memory and "))
+                                    ": it needs about " + std::to_string(c.megabytes) + " MB of memory and "))
         << run.err;
     EXPECT_TRUE(run.err.ends_with(" MB are available; nothing was written\n")) << run.err;
   }
@@ -149,14 +152,16 @@ TEST_F(CliLimitsTest, MaxPixelsLowersAndRaisesThePictureLimit) {
     EXPECT_EQ(run.status, c.err.empty() ? 0 : c.err.find("--max-pixels:") != std::string::npos ? 2 : 1);
     EXPECT_EQ(access(out.c_str(), F_OK) == 0, c.err.empty());
   }
-  // Raised, the picture passes; the job it makes is then weighed against
-  // the memory (here held to 1 GB, so nothing 134 million pixels large is
-  // decoded).
-  const clitest::CliRun raised =
-      RunWithAddressLimit(std::uint64_t{1} << 30, {"--max-pixels", "268435456", over, second, out}, streams_ / "err");
+  // Raised, a picture over today's limit passes; the job it makes is then
+  // weighed against the memory (here held to 1 GB, so nothing 268 million
+  // pixels large is decoded).
+  const std::string largest =
+      data_.Write("largest.jpg", ClaimingSize(fixtures::MakeJpeg(16, 16, Grey), 16384, 16384));
+  const clitest::CliRun raised = RunWithAddressLimit(
+      std::uint64_t{1} << 30, {"--max-pixels", "268435456", largest, second, out}, streams_ / "err");
   EXPECT_EQ(raised.status, 1);
-  EXPECT_TRUE(raised.err.starts_with("tavrin-cli: cannot make the 3D picture of '" + over + "' and '" + second +
-                                     "': it needs about 1396 MB of memory"))
+  EXPECT_TRUE(raised.err.starts_with("tavrin-cli: cannot make the 3D picture of '" + largest + "' and '" + second +
+                                     "': it needs about 1235 MB of memory"))
       << raised.err;
 }
 

@@ -118,4 +118,97 @@ TEST(Composition, AFreshCompositionAfterOthersGivesTheSamePicture) {
   EXPECT_TRUE(SamePixels(*before, *after));
 }
 
+// The save that lets each picture go once it is in the 3D picture (and
+// reads the second only then) gives RenderFull's pixels, whatever the
+// alignment, mode, grey, swap or common-part cut.
+TEST(Composition, ReleasingSaveGivesTheSavedPicture) {
+  struct Case {
+    AnaglyphMode mode;
+    double angle, zoom, keystoneV;
+    bool gray, swap, crop;
+  };
+  const Case cases[] = {
+      {AnaglyphMode::Colour, 0.0, 100.0, 0.0, false, false, false},
+      {AnaglyphMode::Colour, 7.5, 100.0, 0.0, true, false, false},
+      {AnaglyphMode::Colour, -3.0, 100.0, 0.0, false, true, true},
+      {AnaglyphMode::Dubois, 4.0, 100.0, 0.0, false, false, false},
+      {AnaglyphMode::HalfColour, -6.0, 100.0, 0.0, false, true, false},
+      {AnaglyphMode::Optimised, 2.0, 103.0, 1.5, true, false, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << int(k.mode) << " angle " << k.angle << " crop " << k.crop);
+    compose::Alignment a;
+    a.shiftX = 5;
+    a.shiftY = -3;
+    a.angle = k.angle;
+    a.zoom = k.zoom;
+    a.keystoneV = k.keystoneV;
+    a.gray = k.gray;
+    a.swap = k.swap;
+    a.mode = k.mode;
+    Composition whole(0x2468AC);
+    PutPair(whole, 40, 30, a);
+    whole.SetCropCommon(k.crop);
+    const draw::OwnedBitmap expected = whole.RenderFull();
+    ASSERT_TRUE(expected);
+
+    Composition releasing(0x2468AC);
+    releasing.SetPicture(Composition::kFirst, draw::OwnedBitmap(MakePicture(40, 30, PatternWord)));
+    releasing.SetAlignment(a);
+    releasing.SetCropCommon(k.crop);
+    bool firstGoneFirst = false;
+    const Composition::ReleasingRender render = releasing.RenderFullReleasing([&](imaging::CPixelBitmap& slot) {
+      firstGoneFirst = releasing.Picture(Composition::kFirst) == nullptr;
+      return slot.Attach(MakePicture(40, 30, OtherWord));
+    });
+    EXPECT_TRUE(firstGoneFirst);
+    ASSERT_TRUE(render.secondLoaded && render.picture);
+    EXPECT_TRUE(SamePixels(*render.picture, *expected));
+    EXPECT_FALSE(releasing.HasPair());
+  }
+}
+
+// A marked rectangle cut from the releasing save is RenderRegion's, with
+// and without the common-part cut, corners either way round, on a pane's
+// scale or at full size.
+TEST(Composition, ReleasingRegionGivesTheMarkedRegion) {
+  const struct {
+    compose::MarkedCorners corners;
+    double paneScale;
+    bool crop;
+  } cases[] = {
+      {{2, 3, 30, 20}, 1.0, false},
+      {{33, 25, 4, 1}, 0.5, false},
+      {{-5, -5, 50, 40}, 1.0, true},
+  };
+  compose::Alignment a;
+  a.shiftX = -4;
+  a.shiftY = 2;
+  a.angle = 5.0;
+  a.mode = AnaglyphMode::HalfColour;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.corners.x1 << "," << c.corners.y1 << " crop " << c.crop);
+    Composition whole;
+    PutPair(whole, 40, 30, a);
+    whole.SetCropCommon(c.crop);
+    const draw::OwnedBitmap expected = whole.RenderRegion(c.corners, c.paneScale);
+    ASSERT_TRUE(expected);
+    Composition releasing;
+    PutPair(releasing, 40, 30, a);
+    releasing.SetCropCommon(c.crop);
+    const Composition::ReleasingRender render = releasing.RenderRegionReleasing(c.corners, c.paneScale);
+    ASSERT_TRUE(render.picture);
+    EXPECT_TRUE(SamePixels(*render.picture, *expected));
+  }
+}
+
+// A second picture that cannot be read is told apart from the rest.
+TEST(Composition, ReleasingSaveTellsASecondPictureThatFailed) {
+  Composition c;
+  c.SetPicture(Composition::kFirst, draw::OwnedBitmap(MakePicture(10, 8, PatternWord)));
+  const Composition::ReleasingRender render = c.RenderFullReleasing([](imaging::CPixelBitmap&) { return false; });
+  EXPECT_FALSE(render.secondLoaded);
+  EXPECT_FALSE(render.picture);
+}
+
 }  // namespace
