@@ -1,6 +1,7 @@
 // Undo and redo of the alignment, and the readout that shows it.
 #include "app/AlignmentReadout.h"
 #include "app/ComposerDlg.h"
+#include "res/PairReportText.h"
 #include "res/ResourceIds.h"
 
 namespace app {
@@ -22,8 +23,21 @@ AlignmentState CComposerDlg::Alignment() const {
 }
 
 void CComposerDlg::RecordAlignmentStep() {
+  // The residual was measured with the vertical terms the aligner set; once
+  // a key moves one, the line would describe another alignment. The depth
+  // still holds. Undo brings the whole report back with the terms.
+  if (m_measured && m_measured->Aligned() && alignmentReport_ == res::PairReportText(*m_measured) &&
+      VerticalTermsMovedFromMeasured()) {
+    alignmentReport_ = res::PairDepthText(*m_measured);
+  }
   alignmentHistory_.Record(Alignment(), alignmentReport_);
   ShowAlignmentLines();
+}
+
+bool CComposerDlg::VerticalTermsMovedFromMeasured() const {
+  const align::PairEstimate& found = *m_measured;
+  return m_shiftY != found.shiftY || m_angle != found.warp.angle || m_zoom != found.warp.zoom ||
+         m_keystoneV != found.warp.keystoneV || m_keystoneH != found.warp.keystoneH;
 }
 
 void CComposerDlg::StartAlignmentHistory() {

@@ -130,6 +130,9 @@ class CComposerDlg {
   // picture starts a new history with both lines empty.
   AlignmentState Alignment() const;
   void RecordAlignmentStep();
+  // Whether a key has moved the shift, turn, zoom or keystone off what the
+  // automatic alignment measured (m_measured set).
+  bool VerticalTermsMovedFromMeasured() const;
   void StartAlignmentHistory();
   // Puts a step back as undo and redo do: the fields, the flags and the
   // repaint the commands that change them would give, the check boxes'

@@ -12,6 +12,7 @@
 #include "files/FileBytes.h"
 #include "files/StereoExport.h"
 #include "files/Ticking.h"
+#include "res/NoticeText.h"
 #include "res/ResourceIds.h"
 #include "res/SaveResultText.h"
 #include "res/StereoExportFilter.h"
@@ -19,10 +20,6 @@
 
 namespace app {
 namespace {
-
-constexpr char kNoticeCaption[] = "Tavrin";
-constexpr char kNoOverlapText[] =
-    "Stereo juftlik saqlanmadi: rasmlar bir-birining ustiga tushmaydi, ikkala ko'z ko'radigan qism yo'q.";
 
 // The kind the dialog's filter chose (filters are in the kinds' order), or
 // else the one the name's suffix asks for, or else side by side.
@@ -61,7 +58,7 @@ draw::OwnedBitmap CComposerDlg::CommonPartOfSave(int region) {
 
 void CComposerDlg::ExplainNoPair(files::StereoRefusal why) {
   const std::string text = res::StereoRefusalText(why);
-  if (!text.empty()) services_.ShowNotice(kNoticeCaption, text);
+  if (!text.empty()) services_.ShowNotice(res::kNoticeCaption, text);
 }
 
 void CComposerDlg::OnExportStereo() {
@@ -92,7 +89,8 @@ void CComposerDlg::OnExportStereo() {
   }
   if (!views.ok()) {
     const bool apart = !noMemory && SyncedComposition().SharedRect().IsEmpty();
-    services_.ShowNotice(kNoticeCaption, apart ? kNoOverlapText : res::SaveErrorText(files::SaveError::kNoMemory));
+    services_.ShowNotice(res::kNoticeCaption,
+                         apart ? res::kNoSharedPartText : res::SaveErrorText(files::SaveError::kNoMemory));
     return;
   }
   files::StereoWriteOptions options;
@@ -103,7 +101,7 @@ void CComposerDlg::OnExportStereo() {
       [&services](std::chrono::milliseconds elapsed) { services.SaveInProgress(elapsed); });
   services_.SaveEnded();
   if (!result.ok()) {
-    services_.ShowNotice(kNoticeCaption, res::SaveErrorText(result.error));
+    services_.ShowNotice(res::kNoticeCaption, res::SaveErrorText(result.error));
     return;
   }
   NoteFolderOf(files::StereoSavedName(kind, path));

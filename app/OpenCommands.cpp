@@ -13,6 +13,7 @@
 #include "files/LoadPicture.h"
 #include "files/PairOrder.h"
 #include "files/StereoFile.h"
+#include "res/NoticeText.h"
 #include "res/ResourceIds.h"
 
 namespace app {
@@ -163,7 +164,7 @@ bool CComposerDlg::OpenRecentPair(const RecentPair& pair) {
     std::error_code error;
     if (std::filesystem::exists(path, error)) continue;
     recentPairs_.Remove(pair);
-    services_.ShowNotice("Oxirgi juftliklar", "Fayl topilmadi, u ro'yxatdan olib tashlandi:\n" + path);
+    services_.ShowNotice(res::kRecentPairsCaption, res::kRecentFileGoneText + path);
     return false;
   }
   if (pair.size() == 1) return OpenStereoFile(pair.front());

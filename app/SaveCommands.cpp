@@ -11,12 +11,11 @@
 #include "app/PictureDialogs.h"
 #include "res/SaveResultText.h"
 #include "files/SaveProgress.h"
+#include "res/NoticeText.h"
 #include "res/ResourceIds.h"
 
 namespace app {
 namespace {
-
-constexpr char kNoticeCaption[] = "Tavrin";
 
 // Runs the save pass; FALSE when memory ran out on the way.
 bool ComposeForSave(CComposerDlg& dlg, WindowServices& services, int region) {
@@ -74,9 +73,9 @@ void CComposerDlg::SaveComposite(int region) {
     if (!saved.ok()) {
       const std::string details = res::SaveFailureDetails(saved);
       if (details.empty()) {
-        services_.ShowNotice(kNoticeCaption, res::SaveErrorText(saved.error));
+        services_.ShowNotice(res::kNoticeCaption, res::SaveErrorText(saved.error));
       } else {
-        services_.ShowNoticeWithDetails(kNoticeCaption, res::SaveErrorText(saved.error), details);
+        services_.ShowNoticeWithDetails(res::kNoticeCaption, res::SaveErrorText(saved.error), details);
       }
     } else {
       NoteFolderOf(path);

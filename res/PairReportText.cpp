@@ -30,6 +30,11 @@ std::string PairReportText(const align::PairEstimate& found) {
     return "Tekislab bo'lmadi: qoldiq juda katta (95%: " + FixedComma(found.residual.p95, 1) + " px)";
   }
   if (const char* refused = TextFor(kRefusalTexts, found.refusal, nullptr)) return refused;
+  return PairDepthText(found) + "\nQoldiq: " + FixedComma(found.residual.mean, 1) + " px (95%: " +
+         FixedComma(found.residual.p95, 1) + " px)";
+}
+
+std::string PairDepthText(const align::PairEstimate& found) {
   const double depth = found.depthPercent;
   std::string text = "Chuqurlik: " + FixedComma(depth, 1) + "% ";
   if (depth > kTooLargeDepth) {
@@ -39,8 +44,7 @@ std::string PairReportText(const align::PairEstimate& found) {
   } else {
     text += "(yaxshi)";
   }
-  return text + "\nQoldiq: " + FixedComma(found.residual.mean, 1) + " px (95%: " + FixedComma(found.residual.p95, 1) +
-         " px)";
+  return text;
 }
 
 }  // namespace res

@@ -10,4 +10,8 @@ namespace res {
 // ("Qoldiq: 0,4 px (95%: 0,9 px)"); for a refused pair one line saying why.
 std::string PairReportText(const align::PairEstimate& found);
 
+// Its first line alone, for an alignment found: what stays true once a key
+// has moved the vertical terms the residual was measured with.
+std::string PairDepthText(const align::PairEstimate& found);
+
 }  // namespace res

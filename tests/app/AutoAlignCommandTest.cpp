@@ -222,11 +222,17 @@ TEST_F(AutoAlignTest, IsOneUndoStepAndTheLinesFollowEveryChange) {
   EXPECT_EQ(readout(), readoutOf(found));
   EXPECT_NE(readout(), readoutOf(before));
 
-  // A nudge refines the alignment found; the depth stays the pair's.
+  // A nudge refines the alignment found; the depth stays the pair's. A
+  // sideways one leaves the residual as measured, one up or down changes
+  // it, so its line goes.
+  dlg.OnCommand(res::IDC_SHIFT_RIGHT_SMALL);
+  EXPECT_EQ(report(), depth);
+  dlg.OnCommand(res::ID_EDIT_UNDO);
   dlg.OnCommand(res::IDC_SHIFT_UP_SMALL);
   EXPECT_EQ(dlg.m_shiftY, found.shiftY - 1);
   EXPECT_EQ(readout(), readoutOf(dlg.Alignment()));
-  EXPECT_EQ(report(), depth);
+  EXPECT_EQ(report(), depth.substr(0, depth.find('\n')));
+  ASSERT_NE(depth.find("\nQoldiq: "), std::string::npos);
 
   struct Expected {
     int command;
