@@ -12,9 +12,17 @@
 namespace align {
 namespace {
 
-// Enough for a fit good to a hundredth of a degree; the matching's cost
-// grows with the square of the number.
+// Enough for a fit good to a hundredth of a degree.
 constexpr int kFeaturesWanted = 3000;
+// Four pyramid levels (down to 58 % of the working size): the two views of
+// a hand-held pair differ in scale by a few percent at most, and each
+// further level costs the detector time in proportion to its area.
+constexpr int kLevels = 4;
+// Corners clearly standing out first: half the detector's time of a low
+// threshold, the same accuracy; a picture of little contrast that gives
+// fewer than half the features wanted is searched again with the low one.
+constexpr int kCornerThreshold = 20;
+constexpr int kLowCornerThreshold = 10;
 // Lowe's ratio: the best match must be clearly closer than the second best.
 constexpr float kRatio = 0.8f;
 
@@ -26,8 +34,12 @@ struct Features {
 Features Detect(const GreyPicture& picture) {
   const cv::Mat grey(picture.height, picture.width, CV_8U, const_cast<std::uint8_t*>(picture.pixels.data()));
   Features f;
-  cv::Ptr<cv::ORB> orb = cv::ORB::create(kFeaturesWanted, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 10);
-  orb->detectAndCompute(grey, cv::noArray(), f.points, f.descriptors);
+  for (const int threshold : {kCornerThreshold, kLowCornerThreshold}) {
+    cv::Ptr<cv::ORB> orb =
+        cv::ORB::create(kFeaturesWanted, 1.2f, kLevels, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, threshold);
+    orb->detectAndCompute(grey, cv::noArray(), f.points, f.descriptors);
+    if (2 * static_cast<int>(f.points.size()) >= kFeaturesWanted) break;
+  }
   return f;
 }
 
