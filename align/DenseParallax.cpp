@@ -23,17 +23,13 @@ constexpr double kLeastValidShare = 0.05;
 constexpr double kNearRank = 0.99;
 constexpr double kFarRank = 0.01;
 
-cv::Mat GreyReduced(const draw::Bitmap& picture, int divisor) {
-  const cv::Mat bgra(picture.Height(), picture.Width(), CV_8UC4, const_cast<std::uint32_t*>(picture.Pixels()));
+// The working copy reduced by a further whole factor.
+cv::Mat Reduced(const GreyPicture& working, int divisor) {
+  const cv::Mat view(working.height, working.width, CV_8U, const_cast<std::uint8_t*>(working.pixels.data()));
+  if (divisor == 1) return view;
   cv::Mat reduced;
-  if (divisor == 1) {
-    reduced = bgra;
-  } else {
-    cv::resize(bgra, reduced, cv::Size(picture.Width() / divisor, picture.Height() / divisor), 0, 0, cv::INTER_AREA);
-  }
-  cv::Mat grey;
-  cv::cvtColor(reduced, grey, cv::COLOR_BGRA2GRAY);
-  return grey;
+  cv::resize(view, reduced, cv::Size(working.width / divisor, working.height / divisor), 0, 0, cv::INTER_AREA);
+  return reduced;
 }
 
 // The composer's placement of the first picture (see WarpedPosition) as a
@@ -105,14 +101,16 @@ struct Ranked {
 
 }  // namespace
 
-std::optional<DenseEnds> MeasureDenseParallax(const draw::Bitmap& first, const draw::Bitmap& second,
-                                              const imaging::Warp& warp, int shiftY, bool swapped,
-                                              double parallaxLow, double parallaxHigh) {
-  const int longSide = std::max({first.Width(), first.Height(), second.Width(), second.Height()});
-  const int divisor = std::max(1, static_cast<int>(std::lround(static_cast<double>(longSide) / kDenseSide)));
-  const cv::Mat one = GreyReduced(first, divisor);
-  const cv::Mat two = GreyReduced(second, divisor);
-  const cv::Matx33d placement = ReducedPlacement(warp, {first.Width(), first.Height()}, shiftY, divisor);
+std::optional<DenseEnds> MeasureDenseParallax(const GreyPicture& first, const GreyPicture& second,
+                                              int workingDivisor, PictureSize firstSize, const imaging::Warp& warp,
+                                              int shiftY, bool swapped, double parallaxLow, double parallaxHigh) {
+  const int workingLong = std::max({first.width, first.height, second.width, second.height});
+  const int further = std::max(1, static_cast<int>(std::lround(static_cast<double>(workingLong) / kDenseSide)));
+  // Area reduction by a then by b maps pixel centres as one by a * b.
+  const int divisor = workingDivisor * further;
+  const cv::Mat one = Reduced(first, further);
+  const cv::Mat two = Reduced(second, further);
+  const cv::Matx33d placement = ReducedPlacement(warp, firstSize, shiftY, divisor);
   cv::Mat placed, covered;
   cv::warpPerspective(one, placed, placement, two.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
   cv::warpPerspective(cv::Mat(one.size(), CV_8U, cv::Scalar(255)), covered, placement, two.size(), cv::INTER_NEAREST,

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <future>
 
 #include "align/DenseParallax.h"
 #include "align/FeatureMatching.h"
+#include "align/GreyPicture.h"
 #include "align/PairEstimate.h"
 
 namespace align {
@@ -23,20 +25,27 @@ PairEstimate EstimatePair(const draw::Bitmap& first, const draw::Bitmap& second,
     return estimate;
   }
   try {
-    const FeatureMatching found = MatchFeatures(first, second);
+    // One factor for both, so that the same feature has the same size in
+    // each; the same working copies serve the dense map.
+    const int longSide = std::max({first.Width(), first.Height(), second.Width(), second.Height()});
+    const int divisor = WorkingDivisor(longSide);
+    std::future<GreyPicture> secondCopy =
+        std::async(std::launch::async, [&second, divisor] { return ReducedGrey(second, divisor); });
+    const GreyPicture one = ReducedGrey(first, divisor);
+    const GreyPicture two = secondCopy.get();
+    const FeatureMatching found = MatchFeatures(one, two, divisor);
     if (std::min(found.firstFeatures, found.secondFeatures) < static_cast<int>(kMinMatches)) {
       estimate.refusal = PairRefusal::TooFewFeatures;
       return estimate;
     }
-    const int longSide = std::max({first.Width(), first.Height(), second.Width(), second.Height()});
-    const double threshold = kWorkingThreshold * WorkingDivisor(longSide);
+    const double threshold = kWorkingThreshold * divisor;
     const PictureSize size{first.Width(), first.Height()};
     estimate = PairFromMatches(found.matches, size, swapped, threshold);
     if (!estimate.Aligned()) return estimate;
 
     const std::optional<DenseEnds> dense =
-        MeasureDenseParallax(first, second, estimate.warp, estimate.shiftY, swapped, estimate.farthest.parallax,
-                             estimate.nearest.parallax);
+        MeasureDenseParallax(one, two, divisor, size, estimate.warp, estimate.shiftY, swapped,
+                             estimate.farthest.parallax, estimate.nearest.parallax);
     if (!dense) return estimate;
     estimate.denseDepth = true;
     estimate.nearest = dense->nearest;

@@ -1,6 +1,6 @@
 #pragma once
+#include "align/GreyPicture.h"
 #include "align/PointMatch.h"
-#include "draw/Bitmap.h"
 
 namespace align {
 
@@ -10,10 +10,12 @@ struct FeatureMatching {
   PointMatches matches;
 };
 
-// Features of both pictures, found on grey copies reduced by a whole factor
-// to a long side near kWorkingSide, matched both ways; a match is kept only
-// when each is the other's best and clearly better than the runner-up.
-FeatureMatching MatchFeatures(const draw::Bitmap& first, const draw::Bitmap& second);
+// Features of both working copies (the pictures reduced by divisor),
+// matched both ways; a match is kept only when each is the other's best
+// and clearly better than the runner-up. Each match is then placed to a
+// fraction of a pixel by correlation where the patches allow (refined),
+// and given in full-size pixels.
+FeatureMatching MatchFeatures(const GreyPicture& first, const GreyPicture& second, int divisor);
 
 // Long enough for features every few pixels of a camera picture, short
 // enough to find them in a fraction of a second.

@@ -34,11 +34,12 @@ constexpr double kLargestResidual = 3.0;    // px, 95th percentile
 // out (exactly neutral): it would resample the picture for nothing.
 constexpr double kSmallestCornerMove = 0.25;  // px
 
-// The vertical disparity left once the estimate is applied, in full-size
-// pixels, over the matches that agree with it: mean and 95th percentile of
-// its magnitude, and the mean in each corner region (the outer third of
-// the width and of the height): top left, top right, bottom left, bottom
-// right. A region with no agreeing match counts 0 (and 0 matches).
+// The vertical disparity left once the estimate is applied with its
+// whole-pixel shift, in full-size pixels, over the matches within a loose
+// gate of it (those placed to a fraction of a pixel, when there are enough):
+// mean and 95th percentile of its magnitude, and the mean in each corner
+// region (the outer third of the width and of the height): top left, top
+// right, bottom left, bottom right. A region with no such match counts 0 (and 0 matches).
 struct VerticalResidual {
   double mean = 0.0;
   double p95 = 0.0;

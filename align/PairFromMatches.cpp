@@ -12,14 +12,14 @@ constexpr double kPi = 3.141592653589793;
 // At least this share of the matches must agree on the fit: random matches
 // between different scenes agree now and then, never by the hundred.
 constexpr double kLeastAgreeingShare = 0.25;
-// The residual is measured over the matches within this many thresholds of
-// the final model: wider than the fit's own gate, so that what the fit
-// pushed to its edge still counts.
-constexpr double kResidualGate = 2.0;
+// The residual is measured over the matches within this many pixels of
+// the final model (or the fit's gate, when wider): loose, so that it shows
+// how far rows really are apart (the refusal looks for 3 px) while wrong
+// matches, anywhere in the frame, seldom fall inside.
+constexpr double kResidualGate = 12.0;
 // The residual is a property of the alignment, not of the detector: it is
-// measured on matches found at the finest pyramid levels, whose positions
-// are good to a fraction of a pixel, when there are enough of them.
-constexpr int kFinestLevels = 1;
+// measured on the matches placed to a fraction of a pixel, when there are
+// enough of them.
 constexpr std::size_t kLeastFineMatches = 50;
 // Sparse ends of the depth (when no dense map is made): percentiles,
 // because the extreme match is as likely an outlier as the nearest point.
@@ -182,7 +182,7 @@ PairEstimate PairFromMatches(const PointMatches& matches, PictureSize first, boo
   for (std::size_t i = 0; i < matches.size(); ++i) {
     const Position p = WarpedPosition(matches[i].x1, matches[i].y1, first, warp, 0, estimate.shiftY);
     const double r = matches[i].y2 - p.y;
-    if (std::fabs(r) > kResidualGate * threshold) continue;
+    if (std::fabs(r) > std::max(kResidualGate, 2.0 * threshold)) continue;
     used.push_back(i);
     residual.push_back(r);
     parallax.push_back(matches[i].x2 - p.x);
@@ -190,7 +190,7 @@ PairEstimate PairFromMatches(const PointMatches& matches, PictureSize first, boo
   std::vector<std::size_t> fine;
   std::vector<double> fineResidual;
   for (std::size_t k = 0; k < used.size(); ++k) {
-    if (matches[used[k]].level > kFinestLevels) continue;
+    if (!matches[used[k]].refined) continue;
     fine.push_back(used[k]);
     fineResidual.push_back(residual[k]);
   }

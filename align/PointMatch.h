@@ -8,9 +8,9 @@ namespace align {
 struct PointMatch {
   double x1, y1;  // in the first picture
   double x2, y2;  // in the second
-  // The coarser of the two features' detector pyramid levels: positions
-  // from level 0 are good to a fraction of a pixel, each level up less so.
-  int level = 0;
+  // Placed to a fraction of a pixel by correlation; otherwise the
+  // detector's whole pixels of its pyramid level.
+  bool refined = false;
 };
 
 using PointMatches = std::vector<PointMatch>;

@@ -112,11 +112,12 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
               name.c_str(), left.cols, left.rows, untouched.p95, untouched.mean, untouched.matches, untouchedFar,
               untouchedNear);
   const Distortion distortions[] = {
+      {{0.0, 100.0, 0, 0}, 0, 0},
       {{0.6, 101.2, 0, 0}, 14, -9},  {{-0.4, 99.0, 0.8, 0}, -8, 6}, {{0.3, 100.8, 0, -0.8}, 5, 12},
       {{-0.9, 101.5, 0.5, 0.5}, 0, -15}, {{0.0, 100.0, -1.0, 0}, 20, 3},
   };
-  std::printf("  %-34s %-40s %7s %7s %8s %8s %8s\n", "distortion (turn zoom kV kH dx dy)", "found", "p95 px",
-              "turn er", "near %w", "depth", "dense");
+  std::printf("  %-34s %-40s %13s %13s %7s %8s %8s %8s\n", "distortion (turn zoom kV kH dx dy)", "found",
+              "AKAZE p95/mean", "printed", "turn er", "near %w", "depth", "dense");
   for (const Distortion& d : distortions) {
     imaging::CPixelBitmap grown(0xFFFFFF);
     grown.Attach(ToBitmap(left));
@@ -149,8 +150,10 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
     const auto [spanNear, spanFar] = DenseEnds(vertical, rightGrey, 0, 256);
     const double denseSpan = (spanNear - spanFar) * 100.0 / left.cols;
     // The estimate undoes the distortion: its turn is minus the one drawn.
-    std::printf("  %-34s %-40s %7.2f %7.3f %8.2f %7.2f%% %7.2f%%\n", asked, found, left0.p95,
-                std::fabs(e.warp.angle + d.warp.angle), nearD * 100.0 / left.cols, e.depthPercent, denseSpan);
+    // The residual the aligner prints, beside the independent measure.
+    std::printf("  %-34s %-40s %6.2f/%-6.2f %6.2f/%-6.2f %7.3f %8.2f %7.2f%% %7.2f%%\n", asked, found, left0.p95,
+                left0.mean, e.residual.p95, e.residual.mean, std::fabs(e.warp.angle + d.warp.angle),
+                nearD * 100.0 / left.cols, e.depthPercent, denseSpan);
   }
   draw::DeleteBitmap(second);
 }

@@ -160,6 +160,40 @@ TEST(EstimatePair, UndoesAWarpedFirstViewAndFindsTheNearestPoint) {
   }
 }
 
+// Random grey levels on a grid of 6 px cells, bilinearly between: a
+// texture that moves by a fraction of a pixel, not in whole-pixel steps.
+std::uint32_t SmoothTexture(double x, double y) {
+  auto level = [](long i, long j) {
+    std::uint32_t h = static_cast<std::uint32_t>(i) * 73856093u ^ static_cast<std::uint32_t>(j) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return static_cast<double>((h ^ (h >> 15)) & 0xFF);
+  };
+  const double u = x / 6.0, v = y / 6.0;
+  const long i = static_cast<long>(std::floor(u)), j = static_cast<long>(std::floor(v));
+  const double fu = u - i, fv = v - j;
+  const double g = (level(i, j) * (1 - fu) + level(i + 1, j) * fu) * (1 - fv) +
+                   (level(i, j + 1) * (1 - fu) + level(i + 1, j + 1) * fu) * fv;
+  const std::uint32_t grey = static_cast<std::uint32_t>(std::lround(g));
+  return grey << 16 | grey << 8 | grey;
+}
+
+// The residual is what a user would measure: a second view lying a
+// fraction of a pixel lower, which no whole-pixel shift can take out,
+// leaves that fraction, not the zero of whole-pixel feature positions.
+TEST(EstimatePair, ResidualMeasuresAFractionOfAPixel) {
+  for (const double offset : {0.0, 0.3, 0.45}) {
+    const Picture first(testsupport::MakePicture(640, 480, [](int x, int y) { return SmoothTexture(x, y); }));
+    const Picture second(
+        testsupport::MakePicture(640, 480, [&](int x, int y) { return SmoothTexture(x + 12, y + offset); }));
+    const PairEstimate e = align::EstimatePair(*first.bitmap, *second.bitmap, false);
+    ASSERT_TRUE(e.Aligned()) << offset;
+    EXPECT_EQ(e.shiftY, 0);
+    EXPECT_NEAR(e.residual.mean, offset, 0.1) << offset;
+    EXPECT_NEAR(e.residual.p95, offset, 0.2) << offset;
+  }
+}
+
 TEST(EstimatePair, RefusesFlatAndUnrelatedPictures) {
   const Picture flat(testsupport::MakePicture(800, 600, [](int, int) { return 0x808080u; }));
   const Picture scene(aligntest::DrawView(800, 600, aligntest::Eye::Left));
