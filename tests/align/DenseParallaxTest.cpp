@@ -55,7 +55,8 @@ TEST(DenseParallax, NearestPointLiesOnTheNearObjectInTheSecondPicture) {
     const draw::Bitmap& second = c.swapped ? *left : *right;
     const double sign = c.swapped ? 1.0 : -1.0;
     const std::optional<align::DenseEnds> ends =
-        align::MeasureDenseParallax(first, second, imaging::Warp{}, 0, c.swapped, sign * kFar, sign * kNear);
+        align::MeasureDenseParallax(align::ReducedGrey(first, 1), align::ReducedGrey(second, 1), 1, {kW, kH},
+                                    imaging::Warp{}, 0, c.swapped, sign * kFar, sign * kNear);
     ASSERT_TRUE(ends.has_value()) << c.swapped;
     EXPECT_NEAR(ends->nearest.parallax, sign * kNear, 1.0) << c.swapped;
     EXPECT_GE(ends->nearest.x, c.postInSecond - 1) << c.swapped;
