@@ -24,6 +24,12 @@ bool Fits(const QFont& font, const QString& text, QSize box, bool wrap) {
   return metrics.horizontalAdvance(text) <= box.width() && metrics.height() <= box.height();
 }
 
+// Each of the text's own lines on one line of the box.
+bool FitsUnbroken(const QFont& font, const QString& text, QSize box) {
+  const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, 100000, 100000), 0, text);
+  return needed.width() <= box.width() && needed.height() <= box.height();
+}
+
 }  // namespace
 
 QFont FittedFont(const QFont& face, const std::function<bool(const QFont&)>& fits) {
@@ -66,7 +72,18 @@ void FitControlText(QWidget& control) {
       return box->sizeHint().width() <= box->width();
     }));
   } else if (auto* label = qobject_cast<QLabel*>(&control)) {
-    control.setFont(FittedFont(face, label->text(), control.size(), label->wordWrap()));
+    const QString text = label->text();
+    const QSize area = control.size();
+    if (!label->wordWrap()) {
+      control.setFont(FittedFont(face, text, area, false));
+      return;
+    }
+    // A wrapped text keeps its lines whole where a smaller or narrower face
+    // allows, as the report's two lines do; so its depth line, alone after
+    // a nudge, does not break in two at a larger face. Only a text too long
+    // for that wraps.
+    const QFont whole = FittedFont(face, [&](const QFont& font) { return FitsUnbroken(font, text, area); });
+    control.setFont(FitsUnbroken(whole, text, area) ? whole : FittedFont(face, text, area, true));
   }
 }
 
