@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "ModalDriver.h"
+#include "PatternPair.h"
 #include "app/ComposerDlg.h"
 #include "app/Loupe.h"
 #include "qthost/ComposerWindow.h"
@@ -29,15 +30,7 @@ class HiDpiTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
     QTemporaryDir dir;
-    for (int slot : {1, 2}) {
-      QImage picture(1600, 1200, QImage::Format_RGB32);
-      for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-          picture.setPixel(x, y, qRgb((x * 13 + y * 7 * slot) & 0xFF, (x * 5 + y * 3) & 0xFF, (x + y * 11 * slot) & 0xFF));
-      const QString path = dir.filePath(QString("p%1.bmp").arg(slot));
-      QVERIFY(picture.save(path));
-      QVERIFY(w.Composer().OpenPictureFile(slot, path.toStdString()));
-    }
+    QVERIFY(qttest::OpenPatternPair(w, dir));
     w.RunCommand(res::IDC_CREATE_3D);
     QTRY_VERIFY(!w.Services().Screen().HasInvalidArea());
 
