@@ -28,7 +28,8 @@ StereoChoice ChooseStereoReader(ByteSpan bytes, const std::string& name) {
 }
 
 StereoLoad NotStereo(StereoRefusal why) {
-  StereoLoad load{StereoStatus::kNotStereo, {}};
+  StereoLoad load;
+  load.status = StereoStatus::kNotStereo;
   load.refusal = why;
   return load;
 }
