@@ -1,5 +1,8 @@
 #include "res/PairReportText.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "res/DecimalComma.h"
 #include "res/TextTable.h"
 
@@ -20,7 +23,6 @@ constexpr KeyedText<align::PairRefusal> kRefusalTexts[] = {
     {align::PairRefusal::TooFewInliers, kNotAPair},
     {align::PairRefusal::TurnTooLarge, kNotAPair},
     {align::PairRefusal::ZoomOutOfRange, kNotAPair},
-    {align::PairRefusal::KeystoneTooLarge, kNotAPair},
 };
 
 }  // namespace
@@ -28,6 +30,12 @@ constexpr KeyedText<align::PairRefusal> kRefusalTexts[] = {
 std::string PairReportText(const align::PairEstimate& found) {
   if (found.refusal == align::PairRefusal::ResidualTooLarge) {
     return "Tekislab bo'lmadi: qoldiq juda katta (95%: " + FixedComma(found.residual.p95, 1) + " px)";
+  }
+  // A twin rig with wide lenses and a near subject is a stereo pair that
+  // needs more keystone than one warp gives evenly: say what was too large.
+  if (found.refusal == align::PairRefusal::KeystoneTooLarge) {
+    const double keystone = std::max(std::fabs(found.warp.keystoneV), std::fabs(found.warp.keystoneH));
+    return "Tekislab bo'lmadi: perspektiva juda katta (" + FixedComma(keystone, 1) + "%)";
   }
   if (const char* refused = TextFor(kRefusalTexts, found.refusal, nullptr)) return refused;
   return PairDepthText(found) + "\nQoldiq: " + FixedComma(found.residual.mean, 1) + " px (95%: " +

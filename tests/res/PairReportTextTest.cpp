@@ -18,6 +18,12 @@ align::PairEstimate Found(double depth, double mean, double p95, PairRefusal ref
   return e;
 }
 
+align::PairEstimate Keystone(align::PairEstimate e, double vertical, double horizontal) {
+  e.warp.keystoneV = vertical;
+  e.warp.keystoneH = horizontal;
+  return e;
+}
+
 // The depth's verdict at its bounds, decimal commas, and the refusals.
 TEST(PairReportText, DepthResidualAndRefusals) {
   const struct {
@@ -34,8 +40,8 @@ TEST(PairReportText, DepthResidualAndRefusals) {
       {Found(2, 0, 0, PairRefusal::TooFewInliers),
        "Tekislab bo'lmadi: rasmlar bitta sahnaning stereo juftligi emas"},
       {Found(2, 0, 0, PairRefusal::TurnTooLarge), "Tekislab bo'lmadi: rasmlar bitta sahnaning stereo juftligi emas"},
-      {Found(2, 0, 0, PairRefusal::KeystoneTooLarge),
-       "Tekislab bo'lmadi: rasmlar bitta sahnaning stereo juftligi emas"},
+      {Keystone(Found(2, 0, 0, PairRefusal::KeystoneTooLarge), 2.4, -10.24),
+       "Tekislab bo'lmadi: perspektiva juda katta (10,2%)"},
       {Found(2, 2.1, 4.24, PairRefusal::ResidualTooLarge), "Tekislab bo'lmadi: qoldiq juda katta (95%: 4,2 px)"},
   };
   for (const auto& row : rows) EXPECT_EQ(res::PairReportText(row.found), row.text);
