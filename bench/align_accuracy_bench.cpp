@@ -164,6 +164,76 @@ cv::Mat WarpAll(const cv::Mat& m, const cv::Mat& h) {
   return out;
 }
 
+// Vertical disparity of AKAZE matches (ratio test) over the frame, for a
+// pair whose rows may still be far apart: a match counts when it lies
+// within 12 px of the median vertical disparity (the rows' common offset),
+// so that an untouched rig's offset is measured whole, not cut off.
+Disparity RigDisparity(const cv::Mat& a, const cv::Mat& b) {
+  cv::Ptr<cv::AKAZE> akaze = cv::AKAZE::create(cv::AKAZE::DESCRIPTOR_MLDB, 0, 3, 0.0005f);
+  std::vector<cv::KeyPoint> ka, kb;
+  cv::Mat da, db;
+  akaze->detectAndCompute(a, a > 0, ka, da);
+  akaze->detectAndCompute(b, b > 0, kb, db);
+  std::vector<std::vector<cv::DMatch>> knn;
+  if (!da.empty() && !db.empty()) cv::BFMatcher(cv::NORM_HAMMING).knnMatch(da, db, knn, 2);
+  std::vector<double> dy;
+  for (const auto& k : knn) {
+    if (k.size() == 2 && k[0].distance < 0.8f * k[1].distance) dy.push_back(kb[k[0].trainIdx].pt.y - ka[k[0].queryIdx].pt.y);
+  }
+  Disparity out;
+  if (dy.empty()) return out;
+  std::vector<double> sorted = dy;
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  std::vector<double> kept;
+  for (double v : dy) {
+    if (std::fabs(v - median) < 12) kept.push_back(std::fabs(v));
+  }
+  std::sort(kept.begin(), kept.end());
+  out.matches = static_cast<int>(kept.size());
+  out.p95 = kept[static_cast<std::size_t>(0.95 * (kept.size() - 1))];
+  for (double v : kept) out.mean += v / kept.size();
+  return out;
+}
+
+// The inner corners of the rig's 9 x 6 chessboard, placed to a fraction of
+// a pixel; empty when the board is not found whole.
+std::vector<cv::Point2f> BoardCorners(const cv::Mat& grey) {
+  std::vector<cv::Point2f> corners;
+  if (!cv::findChessboardCorners(grey, cv::Size(9, 6), corners)) return {};
+  cv::cornerSubPix(grey, corners, cv::Size(5, 5), cv::Size(-1, -1),
+                   cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 30, 0.01));
+  return corners;
+}
+
+// Vertical disparity of the board's corners, which correspond exactly by
+// their order (no matching at all); the order may start at either end.
+Disparity BoardDisparity(std::vector<cv::Point2f> a, std::vector<cv::Point2f> b) {
+  Disparity out;
+  if (a.empty() || a.size() != b.size()) return out;
+  if (cv::norm(a.front() - b.front()) > cv::norm(a.front() - b.back())) std::reverse(b.begin(), b.end());
+  std::vector<double> dy;
+  for (std::size_t i = 0; i < a.size(); ++i) dy.push_back(std::fabs(b[i].y - a[i].y));
+  std::sort(dy.begin(), dy.end());
+  out.matches = static_cast<int>(dy.size());
+  out.p95 = dy[static_cast<std::size_t>(0.95 * (dy.size() - 1))];
+  for (double v : dy) out.mean += v / dy.size();
+  return out;
+}
+
+std::vector<cv::Point2f> Transformed(const std::vector<cv::Point2f>& points, const cv::Mat& h) {
+  std::vector<cv::Point2f> out;
+  if (!points.empty()) cv::perspectiveTransform(points, out, h);
+  return out;
+}
+
+std::string Figures(const Disparity& d) {
+  if (d.matches == 0) return "-";
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f/%.2f", d.p95, d.mean);
+  return text;
+}
+
 void TwinRig(const std::string& name, const cv::Mat& leftGrey, const cv::Mat& rightGrey) {
   draw::HBITMAP first = ToBitmap(leftGrey);
   draw::HBITMAP second = ToBitmap(rightGrey);
@@ -175,7 +245,7 @@ void TwinRig(const std::string& name, const cv::Mat& leftGrey, const cv::Mat& ri
   const int step = e.warp.IsPureTurn() && e.warp.angle == 0 ? 0 : 1;
   const int dx = imaging::TurnCentre(layer.cols) - imaging::TurnCentre(leftGrey.cols) - step;
   const int dy = imaging::TurnCentre(layer.rows) - imaging::TurnCentre(leftGrey.rows);
-  const Disparity ours = VerticalDisparity(Placed(layer, leftGrey.size(), dx, dy - e.shiftY), rightGrey);
+  const cv::Mat ours = Placed(layer, leftGrey.size(), dx, dy - e.shiftY);
 
   // OpenCV's way: SIFT matches, fundamental matrix, both views rectified.
   cv::Ptr<cv::SIFT> sift = cv::SIFT::create();
@@ -192,18 +262,31 @@ void TwinRig(const std::string& name, const cv::Mat& leftGrey, const cv::Mat& ri
       pb.push_back(kb[k[0].trainIdx].pt);
     }
   }
-  const Disparity untouched = VerticalDisparity(leftGrey, rightGrey);
   std::vector<unsigned char> mask;
   const cv::Mat f = cv::findFundamentalMat(pa, pb, cv::FM_RANSAC, 1.0, 0.999, mask);
   cv::Mat h1, h2;
-  Disparity theirs;
-  if (!f.empty() && cv::stereoRectifyUncalibrated(pa, pb, f, leftGrey.size(), h1, h2, 3.0)) {
-    theirs = VerticalDisparity(WarpAll(leftGrey, h1), WarpAll(rightGrey, h2));
-  }
-  std::printf("%s %dx%d twin rig: untouched p95 %.2f px; aligned %.2f px (%s turn %.3f zoom %.3f%% kV %.2f%% kH %.2f%% "
-              "residual p95 %.2f px); stereoRectifyUncalibrated %.2f px\n",
-              name.c_str(), leftGrey.cols, leftGrey.rows, untouched.p95, ours.p95, e.Aligned() ? "aligned" : "REFUSED",
-              e.warp.angle, e.warp.zoom, e.warp.keystoneV, e.warp.keystoneH, e.residual.p95, theirs.p95);
+  const bool rectified = !f.empty() && cv::stereoRectifyUncalibrated(pa, pb, f, leftGrey.size(), h1, h2, 3.0);
+
+  // The board's corners: found in the untouched views and in our placed
+  // layer; OpenCV's warps move the untouched corners (its warped views
+  // often cut the board).
+  const std::vector<cv::Point2f> boardLeft = BoardCorners(leftGrey), boardRight = BoardCorners(rightGrey);
+  const Disparity boardUntouched = BoardDisparity(boardLeft, boardRight);
+  const Disparity boardOurs = BoardDisparity(BoardCorners(ours), boardRight);
+  const Disparity boardTheirs =
+      rectified ? BoardDisparity(Transformed(boardLeft, h1), Transformed(boardRight, h2)) : Disparity{};
+  const Disparity frameUntouched = RigDisparity(leftGrey, rightGrey);
+  const Disparity frameOurs = RigDisparity(ours, rightGrey);
+  const Disparity frameTheirs =
+      rectified ? RigDisparity(WarpAll(leftGrey, h1), WarpAll(rightGrey, h2)) : Disparity{};
+  std::printf("%s %dx%d twin rig (%s turn %.3f zoom %.3f%% kV %.2f%% kH %.2f%% shift %d,%d, residual p95 %.2f px)\n"
+              "  p95/mean px      untouched     ours    stereoRectifyUncalibrated\n"
+              "  board corners  %10s %10s %10s\n"
+              "  AKAZE, frame   %10s %10s %10s\n",
+              name.c_str(), leftGrey.cols, leftGrey.rows, e.Aligned() ? "aligned" : "REFUSED", e.warp.angle,
+              e.warp.zoom, e.warp.keystoneV, e.warp.keystoneH, e.shiftX, e.shiftY, e.residual.p95,
+              Figures(boardUntouched).c_str(), Figures(boardOurs).c_str(), Figures(boardTheirs).c_str(),
+              Figures(frameUntouched).c_str(), Figures(frameOurs).c_str(), Figures(frameTheirs).c_str());
   draw::DeleteBitmap(second);
 }
 
@@ -217,7 +300,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   RectifiedPair("aloe", aloeL, aloeR);
-  for (const char* n : {"01", "03", "06"}) {
+  for (const char* n : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "11", "12", "13", "14"}) {
     const cv::Mat l = cv::imread(data + "/left" + n + ".jpg", cv::IMREAD_GRAYSCALE);
     const cv::Mat r = cv::imread(data + "/right" + n + ".jpg", cv::IMREAD_GRAYSCALE);
     if (!l.empty() && !r.empty()) TwinRig(std::string("left/right") + n, l, r);
