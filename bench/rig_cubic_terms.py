@@ -9,7 +9,7 @@ first picture can give, and the same with cubic terms in x and y (what a
 radial lens term adds), and prints the 95th percentile each leaves: what
 the cubic terms would add over the projective ones, on the same matches.
 
-    bench/rig_single_warp_bound.py [data folder]
+    bench/rig_cubic_terms.py [data folder]
 
 Needs python3-opencv and numpy.
 """
@@ -37,7 +37,7 @@ def matches(a, b):
     return p[keep], q[keep]
 
 
-def floor_p95(basis, dy):
+def p95_left(basis, dy):
     """p95 left by least squares refitted on its best 90% (robust to the
     few wrong matches the gate lets in)."""
     use = np.ones(len(dy), bool)
@@ -62,7 +62,7 @@ def main():
         one = np.ones_like(x)
         projective = np.stack([one, x, y, x * y, y * y], 1)
         cubic = np.stack([one, x, y, x * y, y * y, x * x * y, y ** 3, x * x, x ** 3], 1)
-        print(f"{n}   {len(dy):7d} {floor_p95(projective, dy):10.2f} {floor_p95(cubic, dy):8.2f}")
+        print(f"{n}   {len(dy):7d} {p95_left(projective, dy):10.2f} {p95_left(cubic, dy):8.2f}")
 
 
 if __name__ == "__main__":
