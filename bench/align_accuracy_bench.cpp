@@ -5,13 +5,16 @@
 // matches (not the aligner's ORB) for the vertical disparity left over the
 // whole frame, and a full-size semi-global disparity map (other settings
 // than the aligner's reduced one) for the nearest point and the depth. A
-// real twin-camera pair is also compared with OpenCV's uncalibrated
-// rectification. OpenCV is used here only to measure.
+// real twin-camera rig's pairs are also compared with OpenCV's uncalibrated
+// rectification, measured on the chessboard's corners and on dense true
+// matches from the rig's own calibration. OpenCV is used here only to
+// measure.
 //
-//   align_accuracy_bench [data folder]
+//   align_accuracy_bench [data folder] [rig]     (rig: the twin rig only)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
@@ -164,38 +167,6 @@ cv::Mat WarpAll(const cv::Mat& m, const cv::Mat& h) {
   return out;
 }
 
-// Vertical disparity of AKAZE matches (ratio test) over the frame, for a
-// pair whose rows may still be far apart: a match counts when it lies
-// within 12 px of the median vertical disparity (the rows' common offset),
-// so that an untouched rig's offset is measured whole, not cut off.
-Disparity RigDisparity(const cv::Mat& a, const cv::Mat& b) {
-  cv::Ptr<cv::AKAZE> akaze = cv::AKAZE::create(cv::AKAZE::DESCRIPTOR_MLDB, 0, 3, 0.0005f);
-  std::vector<cv::KeyPoint> ka, kb;
-  cv::Mat da, db;
-  akaze->detectAndCompute(a, a > 0, ka, da);
-  akaze->detectAndCompute(b, b > 0, kb, db);
-  std::vector<std::vector<cv::DMatch>> knn;
-  if (!da.empty() && !db.empty()) cv::BFMatcher(cv::NORM_HAMMING).knnMatch(da, db, knn, 2);
-  std::vector<double> dy;
-  for (const auto& k : knn) {
-    if (k.size() == 2 && k[0].distance < 0.8f * k[1].distance) dy.push_back(kb[k[0].trainIdx].pt.y - ka[k[0].queryIdx].pt.y);
-  }
-  Disparity out;
-  if (dy.empty()) return out;
-  std::vector<double> sorted = dy;
-  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-  const double median = sorted[sorted.size() / 2];
-  std::vector<double> kept;
-  for (double v : dy) {
-    if (std::fabs(v - median) < 12) kept.push_back(std::fabs(v));
-  }
-  std::sort(kept.begin(), kept.end());
-  out.matches = static_cast<int>(kept.size());
-  out.p95 = kept[static_cast<std::size_t>(0.95 * (kept.size() - 1))];
-  for (double v : kept) out.mean += v / kept.size();
-  return out;
-}
-
 // The inner corners of the rig's 9 x 6 chessboard, placed to a fraction of
 // a pixel; empty when the board is not found whole.
 std::vector<cv::Point2f> BoardCorners(const cv::Mat& grey) {
@@ -234,7 +205,131 @@ std::string Figures(const Disparity& d) {
   return text;
 }
 
-void TwinRig(const std::string& name, const cv::Mat& leftGrey, const cv::Mat& rightGrey) {
+// The rig's calibration from the board's corners in every pair (OpenCV's
+// own chessboard calibration, lens distortion included), as maps from the
+// calibrated, rectified views back to the untouched ones.
+struct RigMaps {
+  cv::Mat leftX, leftY, rightX, rightY;
+};
+
+std::optional<RigMaps> CalibrateRig(const std::vector<std::pair<cv::Mat, cv::Mat>>& pairs) {
+  std::vector<std::vector<cv::Point3f>> board;
+  std::vector<std::vector<cv::Point2f>> left, right;
+  std::vector<cv::Point3f> squares;
+  for (int row = 0; row < 6; ++row)
+    for (int column = 0; column < 9; ++column) squares.emplace_back(column, row, 0.0f);
+  for (const auto& [l, r] : pairs) {
+    std::vector<cv::Point2f> a = BoardCorners(l), b = BoardCorners(r);
+    if (a.empty() || b.empty()) continue;
+    board.push_back(squares);
+    left.push_back(a);
+    right.push_back(b);
+  }
+  if (board.size() < 5) return std::nullopt;
+  const cv::Size size = pairs.front().first.size();
+  cv::Mat k1, d1, k2, d2, rotation, translation, essential, fundamental;
+  std::vector<cv::Mat> unused1, unused2;
+  cv::calibrateCamera(board, left, size, k1, d1, unused1, unused2, cv::CALIB_FIX_K3);
+  cv::calibrateCamera(board, right, size, k2, d2, unused1, unused2, cv::CALIB_FIX_K3);
+  const double rms = cv::stereoCalibrate(board, left, right, k1, d1, k2, d2, size, rotation, translation, essential,
+                                         fundamental, cv::CALIB_USE_INTRINSIC_GUESS | cv::CALIB_FIX_K3);
+  cv::Mat r1, r2, p1, p2, q;
+  cv::stereoRectify(k1, d1, k2, d2, size, rotation, translation, r1, r2, p1, p2, q, 0, 0);
+  RigMaps maps;
+  cv::initUndistortRectifyMap(k1, d1, r1, p1, size, CV_32FC1, maps.leftX, maps.leftY);
+  cv::initUndistortRectifyMap(k2, d2, r2, p2, size, CV_32FC1, maps.rightX, maps.rightY);
+  std::printf("rig calibration: %zu pairs, reprojection rms %.2f px, k1 %.3f\n", board.size(), rms, d1.at<double>(0));
+  return maps;
+}
+
+// Dense true correspondences of a rig pair: the calibrated, rectified
+// views matched by a semi-global map (rows agree there by construction),
+// each match taken back to the untouched views through the maps.
+struct Correspondences {
+  std::vector<cv::Point2f> left, right;
+};
+
+Correspondences TrueMatches(const cv::Mat& left, const cv::Mat& right, const RigMaps& maps) {
+  cv::Mat a, b, d;
+  cv::remap(left, a, maps.leftX, maps.leftY, cv::INTER_LINEAR);
+  cv::remap(right, b, maps.rightX, maps.rightY, cv::INTER_LINEAR);
+  cv::StereoSGBM::create(0, 256, 5, 8 * 25, 32 * 25, 1, 0, 10, 100, 2, cv::StereoSGBM::MODE_HH)->compute(a, b, d);
+  Correspondences out;
+  const auto inside = [&](float x, float y) { return x >= 0 && y >= 0 && x < left.cols && y < left.rows; };
+  for (int v = 0; v < d.rows; ++v) {
+    for (int u = 0; u < d.cols; ++u) {
+      const float disparity = d.at<short>(v, u) / 16.0f;
+      if (disparity <= 0) continue;
+      const float ur = u - disparity;
+      const int u0 = static_cast<int>(std::floor(ur));
+      if (u0 < 0 || u0 + 1 >= d.cols) continue;
+      const float t = ur - u0;
+      const cv::Point2f l(maps.leftX.at<float>(v, u), maps.leftY.at<float>(v, u));
+      const cv::Point2f r(maps.rightX.at<float>(v, u0) * (1 - t) + maps.rightX.at<float>(v, u0 + 1) * t,
+                          maps.rightY.at<float>(v, u0) * (1 - t) + maps.rightY.at<float>(v, u0 + 1) * t);
+      if (!inside(l.x, l.y) || !inside(r.x, r.y)) continue;
+      out.left.push_back(l);
+      out.right.push_back(r);
+    }
+  }
+  return out;
+}
+
+Disparity Rows(const std::vector<cv::Point2f>& a, const std::vector<cv::Point2f>& b) {
+  Disparity out;
+  std::vector<double> dy;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) dy.push_back(std::fabs(b[i].y - a[i].y));
+  if (dy.empty()) return out;
+  std::sort(dy.begin(), dy.end());
+  out.matches = static_cast<int>(dy.size());
+  out.p95 = dy[static_cast<std::size_t>(0.95 * (dy.size() - 1))];
+  for (double v : dy) out.mean += v / dy.size();
+  return out;
+}
+
+// The least vertical disparity one smooth warp of the first picture could
+// leave: the model fitted straight to the true matches (by area, trimmed of
+// the worst 2% and refitted), its p95 and mean. Projective: the terms a
+// turn, zoom and keystone give; cubic adds x*x*y, y^3, x*x and x^3 (what a
+// radial lens term would add).
+Disparity BestOneWarp(const Correspondences& truth, cv::Size size, bool cubic) {
+  const int n = static_cast<int>(truth.left.size()), terms = cubic ? 9 : 5;
+  Disparity out;
+  if (n < terms) return out;
+  cv::Mat basis(n, terms, CV_64F), dy(n, 1, CV_64F);
+  for (int i = 0; i < n; ++i) {
+    const double x = (truth.left[i].x - size.width / 2.0) / size.width, y = (truth.left[i].y - size.height / 2.0) / size.width;
+    const double row[] = {1, x, y, x * y, y * y, x * x * y, y * y * y, x * x, x * x * x};
+    for (int t = 0; t < terms; ++t) basis.at<double>(i, t) = row[t];
+    dy.at<double>(i) = truth.right[i].y - truth.left[i].y;
+  }
+  std::vector<double> left(n);
+  std::vector<int> use(n);
+  for (int i = 0; i < n; ++i) use[i] = i;
+  for (int round = 0; round < 5; ++round) {
+    cv::Mat a(static_cast<int>(use.size()), terms, CV_64F), b(static_cast<int>(use.size()), 1, CV_64F), c;
+    for (std::size_t k = 0; k < use.size(); ++k) {
+      basis.row(use[k]).copyTo(a.row(static_cast<int>(k)));
+      b.at<double>(static_cast<int>(k)) = dy.at<double>(use[k]);
+    }
+    cv::solve(a, b, c, cv::DECOMP_SVD);
+    const cv::Mat fitted = basis * c;
+    for (int i = 0; i < n; ++i) left[i] = std::fabs(dy.at<double>(i) - fitted.at<double>(i));
+    std::vector<double> sorted = left;
+    std::nth_element(sorted.begin(), sorted.begin() + n * 98 / 100, sorted.end());
+    const double limit = sorted[n * 98 / 100];
+    use.clear();
+    for (int i = 0; i < n; ++i)
+      if (left[i] <= limit) use.push_back(i);
+  }
+  std::sort(left.begin(), left.end());
+  out.matches = n;
+  out.p95 = left[static_cast<std::size_t>(0.95 * (n - 1))];
+  for (double v : left) out.mean += v / n;
+  return out;
+}
+
+void TwinRig(const std::string& name, const cv::Mat& leftGrey, const cv::Mat& rightGrey, const RigMaps* maps) {
   draw::HBITMAP first = ToBitmap(leftGrey);
   draw::HBITMAP second = ToBitmap(rightGrey);
   const align::PairEstimate e = align::EstimatePair(*first, *second, false);
@@ -268,25 +363,38 @@ void TwinRig(const std::string& name, const cv::Mat& leftGrey, const cv::Mat& ri
   const bool rectified = !f.empty() && cv::stereoRectifyUncalibrated(pa, pb, f, leftGrey.size(), h1, h2, 3.0);
 
   // The board's corners: found in the untouched views and in our placed
-  // layer; OpenCV's warps move the untouched corners (its warped views
-  // often cut the board).
+  // layer (its pixels, not our geometry); OpenCV's warps move the
+  // untouched corners (its warped views often cut the board).
   const std::vector<cv::Point2f> boardLeft = BoardCorners(leftGrey), boardRight = BoardCorners(rightGrey);
   const Disparity boardUntouched = BoardDisparity(boardLeft, boardRight);
   const Disparity boardOurs = BoardDisparity(BoardCorners(ours), boardRight);
   const Disparity boardTheirs =
       rectified ? BoardDisparity(Transformed(boardLeft, h1), Transformed(boardRight, h2)) : Disparity{};
-  const Disparity frameUntouched = RigDisparity(leftGrey, rightGrey);
-  const Disparity frameOurs = RigDisparity(ours, rightGrey);
-  const Disparity frameTheirs =
-      rectified ? RigDisparity(WarpAll(leftGrey, h1), WarpAll(rightGrey, h2)) : Disparity{};
+  // The dense true matches, moved as each method moves its views.
+  Disparity denseUntouched, denseOurs, denseTheirs, bestProjective, bestCubic;
+  if (maps) {
+    const Correspondences truth = TrueMatches(leftGrey, rightGrey, *maps);
+    std::vector<cv::Point2f> placed;
+    const align::PictureSize size{leftGrey.cols, leftGrey.rows};
+    for (const cv::Point2f& p : truth.left) {
+      const align::Position at = align::WarpedPosition(p.x, p.y, size, e.warp, 0, e.shiftY);
+      placed.emplace_back(static_cast<float>(at.x), static_cast<float>(at.y));
+    }
+    denseUntouched = Rows(truth.left, truth.right);
+    denseOurs = Rows(placed, truth.right);
+    if (rectified) denseTheirs = Rows(Transformed(truth.left, h1), Transformed(truth.right, h2));
+    bestProjective = BestOneWarp(truth, leftGrey.size(), false);
+    bestCubic = BestOneWarp(truth, leftGrey.size(), true);
+  }
   std::printf("%s %dx%d twin rig (%s turn %.3f zoom %.3f%% kV %.2f%% kH %.2f%% shift %d,%d, residual p95 %.2f px)\n"
               "  p95/mean px      untouched     ours    stereoRectifyUncalibrated\n"
               "  board corners  %10s %10s %10s\n"
-              "  AKAZE, frame   %10s %10s %10s\n",
+              "  dense truth    %10s %10s %10s   (%d matches); best one warp: projective %s, cubic %s\n",
               name.c_str(), leftGrey.cols, leftGrey.rows, e.Aligned() ? "aligned" : "REFUSED", e.warp.angle,
               e.warp.zoom, e.warp.keystoneV, e.warp.keystoneH, e.shiftX, e.shiftY, e.residual.p95,
               Figures(boardUntouched).c_str(), Figures(boardOurs).c_str(), Figures(boardTheirs).c_str(),
-              Figures(frameUntouched).c_str(), Figures(frameOurs).c_str(), Figures(frameTheirs).c_str());
+              Figures(denseUntouched).c_str(), Figures(denseOurs).c_str(), Figures(denseTheirs).c_str(),
+              denseUntouched.matches, Figures(bestProjective).c_str(), Figures(bestCubic).c_str());
   draw::DeleteBitmap(second);
 }
 
@@ -294,17 +402,23 @@ void TwinRig(const std::string& name, const cv::Mat& leftGrey, const cv::Mat& ri
 
 int main(int argc, char** argv) {
   const std::string data = argc > 1 ? argv[1] : "/usr/share/doc/opencv-doc/examples/data";
+  const bool rigOnly = argc > 2 && std::string(argv[2]) == "rig";
   const cv::Mat aloeL = cv::imread(data + "/aloeL.jpg"), aloeR = cv::imread(data + "/aloeR.jpg");
   if (aloeL.empty() || aloeR.empty()) {
     std::fprintf(stderr, "align_accuracy_bench: no aloeL.jpg/aloeR.jpg in %s (Debian: opencv-doc)\n", data.c_str());
     return 1;
   }
-  RectifiedPair("aloe", aloeL, aloeR);
+  if (!rigOnly) RectifiedPair("aloe", aloeL, aloeR);
+  std::vector<std::pair<std::string, std::pair<cv::Mat, cv::Mat>>> rig;
   for (const char* n : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "11", "12", "13", "14"}) {
     const cv::Mat l = cv::imread(data + "/left" + n + ".jpg", cv::IMREAD_GRAYSCALE);
     const cv::Mat r = cv::imread(data + "/right" + n + ".jpg", cv::IMREAD_GRAYSCALE);
-    if (!l.empty() && !r.empty()) TwinRig(std::string("left/right") + n, l, r);
+    if (!l.empty() && !r.empty()) rig.push_back({std::string("left/right") + n, {l, r}});
   }
+  std::vector<std::pair<cv::Mat, cv::Mat>> views;
+  for (const auto& pair : rig) views.push_back(pair.second);
+  const std::optional<RigMaps> maps = views.empty() ? std::nullopt : CalibrateRig(views);
+  for (const auto& [name, pair] : rig) TwinRig(name, pair.first, pair.second, maps ? &*maps : nullptr);
   // Two views of one object from different directions: must be refused.
   const cv::Mat s1 = cv::imread(data + "/Blender_Suzanne1.jpg"), s2 = cv::imread(data + "/Blender_Suzanne2.jpg");
   if (!s1.empty() && !s2.empty()) {
