@@ -161,12 +161,6 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
   draw::DeleteBitmap(second);
 }
 
-cv::Mat WarpAll(const cv::Mat& m, const cv::Mat& h) {
-  cv::Mat out;
-  cv::warpPerspective(m, out, h, m.size());
-  return out;
-}
-
 // The inner corners of the rig's 9 x 6 chessboard, placed to a fraction of
 // a pixel; empty when the board is not found whole.
 std::vector<cv::Point2f> BoardCorners(const cv::Mat& grey) {
