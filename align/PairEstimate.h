@@ -36,8 +36,8 @@ constexpr double kSmallestCornerMove = 0.25;  // px
 
 // The vertical disparity left once the estimate is applied (its warp, the
 // fraction of a pixel included, and its whole-pixel shift), in full-size
-// pixels, over the matches within a loose
-// gate of it (those placed to a fraction of a pixel, when there are enough):
+// pixels, over the matches within a loose gate of it (those placed to a
+// fraction of a pixel, when there are enough):
 // mean and 95th percentile of its magnitude, and the mean in each corner
 // region (the outer third of the width and of the height): top left, top
 // right, bottom left, bottom right. A region with no such match counts 0 (and 0 matches).
