@@ -44,7 +44,7 @@ cv::Matx33d ReducedPlacement(const imaging::Warp& warp, PictureSize first, int s
   const cv::Matx33d centre(1, 0, -cx, 0, 1, -cy, 0, 0, 1);
   const cv::Matx33d keystone(1, 0, 0, 0, 1, 0, g, h, 1);
   const cv::Matx33d turnZoom(z * c, -z * s, 0, z * s, z * c, 0, 0, 0, 1);
-  const cv::Matx33d back(1, 0, cx + stepIn, 0, 1, cy + shiftY, 0, 0, 1);
+  const cv::Matx33d back(1, 0, cx + stepIn, 0, 1, cy + shiftY + warp.AppliedOffsetY(), 0, 0, 1);
   const cv::Matx33d full = back * turnZoom * keystone * centre;
   // Area reduction by d maps pixel centre i to (i + 0.5) / d - 0.5.
   const double k = 1.0 / divisor, o = 0.5 / divisor - 0.5;

@@ -34,9 +34,10 @@ constexpr double kLargestResidual = 3.0;    // px, 95th percentile
 // out (exactly neutral): it would resample the picture for nothing.
 constexpr double kSmallestCornerMove = 0.25;  // px
 
-// The vertical disparity left once the estimate is applied with its
-// whole-pixel shift, in full-size pixels, over the matches within a loose
-// gate of it (those placed to a fraction of a pixel, when there are enough):
+// The vertical disparity left once the estimate is applied (its warp, the
+// fraction of a pixel included, and its whole-pixel shift), in full-size
+// pixels, over the matches within a loose gate of it (those placed to a
+// fraction of a pixel, when there are enough):
 // mean and 95th percentile of its magnitude, and the mean in each corner
 // region (the outer third of the width and of the height): top left, top
 // right, bottom left, bottom right. A region with no such match counts 0 (and 0 matches).
@@ -61,7 +62,9 @@ struct DepthPoint {
 // What the alignment found for a pair: the first picture's warp (turn,
 // zoom, keystone; each exactly neutral when it moves no corner by
 // kSmallestCornerMove), its placement (shiftX puts the nearest point on the
-// stereo window, never in front; shiftY is the vertical fit), the depth
+// stereo window, never in front; shiftY is the vertical fit to the whole
+// pixel, and a warp that is more than a turn takes the fraction as its
+// offsetY, unless it is below kSmallestCornerMove), the depth
 // between the nearest point (99th percentile of nearness by area of a
 // dense disparity map) and the farthest (1st), and how well it fits. Terms
 // and figures are filled in as far as the estimate got, refused or not.

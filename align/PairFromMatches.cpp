@@ -172,8 +172,13 @@ PairEstimate PairFromMatches(const PointMatches& matches, PictureSize first, boo
   warp.zoom = free[PairModel::kZoom] ? Rounded(warp.zoom, 0.001) : 100.0;
   warp.keystoneH = free[PairModel::kKeystoneX] ? Rounded(warp.keystoneH, 0.001) : 0.0;
   warp.keystoneV = free[PairModel::kKeystoneY] ? Rounded(warp.keystoneV, 0.001) : 0.0;
+  // The composer places the layer by whole pixels; a warp that resamples
+  // anyway takes the rest, when it moves anything by a quarter pixel.
+  const double offset = model.term[PairModel::kOffset] * scale;
+  estimate.shiftY = static_cast<int>(std::lround(offset));
+  const double fraction = offset - estimate.shiftY;
+  if (!warp.IsPureTurn() && std::fabs(fraction) >= kSmallestCornerMove) warp.offsetY = Rounded(fraction, 0.001);
   estimate.warp = warp;
-  estimate.shiftY = static_cast<int>(std::lround(model.term[PairModel::kOffset] * scale));
 
   // The residual of the model as applied, over the matches near it.
   std::vector<std::size_t> used;

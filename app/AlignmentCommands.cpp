@@ -109,6 +109,7 @@ void CComposerDlg::OnCreate3D() {
   m_zoom = 100.0;
   m_keystoneV = 0.0;
   m_keystoneH = 0.0;
+  m_offsetY = 0.0;
   // The report described the alignment just dropped.
   m_measured.reset();
   if (m_firstLoaded == 1 && m_secondLoaded == 1) {

@@ -23,6 +23,7 @@ struct AlignmentState {
   double zoom = 100.0;  // percent
   double keystoneV = 0.0;
   double keystoneH = 0.0;
+  double offsetY = 0.0;  // px, the warp's fraction of a pixel
   // The measurement the report describes: undone with the alignment it
   // gave, so that the report never describes another state.
   std::shared_ptr<const align::PairEstimate> measured;

@@ -18,6 +18,7 @@ AlignmentState CComposerDlg::Alignment() const {
   state.zoom = m_zoom;
   state.keystoneV = m_keystoneV;
   state.keystoneH = m_keystoneH;
+  state.offsetY = m_offsetY;
   state.measured = m_measured;
   return state;
 }
@@ -37,7 +38,8 @@ void CComposerDlg::RecordAlignmentStep() {
 bool CComposerDlg::VerticalTermsMovedFromMeasured() const {
   const align::PairEstimate& found = *m_measured;
   return m_shiftY != found.shiftY || m_angle != found.warp.angle || m_zoom != found.warp.zoom ||
-         m_keystoneV != found.warp.keystoneV || m_keystoneH != found.warp.keystoneH;
+         m_keystoneV != found.warp.keystoneV || m_keystoneH != found.warp.keystoneH ||
+         m_offsetY != found.warp.offsetY;
 }
 
 void CComposerDlg::StartAlignmentHistory() {
@@ -77,15 +79,17 @@ void CComposerDlg::RestoreAlignment(const AlignmentStep& step) {
   m_zoom = state.zoom;
   m_keystoneV = state.keystoneV;
   m_keystoneH = state.keystoneH;
+  m_offsetY = state.offsetY;
   m_measured = state.measured;
 
   // The flags of the commands that make such a change: a shift re-places
   // the first layer; a turn, or the 3D picture made or unmade, rebuilds the
   // layers and the composite; a check box rebuilds the layers.
   const bool shifted = state.shiftX != was.shiftX || state.shiftY != was.shiftY;
-  // Zoom and keystone are the turn's own pass.
+  // Zoom, keystone and the fraction of a pixel are the turn's own pass.
   const bool turned = state.angle != was.angle || state.created != was.created || state.zoom != was.zoom ||
-                      state.keystoneV != was.keystoneV || state.keystoneH != was.keystoneH;
+                      state.keystoneV != was.keystoneV || state.keystoneH != was.keystoneH ||
+                      state.offsetY != was.offsetY;
   const bool ticked = state.swap != was.swap || state.blackWhite != was.blackWhite ||
                       state.colourMode != was.colourMode;
   if (shifted || turned) {

@@ -45,6 +45,7 @@ void CComposerDlg::ApplyAutoAlignment(std::shared_ptr<const align::PairEstimate>
   m_zoom = found->warp.zoom;
   m_keystoneV = found->warp.keystoneV;
   m_keystoneH = found->warp.keystoneH;
+  m_offsetY = found->warp.offsetY;
   m_measured = std::move(found);
   // Created as "Yaratish 3D suratni" creates it, keeping the values found;
   // a new warp rebuilds both layers, as a turn of the keypad does.

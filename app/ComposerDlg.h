@@ -283,6 +283,9 @@ class CComposerDlg {
   double m_zoom = 100.0;
   double m_keystoneV = 0.0;
   double m_keystoneH = 0.0;
+  // The fraction of a pixel the automatic alignment moves the first picture
+  // down by, beyond m_shiftY, when it warps it anyway (no key sets it).
+  double m_offsetY = 0.0;
   // What "Avtomatik tekislash" last measured on this pair (null: nothing),
   // which its report line and the depth markers show.
   std::shared_ptr<const align::PairEstimate> m_measured;

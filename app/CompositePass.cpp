@@ -18,6 +18,7 @@ compose::Alignment AlignmentOf(const CComposerDlg& dlg) {
   alignment.zoom = dlg.m_zoom;
   alignment.keystoneV = dlg.m_keystoneV;
   alignment.keystoneH = dlg.m_keystoneH;
+  alignment.offsetY = dlg.m_offsetY;
   return alignment;
 }
 

@@ -57,6 +57,7 @@ cv::Mat Placed(const cv::Mat& layer, cv::Size size, int dx, int dy) {
 
 struct Disparity {
   double p95 = 0, mean = 0;
+  double signedMean = 0;  // the second picture's rows lower: positive
   int matches = 0;
 };
 
@@ -72,13 +73,17 @@ Disparity VerticalDisparity(const cv::Mat& a, const cv::Mat& b) {
   std::vector<cv::DMatch> m;
   if (!da.empty() && !db.empty()) matcher.match(da, db, m);
   std::vector<double> dy;
+  Disparity out;
   for (const cv::DMatch& d : m) {
     const double v = kb[d.trainIdx].pt.y - ka[d.queryIdx].pt.y;
-    if (std::fabs(v) < 12 && d.distance < 80) dy.push_back(std::fabs(v));
+    if (std::fabs(v) < 12 && d.distance < 80) {
+      dy.push_back(std::fabs(v));
+      out.signedMean += v;
+    }
   }
-  Disparity out;
   out.matches = static_cast<int>(dy.size());
   if (dy.empty()) return out;
+  out.signedMean /= static_cast<double>(dy.size());
   std::sort(dy.begin(), dy.end());
   out.p95 = dy[static_cast<std::size_t>(0.95 * (dy.size() - 1))];
   for (double v : dy) out.mean += v / dy.size();
@@ -111,16 +116,17 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
   const cv::Mat leftGrey = [&] { cv::Mat g; cv::cvtColor(left, g, cv::COLOR_BGR2GRAY); return g; }();
   const Disparity untouched = VerticalDisparity(leftGrey, rightGrey);
   const auto [untouchedNear, untouchedFar] = DenseEnds(leftGrey, rightGrey, 0, 256);
-  std::printf("%s %dx%d untouched: p95 %.2f px (mean %.2f, %d AKAZE matches), dense nearness %.1f..%.1f px\n",
-              name.c_str(), left.cols, left.rows, untouched.p95, untouched.mean, untouched.matches, untouchedFar,
-              untouchedNear);
+  std::printf("%s %dx%d untouched: p95 %.2f px (mean %.2f, signed %.2f, %d AKAZE matches), dense nearness "
+              "%.1f..%.1f px\n",
+              name.c_str(), left.cols, left.rows, untouched.p95, untouched.mean, untouched.signedMean,
+              untouched.matches, untouchedFar, untouchedNear);
   const Distortion distortions[] = {
       {{0.0, 100.0, 0, 0}, 0, 0},
       {{0.6, 101.2, 0, 0}, 14, -9},  {{-0.4, 99.0, 0.8, 0}, -8, 6}, {{0.3, 100.8, 0, -0.8}, 5, 12},
       {{-0.9, 101.5, 0.5, 0.5}, 0, -15}, {{0.0, 100.0, -1.0, 0}, 20, 3},
   };
-  std::printf("  %-34s %-40s %13s %13s %7s %8s %8s %8s\n", "distortion (turn zoom kV kH dx dy)", "found",
-              "AKAZE p95/mean", "printed", "turn er", "near %w", "depth", "dense");
+  std::printf("  %-34s %-46s %19s %13s %7s %8s %8s %8s\n", "distortion (turn zoom kV kH dx dy)", "found",
+              "AKAZE p95/mean/sgn", "printed", "turn er", "near %w", "depth", "dense");
   for (const Distortion& d : distortions) {
     imaging::CPixelBitmap grown(0xFFFFFF);
     grown.Attach(ToBitmap(left));
@@ -133,8 +139,9 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
     draw::HBITMAP first = ToBitmap(cutBgr);
     const align::PairEstimate e = align::EstimatePair(*first, *second, false);
     char found[96];
-    std::snprintf(found, sizeof found, "%.3f %.3f%% %.2f%% %.2f%% %d,%d %s", e.warp.angle, e.warp.zoom,
-                  e.warp.keystoneV, e.warp.keystoneH, e.shiftX, e.shiftY, e.Aligned() ? "" : "REFUSED");
+    std::snprintf(found, sizeof found, "%.3f %.3f%% %.2f%% %.2f%% %d,%d%+.2f %s", e.warp.angle, e.warp.zoom,
+                  e.warp.keystoneV, e.warp.keystoneH, e.shiftX, e.shiftY, e.warp.offsetY,
+                  e.Aligned() ? "" : "REFUSED");
     char asked[96];
     std::snprintf(asked, sizeof asked, "%.1f %.1f%% %.1f%% %.1f%% %d,%d", d.warp.angle, d.warp.zoom, d.warp.keystoneV,
                   d.warp.keystoneH, d.offsetX, d.offsetY);
@@ -154,9 +161,9 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
     const double denseSpan = (spanNear - spanFar) * 100.0 / left.cols;
     // The estimate undoes the distortion: its turn is minus the one drawn.
     // The residual the aligner prints, beside the independent measure.
-    std::printf("  %-34s %-40s %6.2f/%-6.2f %6.2f/%-6.2f %7.3f %8.2f %7.2f%% %7.2f%%\n", asked, found, left0.p95,
-                left0.mean, e.residual.p95, e.residual.mean, std::fabs(e.warp.angle + d.warp.angle),
-                nearD * 100.0 / left.cols, e.depthPercent, denseSpan);
+    std::printf("  %-34s %-46s %6.2f/%-5.2f/%-6.2f %6.2f/%-6.2f %7.3f %8.2f %7.2f%% %7.2f%%\n", asked, found,
+                left0.p95, left0.mean, left0.signedMean, e.residual.p95, e.residual.mean,
+                std::fabs(e.warp.angle + d.warp.angle), nearD * 100.0 / left.cols, e.depthPercent, denseSpan);
   }
   draw::DeleteBitmap(second);
 }

@@ -89,6 +89,7 @@ std::string AlignmentReportJson(const align::PairEstimate& found) {
          "  \"zoom\": " + Fixed(w.zoom, 4) + ",\n"
          "  \"keystoneV\": " + Fixed(w.keystoneV, 4) + ",\n"
          "  \"keystoneH\": " + Fixed(w.keystoneH, 4) + ",\n"
+         "  \"offsetY\": " + Fixed(w.offsetY, 3) + ",\n"
          "  \"depthPercent\": " + Fixed(found.depthPercent, 3) + ",\n"
          "  \"denseDepth\": " + (found.denseDepth ? "true" : "false") + ",\n"
          "  \"nearest\": " + Point(found.nearest) + ",\n"

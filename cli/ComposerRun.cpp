@@ -159,6 +159,8 @@ std::string AlignAutomatically(const compose::Composition& composition, const Cl
   alignment.zoom = found.warp.zoom + (o.zoom - 100.0);
   alignment.keystoneV = found.warp.keystoneV + o.keystoneV;
   alignment.keystoneH = found.warp.keystoneH + o.keystoneH;
+  // The fraction of a pixel below the whole-pixel shift; no option sets it.
+  alignment.offsetY = found.warp.offsetY;
   if (record != nullptr) {
     record->found = found;
     return {};

@@ -8,7 +8,9 @@ namespace compose {
 // check boxes set. The shift is in pixels of the full-size picture (right
 // and down positive); the angle in degrees, clockwise on screen. Zoom and
 // keystone are the first picture's too, in percent (see imaging::Warp):
-// ratios, so they mean the same at a pane's scale as at full size.
+// ratios, so they mean the same at a pane's scale as at full size. The
+// warp's vertical offset, a fraction of a pixel of the full-size picture,
+// is what the whole-pixel shift leaves (see imaging::Warp).
 struct Alignment {
   int shiftX = 0;
   int shiftY = 0;
@@ -19,10 +21,11 @@ struct Alignment {
   double zoom = 100.0;
   double keystoneV = 0.0;
   double keystoneH = 0.0;
+  double offsetY = 0.0;
   bool operator==(const Alignment&) const = default;
 
   // The one resampling pass the first picture goes through.
-  imaging::Warp FirstWarp() const { return imaging::Warp{angle, zoom, keystoneV, keystoneH}; }
+  imaging::Warp FirstWarp() const { return imaging::Warp{angle, zoom, keystoneV, keystoneH, offsetY}; }
 };
 
 }  // namespace compose

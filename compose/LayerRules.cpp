@@ -37,6 +37,8 @@ PipelinePasses LayerPasses(const LayerRule& rule, const Alignment& alignment, do
   s.zoom = alignment.zoom;
   s.keystoneV = alignment.keystoneV;
   s.keystoneH = alignment.keystoneH;
+  // Pixels, unlike the ratios: at a pane's scale, the scaled picture's.
+  s.offsetY = alignment.offsetY * scale;
   s.weighted = weighted;
   s.fill = fill;
   return PassesOf(s);

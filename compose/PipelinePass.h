@@ -23,8 +23,9 @@ struct PipelinePass {
   double zoom = 100.0;      // the warp's other terms, in percent
   double keystoneV = 0.0;
   double keystoneH = 0.0;
+  double offsetY = 0.0;     // pixels of the picture the pass gets
 
-  imaging::Warp WarpOf() const { return imaging::Warp{value, zoom, keystoneV, keystoneH}; }
+  imaging::Warp WarpOf() const { return imaging::Warp{value, zoom, keystoneV, keystoneH, offsetY}; }
 
   // Arguments compare bit for bit: equal passes give equal pixels.
   bool operator==(const PipelinePass& other) const;
@@ -44,6 +45,7 @@ struct PipelineSwitches {
   double zoom = 100.0;  // the turn's zoom and keystone, in percent
   double keystoneV = 0.0;
   double keystoneH = 0.0;
+  double offsetY = 0.0;  // the warp's, in pixels of the picture it turns
   bool weighted = false;
   draw::COLORREF fill = draw::kDialogFaceColor;  // the corners a turn adds
 };

@@ -36,7 +36,7 @@ bool WarpedOffset(const Warp& warp, int width, int height, Offset from, Offset& 
   const double kx = z * from.x / w, ky = z * from.y / w;
   const double r = Radians(warp.angle);
   const double c = std::cos(r), s = std::sin(r);
-  to = Offset{c * kx - s * ky, s * kx + c * ky};
+  to = Offset{c * kx - s * ky, s * kx + c * ky + warp.AppliedOffsetY()};
   return true;
 }
 
@@ -64,8 +64,9 @@ WarpMap::WarpMap(const Warp& warp, int sourceWidth, int sourceHeight, int destWi
     : cxD_(TurnCentre(destWidth)),
       cyD_(TurnCentre(destHeight)),
       cxS_(TurnCentre(sourceWidth)),
-      cyS_(TurnCentre(sourceHeight)) {
-  // The forward warp inverted: turned back, unzoomed, then the perspective
+      cyS_(TurnCentre(sourceHeight)),
+      offsetY_(warp.AppliedOffsetY()) {
+  // The forward warp inverted: moved back up, turned back, unzoomed, then the perspective
   // undone, p = k / (1 - g*k.x - h*k.y); all over one denominator.
   const double r = Radians(warp.angle);
   const double c = std::cos(r), s = std::sin(r);

@@ -13,21 +13,28 @@ constexpr int TurnCentre(int side) { return side / 2 + side % 2; }
 // first put in perspective, then zoomed, then turned:
 //   k = p / (1 + g*p.x + h*p.y)       keystone
 //   q = turn(angle) of (zoom/100 * k)   clockwise on screen for angle > 0
+//       + (0, offsetY)                   then moved down
 // with g and h chosen from the two keystone percentages:
 //   keystoneV: the top edge becomes keystoneV % wider than the bottom edge
 //              (negative: narrower); a pitch of the camera.
 //   keystoneH: the right edge becomes keystoneH % taller than the left edge
 //              (negative: shorter); a yaw of the camera.
 // zoom is in percent: 101 makes everything in the picture 1 % larger.
+// offsetY, in pixels, is the fraction of a pixel a whole-pixel placement
+// cannot give; it is the resampling's own and rides along with it.
 struct Warp {
   double angle = 0.0;      // degrees
   double zoom = 100.0;     // percent
   double keystoneV = 0.0;  // percent
   double keystoneH = 0.0;  // percent
+  double offsetY = 0.0;    // pixels, down positive
 
   // A turn alone (any angle, 0 included): done by the turn itself, pixel
-  // for pixel as it always was.
+  // for pixel as it always was, and the turn has no place for a fraction
+  // of a pixel: offsetY is ignored.
   bool IsPureTurn() const { return zoom == 100.0 && keystoneV == 0.0 && keystoneH == 0.0; }
+  // The vertical offset the warp applies: none for a pure turn.
+  double AppliedOffsetY() const { return IsPureTurn() ? 0.0 : offsetY; }
 };
 
 // The perspective coefficients of the keystone terms for a picture of the
@@ -36,8 +43,8 @@ double KeystoneXCoefficient(double keystoneH, int width);
 double KeystoneYCoefficient(double keystoneV, int height);
 
 // Where the warp puts a point of the picture: both relative to the centre
-// (TurnCentre of each side), in pixels. Undefined (nothing) for a point on
-// or beyond the perspective's horizon.
+// (TurnCentre of each side), in pixels, offsetY included. Undefined
+// (nothing) for a point on or beyond the perspective's horizon.
 struct Offset {
   double x = 0.0;
   double y = 0.0;
@@ -46,8 +53,8 @@ bool WarpedOffset(const Warp& warp, int width, int height, Offset from, Offset& 
 
 // The size of the warped picture: as the turn grows to its bounding box
 // (twice the largest half-extent, truncated, plus 2 on each axis), the warp
-// grows to the bounding box of its four warped corners. A pure turn gives
-// the turn's own size.
+// grows to the bounding box of its four warped corners (offsetY moves
+// them). A pure turn gives the turn's own size.
 std::pair<int, int> WarpedSize(const Warp& warp, int width, int height);
 
 // The inverse warp for one destination: for destination pixel (i, j), the
@@ -59,7 +66,7 @@ class WarpMap {
   WarpMap(const Warp& warp, int sourceWidth, int sourceHeight, int destWidth, int destHeight);
   // False for a destination pixel whose source lies beyond the horizon.
   bool SourceOffset(int i, int j, double& u, double& v) const {
-    const double x = i + 1 - cxD_, y = j - cyD_;
+    const double x = i + 1 - cxD_, y = j - cyD_ - offsetY_;
     const double w = w0_ + wx_ * x + wy_ * y;
     if (!(w > 0)) return false;
     u = (ux_ * x + uy_ * y) / w;
@@ -71,6 +78,7 @@ class WarpMap {
 
  private:
   int cxD_, cyD_, cxS_, cyS_;
+  double offsetY_;
   double ux_, uy_, vx_, vy_, w0_, wx_, wy_;
 };
 

@@ -73,6 +73,36 @@ TEST(PairFromMatches, TermsMovingNoCornerByAQuarterPixelAreLeftOut) {
   EXPECT_NEAR(kept.warp.angle, 0.02, 0.001);
 }
 
+// The whole pixels go to the shift; a warp that resamples anyway takes the
+// fraction, when it moves anything by a quarter pixel. A pure turn keeps
+// the whole-pixel shift alone.
+TEST(PairFromMatches, AWarpTakesTheFractionOfAPixel) {
+  struct Case {
+    Warp truth;
+    double lower;  // the second picture's rows this much further down
+    int shiftY;
+    double offsetY;
+  };
+  const Case cases[] = {
+      {{0, 101.0, 0, 0}, 0.4, -12, 0.4},
+      {{-0.8, 100.9, -0.7, 0.6}, -0.3, -12, -0.3},
+      {{0, 99.0, 0, 0}, 0.6, -11, -0.4},
+      {{0, 101.0, 0, 0}, 0.2, -12, 0.0},   // too little to resample for
+      {{1.5, 100, 0, 0}, 0.4, -12, 0.0},   // a pure turn
+  };
+  for (const Case& c : cases) {
+    PointMatches matches = MakeMatches(c.truth, -12);
+    for (align::PointMatch& m : matches) m.y2 += c.lower;
+    const PairEstimate e = PairFromMatches(matches, kFirst, false, 1.5);
+    ASSERT_TRUE(e.Aligned()) << c.lower;
+    EXPECT_EQ(e.shiftY, c.shiftY) << c.lower;
+    EXPECT_NEAR(e.warp.offsetY, c.offsetY, 0.05) << c.lower;
+    if (c.offsetY == 0.0) EXPECT_EQ(e.warp.offsetY, 0.0) << c.lower;
+    // The residual is taken with the offset applied.
+    EXPECT_NEAR(e.residual.mean, std::fabs(c.shiftY + c.offsetY - (-12 + c.lower)), 0.05) << c.lower;
+  }
+}
+
 TEST(PairFromMatches, ResidualFiguresOfAKnownCase) {
   // Rows 10.3 lower, every second match 0.2 px up or down: the integer
   // shift leaves 0.3 +- 0.2 everywhere.

@@ -133,12 +133,14 @@ TEST_F(AutoAlignTest, AllTermsAndTheReportAreOneUndoStep) {
   PressKeypad();
   dlg.m_zoom = 101.0;
   dlg.m_keystoneV = 0.5;
+  dlg.m_offsetY = 0.3;  // as an earlier measurement left it
   dlg.OnCommand(res::IDC_AUTO_ALIGN);
   const app::AlignmentState found = dlg.Alignment();
   ASSERT_NE(found.measured, nullptr);
   EXPECT_EQ(found.zoom, found.measured->warp.zoom);
   EXPECT_EQ(found.keystoneV, found.measured->warp.keystoneV);
   EXPECT_EQ(found.keystoneH, found.measured->warp.keystoneH);
+  EXPECT_EQ(found.offsetY, found.measured->warp.offsetY);
   const std::string report = services.ControlText(res::IDC_AUTO_ALIGN_REPORT);
 
   dlg.OnCommand(res::ID_EDIT_UNDO);
@@ -146,6 +148,7 @@ TEST_F(AutoAlignTest, AllTermsAndTheReportAreOneUndoStep) {
   EXPECT_EQ(dlg.m_angle, 2.5);
   EXPECT_EQ(dlg.m_zoom, 101.0);
   EXPECT_EQ(dlg.m_keystoneV, 0.5);
+  EXPECT_EQ(dlg.m_offsetY, 0.3);
   EXPECT_EQ(dlg.m_measured, nullptr);
   EXPECT_EQ(services.ControlText(res::IDC_AUTO_ALIGN_REPORT), "");
   dlg.OnCommand(res::ID_EDIT_REDO);
@@ -157,6 +160,7 @@ TEST_F(AutoAlignTest, AllTermsAndTheReportAreOneUndoStep) {
   EXPECT_EQ(dlg.m_zoom, 100.0);
   EXPECT_EQ(dlg.m_keystoneV, 0.0);
   EXPECT_EQ(dlg.m_keystoneH, 0.0);
+  EXPECT_EQ(dlg.m_offsetY, 0.0);
   EXPECT_EQ(services.ControlText(res::IDC_AUTO_ALIGN_REPORT), "");
 }
 

@@ -31,11 +31,13 @@ struct Step {
 
 void Command(Composer& c, int id) { c.dlg.OnCommand(id); }
 
-// The first picture's zoom and keystone set as the alignment sets them.
-void Warp(Composer& c, double zoom, double keystoneV, double keystoneH) {
+// The first picture's zoom, keystone and fraction of a pixel set as the
+// alignment sets them.
+void Warp(Composer& c, double zoom, double keystoneV, double keystoneH, double offsetY = 0.0) {
   c.dlg.m_zoom = zoom;
   c.dlg.m_keystoneV = keystoneV;
   c.dlg.m_keystoneH = keystoneH;
+  c.dlg.m_offsetY = offsetY;
   c.dlg.m_compositeDirty = c.dlg.m_placementDirty = c.dlg.m_layersDirty = 1;
 }
 
@@ -90,6 +92,11 @@ TEST(LayerStages, KeptStagesGiveWhatAFullRebuildGives) {
       {"large turn", [](Composer& c) { Command(c, res::IDC_ROTATE_CW_LARGE); }},
       {"zoom", [](Composer& c) { Warp(c, 101.5, 0.0, 0.0); }},
       {"keystone", [](Composer& c) { Warp(c, 101.5, 2.0, -1.0); }},
+      // Only the fraction of a pixel changes: a stage kept under the old
+      // one must not come back.
+      {"offset down", [](Composer& c) { Warp(c, 101.5, 2.0, -1.0, 0.45); }},
+      {"offset up", [](Composer& c) { Warp(c, 101.5, 2.0, -1.0, -0.4); }},
+      {"offset gone", [](Composer& c) { Warp(c, 101.5, 2.0, -1.0); }},
       {"save warped", [](Composer& c) { c.dlg.SaveComposite(0); }},
       {"neutral again", [](Composer& c) { Warp(c, 100.0, 0.0, 0.0); }},
       {"swap", [](Composer& c) { Command(c, res::IDC_SWAP); }},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <regex>
@@ -277,7 +278,7 @@ TEST_F(CliOutputTest, AutoAlignsAsTheWindowsButtonAndPrintsWhatItFound) {
   const std::string json(bytes.begin(), bytes.end());
   for (const char* field :
        {"\"verdict\": \"aligned\"", "\"shiftX\": ", "\"zoom\": ", "\"keystoneV\": ",
-        "\"keystoneH\": ", "\"depthPercent\": ", "\"nearest\": {\"x\": ", "\"farthest\": {\"x\": ",
+        "\"keystoneH\": ", "\"offsetY\": ", "\"depthPercent\": ", "\"nearest\": {\"x\": ", "\"farthest\": {\"x\": ",
         "\"residual\": {\"mean\": ", "\"p95\": ", "\"topLeft\": {\"mean\": ", "\"bottomRight\": ",
         "\"matches\": ", "\"inliers\": "}) {
     EXPECT_NE(json.find(field), std::string::npos) << field << " in " << json;
@@ -285,6 +286,10 @@ TEST_F(CliOutputTest, AutoAlignsAsTheWindowsButtonAndPrintsWhatItFound) {
   const std::size_t angle = json.find("\"angle\": ");
   ASSERT_NE(angle, std::string::npos);
   EXPECT_NEAR(std::stod(json.substr(angle + 9)), 1.5, 0.05);
+  // At most half a pixel: the whole pixels are the shift's.
+  const std::size_t offsetY = json.find("\"offsetY\": ");
+  ASSERT_NE(offsetY, std::string::npos);
+  EXPECT_LE(std::fabs(std::stod(json.substr(offsetY + 11))), 0.5);
 }
 
 }  // namespace

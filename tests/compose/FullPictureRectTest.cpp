@@ -30,11 +30,14 @@ draw::OwnedBitmap Cut(const draw::Bitmap& whole, const draw::Rect& r) {
   return crop;
 }
 
-// The alignment with the first picture also zoomed and put in perspective.
-compose::Alignment Warped(compose::Alignment a, double zoom, double keystoneV, double keystoneH) {
+// The alignment with the first picture also zoomed and put in perspective
+// (and moved down by a fraction of a pixel).
+compose::Alignment Warped(compose::Alignment a, double zoom, double keystoneV, double keystoneH,
+                          double offsetY = 0.0) {
   a.zoom = zoom;
   a.keystoneV = keystoneV;
   a.keystoneH = keystoneH;
+  a.offsetY = offsetY;
   return a;
 }
 
@@ -57,6 +60,8 @@ TEST(FullPictureRectTest, EqualsTheSavedPictureCutToTheRectangle) {
       Warped({-7, 4, 2.5, true, true}, 98.5, 4.0, -3.0),
       Warped({0, 0, 0.0, false, false}, 100.0, 0.0, 5.0),
       Warped({5, 1, -13.7, true, false, compose::AnaglyphMode::Dubois}, 101.2, -2.5, 1.0),
+      Warped({3, -2, 0.0, false, false}, 100.6, 0.0, 0.0, 0.45),
+      Warped({-7, 4, 2.5, true, true}, 98.5, 4.0, -3.0, -0.3),
   };
   for (const compose::Alignment& a : alignments) {
     composition.SetAlignment(a);
@@ -75,7 +80,8 @@ TEST(FullPictureRectTest, EqualsTheSavedPictureCutToTheRectangle) {
     };
     for (const draw::Rect& r : rects) {
       SCOPED_TRACE(::testing::Message() << "angle " << a.angle << " zoom " << a.zoom << " keystone "
-                                        << a.keystoneV << "/" << a.keystoneH << " shift " << a.shiftX << "," << a.shiftY
+                                        << a.keystoneV << "/" << a.keystoneH << " offset " << a.offsetY
+                                        << " shift " << a.shiftX << "," << a.shiftY
                                         << " swap " << a.swap << " grey " << a.gray << " mode "
                                         << static_cast<int>(a.mode) << " rect " << r.left << ","
                                         << r.top << "," << r.right << "," << r.bottom);

@@ -15,17 +15,21 @@ using fixtures::Picture;
 using imaging::Pixel32;
 using imaging::Warp;
 
+// A vertical offset has no place in the turn: it is ignored there.
 TEST(Warp, NeutralZoomAndKeystoneGiveTheTurnsPixels) {
   unsigned seed = 300;
   for (bool weighted : {false, true}) {
     for (double angle : {0.0, 0.5, -2.25, 90.0, 359.9}) {
       for (auto [w, h] : {std::pair{1, 1}, {5, 3}, {17, 9}, {300, 200}}) {
-        Picture turned(fixtures::RandomBitmap(w, h, ++seed));
-        Picture warped(fixtures::RandomBitmap(w, h, seed));
-        ASSERT_TRUE(turned.Rotate(angle, weighted, 0x123456));
-        ASSERT_TRUE(warped.ApplyWarp(Warp{angle, 100.0, 0.0, 0.0}, weighted, 0x123456));
-        EXPECT_EQ(fixtures::SizeOf(warped), fixtures::SizeOf(turned)) << angle;
-        EXPECT_EQ(fixtures::PixelsOf(warped), fixtures::PixelsOf(turned)) << angle << " " << w << "x" << h;
+        for (double offsetY : {0.0, 0.45}) {
+          Picture turned(fixtures::RandomBitmap(w, h, ++seed));
+          Picture warped(fixtures::RandomBitmap(w, h, seed));
+          ASSERT_TRUE(turned.Rotate(angle, weighted, 0x123456));
+          ASSERT_TRUE(warped.ApplyWarp(Warp{angle, 100.0, 0.0, 0.0, offsetY}, weighted, 0x123456));
+          EXPECT_EQ(fixtures::SizeOf(warped), fixtures::SizeOf(turned)) << angle;
+          EXPECT_EQ(fixtures::PixelsOf(warped), fixtures::PixelsOf(turned))
+              << angle << " " << w << "x" << h << " offset " << offsetY;
+        }
       }
     }
   }
@@ -43,6 +47,8 @@ TEST(Warp, GrowsToTheBoundingBoxOfTheWarpedCorners) {
       {{0, 100, 10, 0}, 100, 100, 106, 106},  // top corners at (+-52.5, -52.5)
       {{0, 100, 0, 10}, 100, 100, 106, 106},  // right corners at (52.5, +-52.5)
       {{3, 100, 0, 0}, 640, 480, 666, 514},   // a pure turn: the turn's size
+      {{0, 110, 0, 0, 0.5}, 100, 50, 112, 58},       // bottom corners at 28 below
+      {{3, 100, 0, 0, 0.5}, 640, 480, 666, 514},     // a turn ignores the offset
       {{0, 101, 0, 0}, 0, 50, 0, 50},
   };
   for (const SizeCase& c : cases) {
@@ -68,6 +74,13 @@ TEST(Warp, KeystoneWidensTheTopAndHeightensTheRightByTheirPercent) {
   corners(Warp{90, 101, 0, 0});
   EXPECT_NEAR(tr.x, 150 * 1.01, 1e-9);
   EXPECT_NEAR(tr.y, 200 * 1.01, 1e-9);
+  // The vertical offset comes last, after the turn: straight down.
+  corners(Warp{90, 101, 0, 0, 0.4});
+  EXPECT_NEAR(tr.x, 150 * 1.01, 1e-9);
+  EXPECT_NEAR(tr.y, 200 * 1.01 + 0.4, 1e-9);
+  // A pure turn ignores it.
+  corners(Warp{90, 100, 0, 0, 0.4});
+  EXPECT_NEAR(tr.y, 200, 1e-9);
 }
 
 // The warp as defined, one destination pixel at a time: the destination
@@ -82,7 +95,7 @@ std::vector<Pixel32> ReferenceWarp(const std::vector<Pixel32>& src, int sw, int 
   const double hy = (2.0 / sh) * (ratioV - 1) / (ratioV + 1), gx = -(2.0 / sw) * (ratioH - 1) / (ratioH + 1);
   for (int j = 0; j < dh; ++j) {
     for (int i = 0; i < dw; ++i) {
-      const double X = i + 1 - cxD, Y = j - cyD;
+      const double X = i + 1 - cxD, Y = j - cyD - warp.offsetY;
       const double kx = (X * C + Y * S) / (warp.zoom / 100), ky = (-X * S + Y * C) / (warp.zoom / 100);
       const double d = 1 - gx * kx - hy * ky;
       const double U = kx / d, V = ky / d;
@@ -102,7 +115,8 @@ std::vector<Pixel32> ReferenceWarp(const std::vector<Pixel32>& src, int sw, int 
 
 TEST(Warp, MatchesItsDefinition) {
   const Warp warps[] = {{0, 101.2, 0, 0}, {0, 98.5, 0, 0}, {1.5, 100, 1.2, 0}, {-0.7, 100, 0, -2},
-                        {2.2, 100.8, -0.9, 1.1}, {0, 100, 0.001, 0}};
+                        {2.2, 100.8, -0.9, 1.1}, {0, 100, 0.001, 0}, {0, 101.2, 0, 0, 0.4},
+                        {2.2, 100.8, -0.9, 1.1, -0.35}};
   unsigned seed = 40;
   for (bool weighted : {false, true}) {
     for (const Warp& warp : warps) {
