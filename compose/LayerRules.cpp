@@ -37,8 +37,9 @@ PipelinePasses LayerPasses(const LayerRule& rule, const Alignment& alignment, do
   s.zoom = alignment.zoom;
   s.keystoneV = alignment.keystoneV;
   s.keystoneH = alignment.keystoneH;
-  // Pixels, unlike the ratios: at a pane's scale, the scaled picture's.
-  s.offsetY = alignment.offsetY * scale;
+  // Pixels, unlike the ratios: at a pane's scale, the scaled picture's. A
+  // pure turn ignores it, so its stage is kept as the same pixels.
+  s.offsetY = alignment.FirstWarp().AppliedOffsetY() * scale;
   s.weighted = weighted;
   s.fill = fill;
   return PassesOf(s);

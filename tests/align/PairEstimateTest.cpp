@@ -97,7 +97,9 @@ TEST(PairFromMatches, AWarpTakesTheFractionOfAPixel) {
     ASSERT_TRUE(e.Aligned()) << c.lower;
     EXPECT_EQ(e.shiftY, c.shiftY) << c.lower;
     EXPECT_NEAR(e.warp.offsetY, c.offsetY, 0.05) << c.lower;
-    if (c.offsetY == 0.0) EXPECT_EQ(e.warp.offsetY, 0.0) << c.lower;
+    if (c.offsetY == 0.0) {
+      EXPECT_EQ(e.warp.offsetY, 0.0) << c.lower;
+    }
     // The residual is taken with the offset applied.
     EXPECT_NEAR(e.residual.mean, std::fabs(c.shiftY + c.offsetY - (-12 + c.lower)), 0.05) << c.lower;
   }

@@ -243,11 +243,13 @@ TEST_F(AutoAlignTest, IsOneUndoStepAndTheLinesFollowEveryChange) {
     app::AlignmentState state;
     std::string report;
   };
+  app::AlignmentState afresh;
+  afresh.created = 1;
   const Expected steps[] = {
       {res::ID_EDIT_UNDO, found, depth},   // the nudge undone: the result found
       {res::ID_EDIT_UNDO, before, ""},     // the alignment undone, in one step
       {res::ID_EDIT_REDO, found, depth},
-      {res::IDC_CREATE_3D, app::AlignmentState{0, 0, 0.0, 0, 0, 1}, ""},  // afresh
+      {res::IDC_CREATE_3D, afresh, ""},
       {res::ID_EDIT_UNDO, found, depth},
   };
   for (const Expected& step : steps) {
