@@ -31,8 +31,9 @@ std::string PairReportText(const align::PairEstimate& found) {
   if (found.refusal == align::PairRefusal::ResidualTooLarge) {
     return "Tekislab bo'lmadi: qoldiq juda katta (95%: " + FixedComma(found.residual.p95, 1) + " px)";
   }
-  // A twin rig with wide lenses and a near subject is a stereo pair that
-  // needs more keystone than one warp gives evenly: say what was too large.
+  // A twin rig whose wide lenses see a near subject is a stereo pair that
+  // may need more keystone than any hand-held pair: say what was too large
+  // rather than call it no pair at all.
   if (found.refusal == align::PairRefusal::KeystoneTooLarge) {
     const double keystone = std::max(std::fabs(found.warp.keystoneV), std::fabs(found.warp.keystoneH));
     return "Tekislab bo'lmadi: perspektiva juda katta (" + FixedComma(keystone, 1) + "%)";
