@@ -61,6 +61,18 @@ struct Disparity {
   int matches = 0;
 };
 
+// p95 and mean of the given magnitudes (and how many); the signed mean is
+// the caller's.
+Disparity Summary(std::vector<double> magnitudes) {
+  Disparity out;
+  out.matches = static_cast<int>(magnitudes.size());
+  if (magnitudes.empty()) return out;
+  std::sort(magnitudes.begin(), magnitudes.end());
+  out.p95 = magnitudes[static_cast<std::size_t>(0.95 * (magnitudes.size() - 1))];
+  for (double v : magnitudes) out.mean += v / magnitudes.size();
+  return out;
+}
+
 // Vertical disparity of AKAZE matches (ratio test, both ways) over the
 // frame; matches off by more than 12 px vertically are wrong matches.
 Disparity VerticalDisparity(const cv::Mat& a, const cv::Mat& b) {
@@ -73,20 +85,16 @@ Disparity VerticalDisparity(const cv::Mat& a, const cv::Mat& b) {
   std::vector<cv::DMatch> m;
   if (!da.empty() && !db.empty()) matcher.match(da, db, m);
   std::vector<double> dy;
-  Disparity out;
+  double sum = 0;
   for (const cv::DMatch& d : m) {
     const double v = kb[d.trainIdx].pt.y - ka[d.queryIdx].pt.y;
     if (std::fabs(v) < 12 && d.distance < 80) {
       dy.push_back(std::fabs(v));
-      out.signedMean += v;
+      sum += v;
     }
   }
-  out.matches = static_cast<int>(dy.size());
-  if (dy.empty()) return out;
-  out.signedMean /= static_cast<double>(dy.size());
-  std::sort(dy.begin(), dy.end());
-  out.p95 = dy[static_cast<std::size_t>(0.95 * (dy.size() - 1))];
-  for (double v : dy) out.mean += v / dy.size();
+  Disparity out = Summary(dy);
+  if (!dy.empty()) out.signedMean = sum / static_cast<double>(dy.size());
   return out;
 }
 
@@ -178,19 +186,19 @@ std::vector<cv::Point2f> BoardCorners(const cv::Mat& grey) {
   return corners;
 }
 
+// Vertical disparity between points that correspond by their order.
+Disparity Rows(const std::vector<cv::Point2f>& a, const std::vector<cv::Point2f>& b) {
+  std::vector<double> dy;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) dy.push_back(std::fabs(b[i].y - a[i].y));
+  return Summary(dy);
+}
+
 // Vertical disparity of the board's corners, which correspond exactly by
 // their order (no matching at all); the order may start at either end.
 Disparity BoardDisparity(std::vector<cv::Point2f> a, std::vector<cv::Point2f> b) {
-  Disparity out;
-  if (a.empty() || a.size() != b.size()) return out;
+  if (a.empty() || a.size() != b.size()) return {};
   if (cv::norm(a.front() - b.front()) > cv::norm(a.front() - b.back())) std::reverse(b.begin(), b.end());
-  std::vector<double> dy;
-  for (std::size_t i = 0; i < a.size(); ++i) dy.push_back(std::fabs(b[i].y - a[i].y));
-  std::sort(dy.begin(), dy.end());
-  out.matches = static_cast<int>(dy.size());
-  out.p95 = dy[static_cast<std::size_t>(0.95 * (dy.size() - 1))];
-  for (double v : dy) out.mean += v / dy.size();
-  return out;
+  return Rows(a, b);
 }
 
 std::vector<cv::Point2f> Transformed(const std::vector<cv::Point2f>& points, const cv::Mat& h) {
@@ -276,18 +284,6 @@ Correspondences TrueMatches(const cv::Mat& left, const cv::Mat& right, const Rig
   return out;
 }
 
-Disparity Rows(const std::vector<cv::Point2f>& a, const std::vector<cv::Point2f>& b) {
-  Disparity out;
-  std::vector<double> dy;
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) dy.push_back(std::fabs(b[i].y - a[i].y));
-  if (dy.empty()) return out;
-  std::sort(dy.begin(), dy.end());
-  out.matches = static_cast<int>(dy.size());
-  out.p95 = dy[static_cast<std::size_t>(0.95 * (dy.size() - 1))];
-  for (double v : dy) out.mean += v / dy.size();
-  return out;
-}
-
 // The least vertical disparity one smooth warp of the first picture could
 // leave: the model fitted straight to the true matches (by area, trimmed of
 // the worst 2% and refitted), its p95 and mean. Projective: the terms a
@@ -295,8 +291,7 @@ Disparity Rows(const std::vector<cv::Point2f>& a, const std::vector<cv::Point2f>
 // radial lens term would add).
 Disparity BestOneWarp(const Correspondences& truth, cv::Size size, bool cubic) {
   const int n = static_cast<int>(truth.left.size()), terms = cubic ? 9 : 5;
-  Disparity out;
-  if (n < terms) return out;
+  if (n < terms) return {};
   cv::Mat basis(n, terms, CV_64F), dy(n, 1, CV_64F);
   for (int i = 0; i < n; ++i) {
     const double x = (truth.left[i].x - size.width / 2.0) / size.width, y = (truth.left[i].y - size.height / 2.0) / size.width;
@@ -323,11 +318,7 @@ Disparity BestOneWarp(const Correspondences& truth, cv::Size size, bool cubic) {
     for (int i = 0; i < n; ++i)
       if (left[i] <= limit) use.push_back(i);
   }
-  std::sort(left.begin(), left.end());
-  out.matches = n;
-  out.p95 = left[static_cast<std::size_t>(0.95 * (n - 1))];
-  for (double v : left) out.mean += v / n;
-  return out;
+  return Summary(left);
 }
 
 void TwinRig(const std::string& name, const cv::Mat& leftGrey, const cv::Mat& rightGrey, const RigMaps* maps) {
