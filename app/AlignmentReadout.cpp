@@ -1,38 +1,21 @@
 #include "app/AlignmentReadout.h"
 
-#include <cstdio>
-
 #include "res/DecimalComma.h"
+#include "res/WindowTexts.h"
 
 namespace app {
-namespace {
-
-std::string Degrees(double angle) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3f", angle);
-  std::string digits(text);
-  const std::size_t point = digits.find('.');
-  if (point != std::string::npos) {
-    // "2.500" is "2,5" and "3.000" is "3".
-    while (digits.back() == '0') digits.pop_back();
-    if (digits.back() == '.') digits.pop_back();
-    else digits[point] = ',';
-  }
-  // A turn that rounds to nothing is no turn, whichever side it lay on.
-  if (digits == "-0") digits = "0";
-  return digits;
-}
-
-}  // namespace
 
 std::string AlignmentReadout(int shiftX, int shiftY, double angle) {
-  return "Siljish: " + std::to_string(shiftX) + ", " + std::to_string(shiftY) + " px  Burchak: " + Degrees(angle) +
-         "\u00B0";
+  using res::Text, res::TextId;
+  return std::string(Text(TextId::kReadoutShift)) + ": " + std::to_string(shiftX) + ", " + std::to_string(shiftY) +
+         " px  " + Text(TextId::kReadoutAngle) + ": " + res::DecimalComma(angle, 3) + "\u00B0";
 }
 
 std::string WarpReadout(double zoom, double keystoneV, double keystoneH) {
   if (zoom == 100.0 && keystoneV == 0.0 && keystoneH == 0.0) return {};
-  return "Masshtab: " + res::DecimalComma(zoom, 2) + "%  Perspektiva: " + res::DecimalComma(keystoneV, 2) + "% / " +
+  using res::Text, res::TextId;
+  return std::string(Text(TextId::kReadoutZoom)) + ": " + res::DecimalComma(zoom, 2) + "%  " +
+         Text(TextId::kReadoutKeystone) + ": " + res::DecimalComma(keystoneV, 2) + "% / " +
          res::DecimalComma(keystoneH, 2) + "%";
 }
 

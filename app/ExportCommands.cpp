@@ -12,11 +12,11 @@
 #include "files/FileBytes.h"
 #include "files/StereoExport.h"
 #include "files/Ticking.h"
-#include "res/NoticeText.h"
 #include "res/ResourceIds.h"
 #include "res/SaveResultText.h"
 #include "res/StereoExportFilter.h"
 #include "res/StereoRefusalText.h"
+#include "res/WindowTexts.h"
 
 namespace app {
 namespace {
@@ -58,7 +58,7 @@ draw::OwnedBitmap CComposerDlg::CommonPartOfSave(int region) {
 
 void CComposerDlg::ExplainNoPair(files::StereoRefusal why) {
   const std::string text = res::StereoRefusalText(why);
-  if (!text.empty()) services_.ShowNotice(res::kNoticeCaption, text);
+  if (!text.empty()) services_.ShowNotice(res::Text(res::TextId::kProgramName), text);
 }
 
 void CComposerDlg::OnExportStereo() {
@@ -89,8 +89,9 @@ void CComposerDlg::OnExportStereo() {
   }
   if (!views.ok()) {
     const bool apart = !noMemory && SyncedComposition().SharedRect().IsEmpty();
-    services_.ShowNotice(res::kNoticeCaption,
-                         apart ? res::kNoSharedPartText : res::SaveErrorText(files::SaveError::kNoMemory));
+    const char* text =
+        apart ? res::Text(res::TextId::kNoSharedPart) : res::SaveErrorText(files::SaveError::kNoMemory);
+    services_.ShowNotice(res::Text(res::TextId::kProgramName), text);
     return;
   }
   files::StereoWriteOptions options;
@@ -101,7 +102,7 @@ void CComposerDlg::OnExportStereo() {
       [&services](std::chrono::milliseconds elapsed) { services.SaveInProgress(elapsed); });
   services_.SaveEnded();
   if (!result.ok()) {
-    services_.ShowNotice(res::kNoticeCaption, res::SaveErrorText(result.error));
+    services_.ShowNotice(res::Text(res::TextId::kProgramName), res::SaveErrorText(result.error));
     return;
   }
   NoteFolderOf(files::StereoSavedName(kind, path));

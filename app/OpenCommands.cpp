@@ -13,8 +13,8 @@
 #include "files/LoadPicture.h"
 #include "files/PairOrder.h"
 #include "files/StereoFile.h"
-#include "res/NoticeText.h"
 #include "res/ResourceIds.h"
+#include "res/WindowTexts.h"
 
 namespace app {
 namespace {
@@ -164,7 +164,8 @@ bool CComposerDlg::OpenRecentPair(const RecentPair& pair) {
     std::error_code error;
     if (std::filesystem::exists(path, error)) continue;
     recentPairs_.Remove(pair);
-    services_.ShowNotice(res::kRecentPairsCaption, res::kRecentFileGoneText + path);
+    services_.ShowNotice(res::Text(res::TextId::kRecentPairs),
+                         std::string(res::Text(res::TextId::kRecentFileGone)) + path);
     return false;
   }
   if (pair.size() == 1) return OpenStereoFile(pair.front());

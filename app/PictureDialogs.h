@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/WindowServices.h"
-#include "files/FormatLists.h"
+#include "res/DialogFilters.h"
 #include "files/PictureEncoders.h"
 
 namespace app {
@@ -14,7 +14,7 @@ namespace app {
 inline FileDialogRequest OpenPictureRequest(const std::string& startFolder = {}) {
   FileDialogRequest request;
   request.save = false;
-  request.filter = files::PictureDialogFilter();
+  request.filter = res::PictureDialogFilter();
   request.startFolder = startFolder;
   return request;
 }
@@ -22,7 +22,7 @@ inline FileDialogRequest OpenPictureRequest(const std::string& startFolder = {})
 inline FileDialogRequest SavePictureRequest(const std::string& startFolder = {}) {
   FileDialogRequest request;
   request.save = true;
-  request.filter = files::PictureDialogFilter();
+  request.filter = res::PictureDialogFilter();
   request.defaultExtension = files::kDefaultPictureExtension;
   request.promptOverwrite = false;
   request.startFolder = startFolder;
@@ -32,7 +32,7 @@ inline FileDialogRequest SavePictureRequest(const std::string& startFolder = {})
 // One stereo file or the two pictures of a pair.
 inline FileDialogRequest OpenStereoPairRequest(const std::string& startFolder = {}) {
   FileDialogRequest request = OpenPictureRequest(startFolder);
-  request.filter = files::StereoPairDialogFilter();
+  request.filter = res::StereoPairDialogFilter();
   request.multiple = true;
   return request;
 }

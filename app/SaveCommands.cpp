@@ -11,8 +11,8 @@
 #include "app/PictureDialogs.h"
 #include "res/SaveResultText.h"
 #include "files/SaveProgress.h"
-#include "res/NoticeText.h"
 #include "res/ResourceIds.h"
+#include "res/WindowTexts.h"
 
 namespace app {
 namespace {
@@ -73,9 +73,10 @@ void CComposerDlg::SaveComposite(int region) {
     if (!saved.ok()) {
       const std::string details = res::SaveFailureDetails(saved);
       if (details.empty()) {
-        services_.ShowNotice(res::kNoticeCaption, res::SaveErrorText(saved.error));
+        services_.ShowNotice(res::Text(res::TextId::kProgramName), res::SaveErrorText(saved.error));
       } else {
-        services_.ShowNoticeWithDetails(res::kNoticeCaption, res::SaveErrorText(saved.error), details);
+        services_.ShowNoticeWithDetails(res::Text(res::TextId::kProgramName), res::SaveErrorText(saved.error),
+                                        details);
       }
     } else {
       NoteFolderOf(path);

@@ -27,31 +27,16 @@ std::string PatternExtension(std::string_view pattern) {
   return dot == std::string_view::npos ? std::string{} : LowerCase(pattern.substr(dot));
 }
 
-// The dialog filter of the rows chosen.
-template <typename Chosen>
-std::string DialogFilter(Chosen chosen) {
+}  // namespace
+
+std::vector<std::string> DialogPatterns(bool everyReader) {
   std::vector<std::string> patterns;
   for (const PictureReader& reader : PictureReaders()) {
-    if (!chosen(reader)) continue;
+    if (!everyReader && !reader.offeredInDialogs) continue;
     for (std::string_view suffix : Pieces(reader.suffixes)) patterns.push_back('*' + LowerCase(suffix));
   }
   std::sort(patterns.begin(), patterns.end());
-  std::string joined;
-  for (const std::string& pattern : patterns) {
-    if (!joined.empty()) joined += ';';
-    joined += pattern;
-  }
-  return "Images (" + ListInWords(patterns, ", ") + ")|" + joined + "||";
-}
-
-}  // namespace
-
-std::string PictureDialogFilter() {
-  return DialogFilter([](const PictureReader& reader) { return reader.offeredInDialogs; });
-}
-
-std::string StereoPairDialogFilter() {
-  return DialogFilter([](const PictureReader&) { return true; });
+  return patterns;
 }
 
 std::vector<std::string> ReadableSuffixes(ReaderScope scope) {

@@ -11,14 +11,11 @@ namespace files {
 // The formats as the interface lists them, made from the reader and
 // encoder tables so that no list of formats is typed anywhere else.
 
-// The filter of the open and save dialogs, in the program's own form
-// ("Description|pattern;pattern||"): every suffix of the readers offered in
-// the dialogs, in lower case and sorted.
-std::string PictureDialogFilter();
-
-// The same for the dialog that opens a stereo pair: every suffix a reader
-// takes, the stereo files' included.
-std::string StereoPairDialogFilter();
+// The patterns of the open and save dialogs' filter ("*.bmp", ...): every
+// suffix of the readers offered in the dialogs, in lower case and sorted;
+// with everyReader, of every reader, the stereo files' included (the
+// dialog that opens a stereo pair).
+std::vector<std::string> DialogPatterns(bool everyReader);
 
 // The suffixes the scope's readers take by name, in lower case, in the
 // order the name rule tries them: ".bmp", ".ico", ".jpg", ...

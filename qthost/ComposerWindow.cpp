@@ -40,6 +40,7 @@
 #include "qthost/LoupeWindow.h"
 #include "qthost/QtWindowServices.h"
 #include "qthost/TextFit.h"
+#include "qthost/WindowTextQt.h"
 #include "res/KeypadTips.h"
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
@@ -166,7 +167,7 @@ void ComposerWindow::BuildMenu() {
       const int command = item.command;
       connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
       if (command == res::IDC_OPEN_STEREO_PAIR) {
-        recentMenu_ = drop->addMenu(QStringLiteral("Oxirgi juftliklar"));
+        recentMenu_ = drop->addMenu(TextOf(res::TextId::kRecentPairs));
         connect(recentMenu_, &QMenu::aboutToShow, this, &ComposerWindow::FillRecentMenu);
       }
     }
@@ -195,7 +196,7 @@ void ComposerWindow::FillRecentMenu() {
   recentMenu_->clear();
   const std::vector<app::RecentPair>& entries = composer_->Recent().Entries();
   if (entries.empty()) {
-    recentMenu_->addAction(QStringLiteral("(bo'sh)"))->setEnabled(false);
+    recentMenu_->addAction(TextOf(res::TextId::kRecentPairsEmpty))->setEnabled(false);
     return;
   }
   int number = 1;

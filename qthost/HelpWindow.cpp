@@ -7,12 +7,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "qthost/WindowTextQt.h"
+
 namespace qthost {
 
 QString HelpWindow::PagePath() { return QStringLiteral(":/help/tavrin-help.html"); }
 
 HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
-  setWindowTitle(QStringLiteral("Tavrin – Yordam"));
+  setWindowTitle(TextOf(res::TextId::kHelpTitle));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   browser_ = new QTextBrowser(this);

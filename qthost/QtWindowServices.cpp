@@ -23,6 +23,7 @@
 #include "qthost/FileFilter.h"
 #include "qthost/HelpWindow.h"
 #include "qthost/TextFit.h"
+#include "qthost/WindowTextQt.h"
 #include "res/ResourceIds.h"
 
 namespace qthost {
@@ -182,7 +183,8 @@ void QtWindowServices::BeginWaitCursor() { QApplication::setOverrideCursor(QCurs
 void QtWindowServices::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
 
 std::vector<std::string> QtWindowServices::ChooseFiles(const app::FileDialogRequest& request) {
-  QFileDialog dialog(client_.window(), request.save ? QStringLiteral("Saqlash") : QStringLiteral("Ochish"));
+  QFileDialog dialog(client_.window(),
+                     TextOf(request.save ? res::TextId::kSaveDialogTitle : res::TextId::kOpenDialogTitle));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -247,7 +249,7 @@ void QtWindowServices::ShowNoticeWithDetails(const std::string& caption, const s
                   QMessageBox::NoButton, client_.window());
   // Behind the box's own details button, so the message reads as before.
   if (!details.empty()) box.setDetailedText(QString::fromStdString(details));
-  QPushButton* ok = box.addButton(QStringLiteral("TUSHUNDIM"), QMessageBox::AcceptRole);
+  QPushButton* ok = box.addButton(TextOf(res::TextId::kUnderstood), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.exec();
@@ -276,7 +278,7 @@ void QtWindowServices::FileWorkInProgress(const QString& label, std::chrono::mil
     // No cancel button: a half-written file is never kept anyway, and the
     // codecs cannot be stopped part way.
     fileWorkProgress_ = std::make_unique<QProgressDialog>(label, QString(), 0, 0, client_.window());
-    fileWorkProgress_->setWindowTitle(QStringLiteral("Tavrin"));
+    fileWorkProgress_->setWindowTitle(TextOf(res::TextId::kProgramName));
     fileWorkProgress_->setWindowModality(Qt::WindowModal);
     fileWorkProgress_->setMinimumDuration(0);
     fileWorkProgress_->show();
@@ -291,13 +293,13 @@ void QtWindowServices::FileWorkEnded() {
 }
 
 void QtWindowServices::SaveInProgress(std::chrono::milliseconds elapsed) {
-  FileWorkInProgress(QStringLiteral("Saqlanmoqda..."), elapsed);
+  FileWorkInProgress(TextOf(res::TextId::kSaving), elapsed);
 }
 
 void QtWindowServices::SaveEnded() { FileWorkEnded(); }
 
 void QtWindowServices::LoadInProgress(std::chrono::milliseconds elapsed) {
-  FileWorkInProgress(QStringLiteral("Ochilmoqda..."), elapsed);
+  FileWorkInProgress(TextOf(res::TextId::kOpening), elapsed);
 }
 
 void QtWindowServices::LoadEnded() { FileWorkEnded(); }

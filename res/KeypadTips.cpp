@@ -1,23 +1,24 @@
 #include "res/KeypadTips.h"
 
 #include "res/ResourceIds.h"
+#include "res/WindowTexts.h"
 
 namespace res {
 
 const std::vector<KeypadTip>& KeypadTips() {
   static const std::vector<KeypadTip> tips{
-      {IDC_SHIFT_LEFT_LARGE, "Birinchi rasmni 6 piksel chapga (Shift+\u2190)"},
-      {IDC_ROTATE_CCW_LARGE, "Birinchi rasmni 3\u00B0 soat miliga teskari (Shift+[)"},
-      {IDC_SHIFT_DOWN_SMALL, "Birinchi rasmni 1 piksel pastga (\u2193)"},
-      {IDC_SHIFT_RIGHT_LARGE, "Birinchi rasmni 6 piksel o'ngga (Shift+\u2192)"},
-      {IDC_SHIFT_UP_SMALL, "Birinchi rasmni 1 piksel yuqoriga (\u2191)"},
-      {IDC_SHIFT_UP_LARGE, "Birinchi rasmni 6 piksel yuqoriga (Shift+\u2191)"},
-      {IDC_SHIFT_RIGHT_SMALL, "Birinchi rasmni 1 piksel o'ngga (\u2192)"},
-      {IDC_SHIFT_DOWN_LARGE, "Birinchi rasmni 6 piksel pastga (Shift+\u2193)"},
-      {IDC_ROTATE_CCW_SMALL, "Birinchi rasmni 0,5\u00B0 soat miliga teskari ([)"},
-      {IDC_SHIFT_LEFT_SMALL, "Birinchi rasmni 1 piksel chapga (\u2190)"},
-      {IDC_ROTATE_CW_SMALL, "Birinchi rasmni 0,5\u00B0 soat mili bo'yicha (])"},
-      {IDC_ROTATE_CW_LARGE, "Birinchi rasmni 3\u00B0 soat mili bo'yicha (Shift+])"},
+      {IDC_SHIFT_LEFT_LARGE, Text(TextId::kTipShiftLeftLarge)},
+      {IDC_ROTATE_CCW_LARGE, Text(TextId::kTipRotateCcwLarge)},
+      {IDC_SHIFT_DOWN_SMALL, Text(TextId::kTipShiftDownSmall)},
+      {IDC_SHIFT_RIGHT_LARGE, Text(TextId::kTipShiftRightLarge)},
+      {IDC_SHIFT_UP_SMALL, Text(TextId::kTipShiftUpSmall)},
+      {IDC_SHIFT_UP_LARGE, Text(TextId::kTipShiftUpLarge)},
+      {IDC_SHIFT_RIGHT_SMALL, Text(TextId::kTipShiftRightSmall)},
+      {IDC_SHIFT_DOWN_LARGE, Text(TextId::kTipShiftDownLarge)},
+      {IDC_ROTATE_CCW_SMALL, Text(TextId::kTipRotateCcwSmall)},
+      {IDC_SHIFT_LEFT_SMALL, Text(TextId::kTipShiftLeftSmall)},
+      {IDC_ROTATE_CW_SMALL, Text(TextId::kTipRotateCwSmall)},
+      {IDC_ROTATE_CW_LARGE, Text(TextId::kTipRotateCwLarge)},
   };
   return tips;
 }

@@ -4,6 +4,7 @@
 
 #include "files/FormatLists.h"
 #include "files/StereoExport.h"
+#include "res/DialogFilters.h"
 #include "res/TextTable.h"
 
 namespace res {
@@ -23,24 +24,20 @@ constexpr KeyedText<std::string_view> kLabels[] = {
 
 }  // namespace
 
-const char* StereoExportLabel(std::string_view kindName) {
-  return TextFor(kLabels, kindName, "");
+std::string StereoExportLabel(std::string_view kindName) {
+  // A kind added without its words still shows by its name, never as an
+  // empty filter; the tests hold every kind to a row.
+  if (const char* label = TextFor(kLabels, kindName, nullptr)) return label;
+  return std::string(kindName);
 }
 
 std::string StereoExportDialogFilter() {
-  std::string layoutPatterns;
-  std::vector<std::string> layoutShown;
-  for (const std::string& extension : files::SaveExtensions()) {
-    if (!layoutPatterns.empty()) layoutPatterns += ';';
-    layoutPatterns += '*' + extension;
-    layoutShown.push_back('*' + extension);
-  }
+  std::vector<std::string> layoutPatterns;
+  for (const std::string& extension : files::SaveExtensions()) layoutPatterns.push_back('*' + extension);
   std::string filter;
   for (const files::StereoExportKind& kind : files::StereoExportKinds()) {
-    const std::string own = '*' + std::string(kind.suffix);
-    filter += StereoExportLabel(kind.name);
-    filter += " (" + (kind.anyPictureFormat ? files::ListInWords(layoutShown, ", ") : own) + ")|";
-    filter += (kind.anyPictureFormat ? layoutPatterns : own) + "|";
+    const std::vector<std::string> own{'*' + std::string(kind.suffix)};
+    filter += FilterEntry(StereoExportLabel(kind.name), kind.anyPictureFormat ? layoutPatterns : own);
   }
   return filter + "|";
 }

@@ -5,9 +5,9 @@
 // How the stereo export's save dialog names the kinds of files/StereoExport.
 namespace res {
 
-// The dialog filter's description of the kind of that --export name; ""
-// for none.
-const char* StereoExportLabel(std::string_view kindName);
+// The dialog filter's description of the kind of that --export name; the
+// name itself for a kind without words of its own.
+std::string StereoExportLabel(std::string_view kindName);
 
 // The save dialog's filter, in the program's own form
 // ("Description (patterns)|pattern;pattern|...||"): one filter a kind, in

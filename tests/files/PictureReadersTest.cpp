@@ -8,6 +8,7 @@
 #include "support/PictureFixtures.h"
 #include "support/StereoFixtures.h"
 #include "files/FormatLists.h"
+#include "res/DialogFilters.h"
 #include "files/PictureReaders.h"
 #include "files/SaveResult.h"
 #include "res/SaveResultText.h"
@@ -17,9 +18,9 @@ namespace {
 using fixtures::Bytes;
 
 TEST(FormatLists, TextsMadeFromTheTablesAreTheInterfacesOwn) {
-  EXPECT_EQ(files::PictureDialogFilter(), "Images (*.bmp, *.gif, *.jpeg, *.jpg)|*.bmp;*.gif;*.jpeg;*.jpg||");
+  EXPECT_EQ(res::PictureDialogFilter(), "Images (*.bmp, *.gif, *.jpeg, *.jpg)|*.bmp;*.gif;*.jpeg;*.jpg||");
   // The stereo pair command names every suffix a reader takes.
-  EXPECT_EQ(files::StereoPairDialogFilter(),
+  EXPECT_EQ(res::StereoPairDialogFilter(),
             "Images (*.bmp, *.gif, *.ico, *.jpeg, *.jpg, *.jps, *.mpo, *.png, *.tif, *.tiff, *.webp)|"
             "*.bmp;*.gif;*.ico;*.jpeg;*.jpg;*.jps;*.mpo;*.png;*.tif;*.tiff;*.webp||");
   EXPECT_STREQ(res::SaveErrorText(files::SaveError::kNoEncoder),

@@ -289,6 +289,8 @@ TEST_F(StereoExportTest, KindsComeFromOneTableForNamesSuffixesAndFilters) {
   EXPECT_EQ(files::FindStereoExportKind("side-by-side"), nullptr);
   const std::string filter = res::StereoExportDialogFilter();
   for (const files::StereoExportKind& kind : files::StereoExportKinds()) {
+    // A kind without words of its own would show by its bare name.
+    EXPECT_NE(res::StereoExportLabel(kind.name), kind.name);
     EXPECT_NE(filter.find(res::StereoExportLabel(kind.name)), std::string::npos) << kind.name;
     EXPECT_NE(files::StereoExportNames().find(kind.name), std::string::npos);
   }

@@ -312,7 +312,7 @@ class EndToEndTest : public QObject {
     QCOMPARE(requests.size(), 4);
     for (int i = 0; i < requests.size(); ++i) {
       QCOMPARE(requests[i].save, i >= 2);
-      QCOMPARE(requests[i].filter, files::PictureDialogFilter());
+      QCOMPARE(requests[i].filter, res::PictureDialogFilter());
     }
     QCOMPARE(requests[2].defaultExtension, std::string("jpg"));
 
