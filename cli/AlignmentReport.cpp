@@ -19,17 +19,20 @@ std::string Fixed(double value, int decimals) {
 }
 
 // Up to three decimals, trailing zeros dropped.
-std::string Degrees(double angle) {
-  std::string degrees = Fixed(angle, 3);
-  while (degrees.back() == '0') degrees.pop_back();
-  if (degrees.back() == '.') degrees.pop_back();
-  return degrees;
+std::string Trimmed(double value) {
+  std::string digits = Fixed(value, 3);
+  while (digits.back() == '0') digits.pop_back();
+  if (digits.back() == '.') digits.pop_back();
+  return digits;
 }
 
 struct RefusalName {
   align::PairRefusal refusal;
-  std::string_view word;    // in the JSON report
-  std::string_view reason;  // on the command line
+  std::string_view word;  // in the JSON report
+  // On the command line; a limit the aligner applies is written where
+  // "{}" stands, from the aligner's own constant.
+  std::string_view reason;
+  double limit = 0.0;
 };
 
 constexpr RefusalName kRefusals[] = {
@@ -39,13 +42,14 @@ constexpr RefusalName kRefusals[] = {
     {align::PairRefusal::TooFewFeatures, "too-few-features", "too few features (a flat picture)"},
     {align::PairRefusal::TooFewInliers, "too-few-inliers",
      "too few matching points agree (two different scenes, or not a stereo pair)"},
-    {align::PairRefusal::TurnTooLarge, "turn-too-large", "the turn it needs is over 10 degrees (not a stereo pair)"},
-    {align::PairRefusal::ZoomOutOfRange, "zoom-out-of-range",
-     "the zoom it needs is outside 90-110% (not a stereo pair)"},
+    {align::PairRefusal::TurnTooLarge, "turn-too-large", "the turn it needs is over {} degrees (not a stereo pair)",
+     align::kLargestTurn},
+    {align::PairRefusal::ZoomOutOfRange, "zoom-out-of-range", "the zoom it needs is outside {}% (not a stereo pair)"},
     {align::PairRefusal::KeystoneTooLarge, "keystone-too-large",
-     "the keystone it needs is over 5% (not a stereo pair, or a near subject seen through distorting lenses)"},
+     "the keystone it needs is over {}% (not a stereo pair, or a near subject seen through distorting lenses)",
+     align::kLargestKeystone},
     {align::PairRefusal::ResidualTooLarge, "residual-too-large",
-     "the vertical disparity left is over 3 px at the 95th percentile"},
+     "the vertical disparity left is over {} px at the 95th percentile", align::kLargestResidual},
 };
 
 const RefusalName& NameOf(align::PairRefusal refusal) {
@@ -64,12 +68,22 @@ std::string Point(const align::DepthPoint& p) {
 std::string AlignmentLine(const align::PairEstimate& found) {
   const imaging::Warp& w = found.warp;
   return "shift " + std::to_string(found.shiftX) + "," + std::to_string(found.shiftY) + " angle " +
-         Degrees(w.angle) + " zoom " + Fixed(w.zoom, 2) + "% keystone " + Fixed(w.keystoneV, 2) + "%," +
+         Trimmed(w.angle) + " zoom " + Fixed(w.zoom, 2) + "% keystone " + Fixed(w.keystoneV, 2) + "%," +
          Fixed(w.keystoneH, 2) + "% depth " + Fixed(found.depthPercent, 2) + "% residual " +
          Fixed(found.residual.mean, 2) + " px p95 " + Fixed(found.residual.p95, 2) + " px";
 }
 
-std::string WhyNotAligned(align::PairRefusal refusal) { return std::string(NameOf(refusal).reason); }
+std::string WhyNotAligned(align::PairRefusal refusal) {
+  const RefusalName& name = NameOf(refusal);
+  std::string reason(name.reason);
+  const std::size_t at = reason.find("{}");
+  if (at == std::string::npos) return reason;
+  // The zoom's limit is a range.
+  const std::string limit = refusal == align::PairRefusal::ZoomOutOfRange
+                                ? Trimmed(align::kSmallestZoom) + "-" + Trimmed(align::kLargestZoom)
+                                : Trimmed(name.limit);
+  return reason.replace(at, 2, limit);
+}
 
 std::string AlignmentReportJson(const align::PairEstimate& found) {
   const align::VerticalResidual& r = found.residual;

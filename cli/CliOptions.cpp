@@ -5,8 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
+#include "cli/FolderPairing.h"
+#include "cli/ProgressLine.h"
 #include "draw/Bitmap.h"
 #include "files/FormatLists.h"
 #include "files/PictureEncoders.h"
@@ -76,6 +79,13 @@ bool ParseColor(std::string_view text, draw::COLORREF& color) {
 }
 
 std::string Fixed(double value) { return std::to_string(static_cast<int>(value)); }
+
+// A time as the help writes it: "2", "0.12".
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
+}
 
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '\'');
@@ -313,6 +323,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
 // The help gives the limits in figures.
 static_assert(files::kMaxPicturePixels == 134217728 && files::kLargestPixelLimit == 268435456,
               "the --max-pixels line of the help names these figures");
+static_assert(kProgressAfter == std::chrono::milliseconds(500), "the --quiet line of the help says half a second");
 
 std::string UsageText() {
   const std::string introduction =
@@ -333,13 +344,15 @@ std::string UsageText() {
       files::StereoExportNames() +
       ": mpo a multi-picture file as 3D cameras write it (the first input's Exif kept), jps side by side with "
       "the right view on the left, sbs, sbs-cross and ou one picture in the format OUTPUT's extension picks "
-      "(-half: each view squeezed to half its width or height), wiggle an animated GIF of the two views, 0.12 s "
-      "a frame. The wiggle pivots where the parallax is zero: on the nearest point with --auto (which sets the "
+      "(-half: each view squeezed to half its width or height), wiggle an animated GIF of the two views, " +
+      Seconds(files::kWiggleFrameCentiseconds / 100.0) +
+      " s a frame. The wiggle pivots where the parallax is zero: on the nearest point with --auto (which sets the "
       "stereo window there), where --shift puts the window otherwise.";
   const std::string batch =
       "tavrin-cli [options] --batch INFOLDER OUTFOLDER [--report FILE]: every pair of INFOLDER is made into OUTFOLDER as one run would make it (the options apply "
       "to each), named after the pair's first file: a stereo file; two pictures whose names differ by a "
-      "left/right marker; two pictures taken within 2 s of each other (Exif). Pairs run on all cores, as many "
+      "left/right marker; two pictures taken within " +
+      Seconds(kCaptureTimePairingMicroseconds / 1e6) + " s of each other (Exif). Pairs run on all cores, as many "
       "at once as memory allows. Files that give no pair are reported and stop nothing.";
   return "Usage: tavrin-cli [options] FIRST SECOND OUTPUT\n"
          "       tavrin-cli [options] STEREOFILE OUTPUT\n"
