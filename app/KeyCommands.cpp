@@ -82,13 +82,16 @@ std::optional<int> CommandForKey(Key key, unsigned modifiers) {
   return std::nullopt;
 }
 
+std::string KeyText(const KeyBinding& binding) {
+  std::string text;
+  if (binding.modifiers & kCtrl) text += "Ctrl+";
+  if (binding.modifiers & kShift) text += "Shift+";
+  return text + KeyName(binding.key);
+}
+
 std::string ShortcutText(int command) {
   for (const KeyBinding& b : kBindings) {
-    if (b.command != command || command == 0) continue;
-    std::string text;
-    if (b.modifiers & kCtrl) text += "Ctrl+";
-    if (b.modifiers & kShift) text += "Shift+";
-    return text + KeyName(b.key);
+    if (b.command == command && command != 0) return KeyText(b);
   }
   return {};
 }

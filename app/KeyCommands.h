@@ -29,6 +29,10 @@ std::span<const KeyBinding> KeyBindings();
 // The command the key runs, if any.
 std::optional<int> CommandForKey(Key key, unsigned modifiers);
 
+// How menus and the documentation write a key with its modifiers
+// ("Ctrl+Shift+O", "PgUp").
+std::string KeyText(const KeyBinding& binding);
+
 // How a menu shows the key of a command ("Ctrl+O"), empty if it has none.
 std::string ShortcutText(int command);
 
