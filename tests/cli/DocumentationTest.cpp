@@ -14,6 +14,9 @@
 
 #include "app/KeyCommands.h"
 #include "cli/CliOptions.h"
+#include "compose/AnaglyphMode.h"
+#include "files/StereoExport.h"
+#include "files/StereoSplit.h"
 #include "res/Templates.h"
 #include "res/WindowTexts.h"
 
@@ -56,11 +59,14 @@ std::vector<std::string> Matches(const std::string& text, const std::regex& patt
   return found;
 }
 
-std::string Replaced(std::string text, std::string_view what, std::string_view with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-    text.replace(at, what.size(), with);
+std::string Replaced(const std::string& text, std::string_view what, std::string_view with) {
+  std::string result;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
+    result.append(text, from, at - from).append(with);
+    from = at + what.size();
   }
-  return text;
+  return result.append(text, from);
 }
 
 // The tag lines of a manual page's section (the line after each .TP),
@@ -148,6 +154,23 @@ TEST(Documentation, EveryOptionTheHelpListsIsDocumentedAndTaken) {
   }
 }
 
+// The values typed into the help's option lines are the ones the parser
+// takes from the program's tables.
+TEST(Documentation, TheHelpNamesEveryValueItsOptionsTake) {
+  std::vector<std::string> values;
+  for (const compose::AnaglyphModeNames& mode : compose::AllAnaglyphModes()) {
+    values.emplace_back(mode.word);
+    values.emplace_back(mode.uzbekWord);
+  }
+  for (const files::StereoSplitName& split : files::kStereoSplitNames) values.emplace_back(split.name);
+  for (const files::StereoExportKind& kind : files::StereoExportKinds()) values.emplace_back(kind.name);
+  const std::string help = cli::UsageText();
+  for (const std::string& value : values) {
+    EXPECT_TRUE(std::regex_search(help, std::regex("[ |(]" + value + "[ |,;:)\\n]")))
+        << "--help does not name the value " << value;
+  }
+}
+
 // The keys of the key table as menus write them, and the two the window
 // itself handles: Escape ends the program, Enter presses the focused button.
 Names ProgramKeys() {
@@ -195,7 +218,7 @@ TEST(Documentation, EveryKeyOfTheKeyTableIsDocumented) {
   ExpectSame(guide, program, "res/help/tavrin-help.html (Klaviatura)", "the key");
 }
 
-std::string WithoutMnemonic(std::string text) { return Replaced(std::move(text), "&", ""); }
+std::string WithoutMnemonic(const std::string& text) { return Replaced(text, "&", ""); }
 
 TEST(Documentation, EveryMenuCommandIsDocumented) {
   Names menus;
