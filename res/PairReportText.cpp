@@ -38,7 +38,8 @@ std::string PairReportText(const align::PairEstimate& found) {
     const double keystone = std::max(std::fabs(found.warp.keystoneV), std::fabs(found.warp.keystoneH));
     return "Tekislab bo'lmadi: perspektiva juda katta (" + FixedComma(keystone, 1) + "%)";
   }
-  if (const char* refused = TextFor(kRefusalTexts, found.refusal, nullptr)) return refused;
+  // A refusal without a row of its own is still a refusal, never a depth.
+  if (!found.Aligned()) return TextFor(kRefusalTexts, found.refusal, kNotAPair);
   return PairDepthText(found) + "\nQoldiq: " + FixedComma(found.residual.mean, 1) + " px (95%: " +
          FixedComma(found.residual.p95, 1) + " px)";
 }

@@ -43,6 +43,9 @@ TEST(PairReportText, DepthResidualAndRefusals) {
       {Keystone(Found(2, 0, 0, PairRefusal::KeystoneTooLarge), 2.4, -10.24),
        "Tekislab bo'lmadi: perspektiva juda katta (10,2%)"},
       {Found(2, 2.1, 4.24, PairRefusal::ResidualTooLarge), "Tekislab bo'lmadi: qoldiq juda katta (95%: 4,2 px)"},
+      // A refusal the words do not know yet.
+      {Found(2, 0.2, 0.5, static_cast<PairRefusal>(99)),
+       "Tekislab bo'lmadi: rasmlar bitta sahnaning stereo juftligi emas"},
   };
   for (const auto& row : rows) EXPECT_EQ(res::PairReportText(row.found), row.text);
   for (const auto& [value, text] : {std::pair{100.8, "100,8"}, {0.12, "0,12"}, {0.0, "0"}, {-0.001, "0"},
