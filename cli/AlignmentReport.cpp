@@ -52,11 +52,14 @@ constexpr RefusalName kRefusals[] = {
      "the vertical disparity left is over {} px at the 95th percentile", align::kLargestResidual},
 };
 
+// A refusal without a row of its own is still a refusal, never "aligned".
+constexpr RefusalName kUnnamedRefusal{align::PairRefusal::None, "refused", "not a stereo pair"};
+
 const RefusalName& NameOf(align::PairRefusal refusal) {
   for (const RefusalName& r : kRefusals) {
     if (r.refusal == refusal) return r;
   }
-  return kRefusals[0];
+  return kUnnamedRefusal;
 }
 
 std::string Point(const align::DepthPoint& p) {

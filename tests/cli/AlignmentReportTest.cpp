@@ -29,6 +29,8 @@ TEST(AlignmentReport, RefusalsNameTheAlignersOwnLimits) {
       {PairRefusal::KeystoneTooLarge, "over " + Figure(align::kLargestKeystone) + "%"},
       {PairRefusal::ResidualTooLarge, "over " + Figure(align::kLargestResidual) + " px at the 95th percentile"},
       {PairRefusal::TooFewFeatures, "too few features"},
+      // One the words do not know yet.
+      {static_cast<PairRefusal>(99), "not a stereo pair"},
   };
   for (const auto& c : kCases) {
     const std::string reason = cli::WhyNotAligned(c.refusal);
