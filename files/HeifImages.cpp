@@ -49,13 +49,10 @@ Plane InterleavedPlane(const heif_image* image) {
 
 void HeifImages::HandleRelease::operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
 
-HeifImages::HeifImages(ByteSpan file) {
+HeifImages::HeifImages(ByteSpan file, bool onThisThreadOnly) {
   heif_context* context = heif_context_alloc();
   if (context == nullptr) return;
-  // Each instance decodes one picture on its caller's thread: the pictures
-  // of a pair are decoded at once by two instances, not by libheif's tile
-  // threads, which would take the same cores.
-  heif_context_set_max_decoding_threads(context, 0);
+  if (onThisThreadOnly) heif_context_set_max_decoding_threads(context, 0);
   if (heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr).code != heif_error_Ok) {
     heif_context_free(context);
     return;

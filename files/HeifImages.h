@@ -34,7 +34,10 @@ struct HeifColourProfile {
 // instances over the same bytes.
 class HeifImages {
  public:
-  explicit HeifImages(ByteSpan file);
+  // onThisThreadOnly: the tiles of a tiled picture decoded on the caller's
+  // thread, for a caller that decodes two pictures at once; otherwise
+  // libheif decodes them on threads of its own.
+  explicit HeifImages(ByteSpan file, bool onThisThreadOnly = false);
   ~HeifImages();
   HeifImages(const HeifImages&) = delete;
   HeifImages& operator=(const HeifImages&) = delete;

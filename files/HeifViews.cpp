@@ -33,9 +33,10 @@ StereoLoad RefusedGroup(HeifGroupRefusal why) {
 }
 
 // One eye decoded from an instance of its own, so that the two eyes are
-// decoded at once.
+// decoded at once; each on its own thread alone, as libheif's tile threads
+// would only contend for the same cores.
 draw::OwnedBitmap DecodeEye(ByteSpan bytes, std::uint32_t id, draw::COLORREF background) {
-  return HeifImages(bytes).DecodeOver(id, background);
+  return HeifImages(bytes, true).DecodeOver(id, background);
 }
 
 // The right eye on a thread of its own, the left here. Without a thread to

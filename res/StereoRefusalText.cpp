@@ -8,7 +8,7 @@ namespace {
 using files::StereoRefusal;
 
 constexpr const char* kUnreadable = "Stereo juftlik ochilmadi: faylni o'qib bo'lmadi yoki u juda katta.";
-constexpr const char* kNotStereo = "Stereo juftlik ochilmadi: bu fayl stereo fayl emas (MPO yoki JPS emas).";
+constexpr const char* kNotStereo = "Stereo juftlik ochilmadi: bu fayl stereo fayl emas (MPO, JPS yoki stereo HEIC emas).";
 constexpr const char* kBadView =
     "Stereo juftlik ochilmadi: rasmlardan biri buzilgan, juda katta yoki xotira yetmadi.";
 

@@ -101,6 +101,9 @@ Bytes MakeHeif(const std::vector<HeifPicture>& pictures, std::vector<std::uint32
   heif_encoder* encoder = nullptr;
   Check(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder), "encoder");
   Check(heif_encoder_set_lossy_quality(encoder, quality), "quality");
+  // libheif's default preset is slow; a phone's hardware encoder is closer
+  // to a fast one.
+  Check(heif_encoder_set_parameter_string(encoder, "preset", "fast"), "preset");
   ids.clear();
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const HeifPicture& picture = pictures[i];

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/PictureFixtures.h"
@@ -12,14 +13,17 @@
 namespace fixtures {
 
 struct HeifPicture {
-  int width = 16;
-  int height = 16;
+  HeifPicture(int width, int height, PixelFn argb, int orientation = 1, int exifOrientation = 0)
+      : width(width), height(height), argb(std::move(argb)), orientation(orientation),
+        exifOrientation(exifOrientation) {}
+  int width;
+  int height;
   PixelFn argb;  // alpha in the top byte; an alpha plane is written when any is below 255
   // The turn, numbered as EXIF numbers them, that libheif writes as the
   // file's own rotation and mirror properties.
-  int orientation = 1;
+  int orientation;
   // An Exif block whose Orientation says this; 0 for no Exif block.
-  int exifOrientation = 0;
+  int exifOrientation;
   // Bytes stored as the picture's ICC profile ('colr' of type 'prof'),
   // unchecked; none when empty.
   Bytes icc;
