@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -76,6 +77,14 @@ bool LibheifDecodesOneAfterTheOther(const fixtures::Bytes& bytes) {
   return ok;
 }
 
+// Processor time of the whole process, all threads: beside the wall time
+// it tells how many cores a side kept busy.
+double ProcessMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 bool TavrinOpensThePair(const fixtures::Bytes& bytes) {
   files::StereoLoad load = files::LoadStereoBytes(files::ByteSpan(bytes.data(), bytes.size()), "photo.heic", 0xFFFFFF);
   return load.status == files::StereoStatus::kPair && load.pair.first->Width() == kWidth;
@@ -87,13 +96,15 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
   const std::string folder = argc > 2 ? argv[2] : "/tmp";
   const fixtures::Bytes bytes = SpatialPhoto(folder + "/tavrin-heif-bench.heic");
-  std::vector<double> library, tavrin;
+  std::vector<double> library, tavrin, libraryCpu, tavrinCpu;
   for (int round = 0; round < rounds; ++round) {
     for (int side = 0; side < 2; ++side) {
       const bool tavrinSide = (side + round) % 2 == 0;
       const Clock::time_point start = Clock::now();
+      const double cpuStart = ProcessMilliseconds();
       const bool ok = tavrinSide ? TavrinOpensThePair(bytes) : LibheifDecodesOneAfterTheOther(bytes);
       const double ms = Milliseconds(Clock::now() - start);
+      (tavrinSide ? tavrinCpu : libraryCpu).push_back(ProcessMilliseconds() - cpuStart);
       if (!ok) {
         std::fprintf(stderr, "%s failed\n", tavrinSide ? "Tavrin's loader" : "libheif");
         return 1;
@@ -104,7 +115,8 @@ int main(int argc, char** argv) {
   const double l = Median(library), t = Median(tavrin);
   std::printf("spatial photo, 2 x %d x %d, %zu bytes, %u hardware threads, %d rounds\n", kWidth, kHeight,
               bytes.size(), std::thread::hardware_concurrency(), rounds);
-  std::printf("libheif alone, one eye after the other: %8.1f ms\n", l);
-  std::printf("Tavrin's stereo loader, eyes at once:   %8.1f ms   %.2fx\n", t, t / l);
+  std::printf("libheif alone, one eye after the other: %8.1f ms wall, %8.1f ms processor\n", l, Median(libraryCpu));
+  std::printf("Tavrin's stereo loader, eyes at once:   %8.1f ms wall, %8.1f ms processor   %.2fx\n", t,
+              Median(tavrinCpu), t / l);
   return 0;
 }

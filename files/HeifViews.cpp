@@ -1,5 +1,3 @@
-#include <future>
-
 #include "files/HeifImages.h"
 #include "files/HeifStereoGroup.h"
 #include "files/StereoLoadSteps.h"
@@ -39,24 +37,6 @@ draw::OwnedBitmap DecodeEye(ByteSpan bytes, std::uint32_t id, draw::COLORREF bac
   return HeifImages(bytes, true).DecodeOver(id, background);
 }
 
-// The right eye on a thread of its own, the left here. Without a thread to
-// be had, one after the other.
-StereoPair DecodeBothEyes(ByteSpan bytes, const HeifStereoGroup& group, draw::COLORREF background) {
-  StereoPair pair;
-  std::future<draw::OwnedBitmap> right;
-  try {
-    right = std::async(std::launch::async, DecodeEye, bytes, group.rightId, background);
-  } catch (...) {
-  }
-  pair.first = DecodeEye(bytes, group.leftId, background);
-  try {
-    pair.second = right.valid() ? right.get() : DecodeEye(bytes, group.rightId, background);
-  } catch (...) {
-    pair.second = nullptr;
-  }
-  return pair;
-}
-
 StereoLoad LoadHeifViews(ByteSpan bytes, draw::COLORREF background, std::int64_t maxPixels) {
   const HeifStereoGroup group = ReadHeifStereoGroup(bytes);
   if (group.verdict == HeifGroupVerdict::kRefused) return RefusedGroup(group.refusal);
@@ -71,7 +51,8 @@ StereoLoad LoadHeifViews(ByteSpan bytes, draw::COLORREF background, std::int64_t
       if (std::optional<StereoLoad> refused = ViewTooLarge(*size, maxPixels)) return std::move(*refused);
     }
   }
-  StereoPair pair = DecodeBothEyes(bytes, group, background);
+  StereoPair pair = DecodeAtOnce([&] { return DecodeEye(bytes, group.leftId, background); },
+                                 [&] { return DecodeEye(bytes, group.rightId, background); });
   if (!pair.first || !pair.second) return RefusedStereoLoad(StereoRefusal::kViewUndecodable);
   return CheckedPair(std::move(pair), maxPixels);
 }
