@@ -334,9 +334,10 @@ std::string UsageText() {
       files::kDefaultPictureExtension + ", as in the window's save dialog.";
   const std::string stereo =
       "With two names, both pictures come from STEREOFILE: a multi-picture file of a stereo camera (.mpo, the "
-      "first two full-size pictures) or a side-by-side JPEG (.jps, the right view on the left unless its "
-      "stereo descriptor says otherwise); with --split, from a picture in any readable format that holds "
-      "both views.";
+      "first two full-size pictures), a side-by-side JPEG (.jps, the right view on the left unless its "
+      "stereo descriptor says otherwise) or a spatial photo (.heic, two pictures and a stereo-pair group, "
+      "the left eye's named first); with --split, from a picture in any readable format that holds both "
+      "views.";
   const std::string exports =
       "An OUTPUT ending in .mpo or .jps, or --export KIND, writes the aligned pair instead: the first picture "
       "turned and moved as in the 3D picture, the second as it is, both cut to the rectangle both eyes see, "

@@ -1,5 +1,3 @@
-#include <future>
-
 #include "files/DeclaredSize.h"
 #include "files/JpegDecoder.h"
 #include "files/MpoReader.h"
@@ -8,24 +6,6 @@
 
 namespace files {
 namespace {
-
-// The two views at once: the second on a thread of its own, the first
-// here. Without a thread to be had, one after the other.
-StereoPair DecodeBothViews(ByteSpan first, ByteSpan second, draw::COLORREF background) {
-  StereoPair pair;
-  std::future<OwnedBitmap> other;
-  try {
-    other = std::async(std::launch::async, DecodeJpegView, second, background);
-  } catch (...) {
-  }
-  pair.first = DecodeJpegView(first, background);
-  try {
-    pair.second = other.valid() ? other.get() : DecodeJpegView(second, background);
-  } catch (...) {
-    pair.second = nullptr;
-  }
-  return pair;
-}
 
 // An index counts by what it lists, whatever the file is called; a refused
 // index counts as two views, so that the file is refused rather than
@@ -61,7 +41,8 @@ StereoLoad LoadMpoPair(ByteSpan bytes, const MpoLayout& mpo, draw::COLORREF back
     if (!size) continue;  // headers the decoder may still read: it judges
     if (std::optional<StereoLoad> refused = ViewTooLarge(*size, maxPixels)) return std::move(*refused);
   }
-  StereoPair pair = DecodeBothViews(first, second, background);
+  StereoPair pair = DecodeAtOnce([&] { return DecodeJpegView(first, background); },
+                                 [&] { return DecodeJpegView(second, background); });
   if (!pair.first || !pair.second) return RefusedStereoLoad(StereoRefusal::kViewUndecodable);
   return CheckedPair(std::move(pair), maxPixels);
 }

@@ -1,5 +1,7 @@
 #include "files/StereoLoadSteps.h"
 
+#include <future>
+
 #include "files/JpegDecoder.h"
 #include "files/PictureDecoder.h"
 #include "files/PictureFile.h"
@@ -14,6 +16,22 @@ OwnedBitmap DecodeJpegView(ByteSpan bytes, draw::COLORREF background) {
   return OwnedBitmap(RasterizePicture(picture.get(), background));
 }
 
+StereoPair DecodeAtOnce(const std::function<OwnedBitmap()>& first, const std::function<OwnedBitmap()>& second) {
+  StereoPair pair;
+  std::future<OwnedBitmap> other;
+  try {
+    other = std::async(std::launch::async, second);
+  } catch (...) {
+  }
+  pair.first = first();
+  try {
+    pair.second = other.valid() ? other.get() : second();
+  } catch (...) {
+    pair.second = nullptr;
+  }
+  return pair;
+}
+
 StereoLoad RefusedStereoLoad(StereoRefusal why) {
   StereoLoad load;
   load.refusal = why;
@@ -22,7 +40,8 @@ StereoLoad RefusedStereoLoad(StereoRefusal why) {
 
 StereoLoad SinglePictureLoad(OwnedBitmap picture, StereoRefusal why) {
   if (!picture) return RefusedStereoLoad(StereoRefusal::kViewUndecodable);
-  StereoLoad load{StereoStatus::kSinglePicture, {}};
+  StereoLoad load;
+  load.status = StereoStatus::kSinglePicture;
   load.refusal = why;
   load.pair.first = std::move(picture);
   return load;
@@ -41,7 +60,10 @@ StereoLoad CheckedPair(StereoPair pair, std::int64_t maxPixels) {
     const PictureSize size{(*view)->Width(), (*view)->Height()};
     if (std::optional<StereoLoad> refused = ViewTooLarge(size, maxPixels)) return std::move(*refused);
   }
-  return {StereoStatus::kPair, std::move(pair)};
+  StereoLoad load;
+  load.status = StereoStatus::kPair;
+  load.pair = std::move(pair);
+  return load;
 }
 
 }  // namespace files

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "draw/Color.h"
@@ -12,6 +13,10 @@ namespace files {
 // JPEG bytes decoded as a JPEG file of their own opens (DecodePictureFile):
 // straight into the bitmap, or the general way for inks.
 OwnedBitmap DecodeJpegView(ByteSpan bytes, draw::COLORREF background);
+
+// The two views decoded at once: the second on a thread of its own, the
+// first on the caller's. Without a thread to be had, one after the other.
+StereoPair DecodeAtOnce(const std::function<OwnedBitmap()>& first, const std::function<OwnedBitmap()>& second);
 
 // A load that gave nothing, for the reason given.
 StereoLoad RefusedStereoLoad(StereoRefusal why);

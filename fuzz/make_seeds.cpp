@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/HeifFixtures.h"
 #include "support/PictureFixtures.h"
 #include "support/StereoFixtures.h"
 
@@ -30,6 +31,18 @@ std::vector<std::pair<std::string, fixtures::Bytes>> StereoSamples() {
   out.emplace_back("cross.jps", a);
   out.emplace_back("over-under.jps", WithJpsDescriptor(a, JpsDescriptor(kJpsStereo, kJpsOverUnder, kJpsLeftFirst | kJpsHalfHeight)));
   out.emplace_back("parallel.jps", WithJpsDescriptor(b, JpsDescriptor(kJpsStereo, kJpsSideBySide, kJpsLeftFirst)));
+  // Spatial photos: the left eye's picture first or second among the items,
+  // and a group list with 64-bit and to-the-end sizes beside another group.
+  const HeifPicture heifLeft{16, 8, left}, heifRight{16, 8, right};
+  out.emplace_back("spatial.heic", MakeSpatialHeif(heifLeft, heifRight));
+  out.emplace_back("spatial-right-first.heic", MakeSpatialHeif(heifLeft, heifRight, false));
+  std::vector<std::uint32_t> ids;
+  const Bytes plain = MakeHeif({heifLeft, heifRight}, ids);
+  Bytes groups = HeifBox("altr", {0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0, 1});
+  const Bytes ster = StereoGroupBox({ids[0], ids[1]}, BoxSize::kToEnd);
+  groups.insert(groups.end(), ster.begin(), ster.end());
+  out.emplace_back("spatial-sizes.heic", WithGroupList(plain, HeifBox("grpl", groups, BoxSize::k64Bit)));
+  out.emplace_back("plain.heic", plain);
   return out;
 }
 

@@ -8,7 +8,7 @@ namespace {
 using files::StereoRefusal;
 
 constexpr const char* kUnreadable = "Stereo juftlik ochilmadi: faylni o'qib bo'lmadi yoki u juda katta.";
-constexpr const char* kNotStereo = "Stereo juftlik ochilmadi: bu fayl stereo fayl emas (MPO yoki JPS emas).";
+constexpr const char* kNotStereo = "Stereo juftlik ochilmadi: bu fayl stereo fayl emas (MPO, JPS yoki stereo HEIC emas).";
 constexpr const char* kBadView =
     "Stereo juftlik ochilmadi: rasmlardan biri buzilgan, juda katta yoki xotira yetmadi.";
 
@@ -22,6 +22,7 @@ constexpr KeyedText<StereoRefusal> kTexts[] = {
     {StereoRefusal::kMarkedFlat, "Stereo juftlik ochilmadi: fayl oddiy (stereo bo'lmagan) rasm deb belgilangan."},
     {StereoRefusal::kBadIndex, "Stereo juftlik ochilmadi: MPO faylining mundarijasi buzilgan."},
     {StereoRefusal::kBadDescriptor, "Stereo juftlik ochilmadi: JPS faylining joylashuvi o'qilmaydi."},
+    {StereoRefusal::kBadStereoGroup, "Stereo juftlik ochilmadi: HEIC faylining stereo guruhi buzilgan."},
     {StereoRefusal::kViewTooLarge, kBadView},
     {StereoRefusal::kViewUndecodable, kBadView},
     {StereoRefusal::kNoMemory, kBadView},

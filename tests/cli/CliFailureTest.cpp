@@ -116,13 +116,13 @@ TEST_F(CliFailureTest, UnreadablePictureNamesFileAndReason) {
   const std::vector<ReadCase> cases = {
       {"missing", "missing.bmp", {}, "No such file or directory"},
       {"garbage", "garbage.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'},
-       "the picture decoder cannot decode it: it is no JPEG, GIF, icon, bitmap, PNG, TIFF or WebP content, it is "
+       "the picture decoder cannot decode it: it is no JPEG, GIF, icon, bitmap, PNG, TIFF, WebP or HEIC content, it is "
        "damaged, or it is larger than allowed (at most 65535 pixels a side and 134217728 pixels in all)\n"},
       {"jpeg named bmp", "photo.bmp", fixtures::MakeJpeg(8, 8, [](int, int) { return 0x808080u; }),
        "its name asks for the Windows bitmap reader, but the file does not begin like a bitmap file"},
       {"unknown name", "picture.pgm", fixtures::MakePng(8, 8, [](int, int) { return 0xFF808080u; }),
-       "no reader takes its name: the readers are chosen by .bmp, .ico, .jpg, .jpeg, .gif, .png, .tif, .tiff or "
-       ".webp in it\n"},
+       "no reader takes its name: the readers are chosen by .bmp, .ico, .jpg, .jpeg, .gif, .png, .tif, .tiff, "
+       ".webp, .heic or .heif in it\n"},
       {"empty", "empty.gif", {}, "the file is empty"},
   };
   for (const ReadCase& c : cases) {
@@ -222,9 +222,9 @@ TEST(CliInformationTest, HelpAndVersionGoToStandardOutput) {
         "       tavrin-cli [options] --split sbs|sbs-cross|ou FILE OUTPUT\n"
         "Makes the red/cyan 3D picture of a stereo pair exactly as the Tavrin window\n"
         "saves it: FIRST coloured red, SECOND cyan. The readers follow from the names\n"
-        "(.bmp, .ico, .jpg, .jpeg, .gif, .png, .tif, .tiff, .webp); OUTPUT's extension\n"
-        "chooses the encoder, and a name without one gets .jpg, as in the window's save\n"
-        "dialog.\n\n"
+        "(.bmp, .ico, .jpg, .jpeg, .gif, .png, .tif, .tiff, .webp, .heic, .heif);\n"
+        "OUTPUT's extension chooses the encoder, and a name without one gets .jpg, as\n"
+        "in the window's save dialog.\n\n"
         "With two names, both pictures come from STEREOFILE: a multi-picture file of a\n"))
         << help.out;
     EXPECT_EQ(help.err, "");
