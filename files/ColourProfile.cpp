@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include <lcms2.h>
 
@@ -48,7 +49,54 @@ std::unique_ptr<cmsToneCurve, CurveFree> BuildCurve(const TransferCurve& curve) 
   return nullptr;
 }
 
+std::optional<Chromaticities> PrimariesOfCodePoint(int code) {
+  switch (code) {
+    case 1:  // BT.709, sRGB
+      return kSrgbPrimaries;
+    case 5:  // BT.601, 625 lines
+      return Chromaticities{0.3127, 0.3290, 0.64, 0.33, 0.29, 0.60, 0.15, 0.06};
+    case 6:  // BT.601, 525 lines
+    case 7:
+      return Chromaticities{0.3127, 0.3290, 0.630, 0.340, 0.310, 0.595, 0.155, 0.070};
+    case 9:  // BT.2020
+      return Chromaticities{0.3127, 0.3290, 0.708, 0.292, 0.170, 0.797, 0.131, 0.046};
+    case 11:  // DCI-P3, the cinema's white
+      return Chromaticities{0.314, 0.351, 0.680, 0.320, 0.265, 0.690, 0.150, 0.060};
+    case 12:  // Display P3
+      return Chromaticities{0.3127, 0.3290, 0.680, 0.320, 0.265, 0.690, 0.150, 0.060};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<TransferCurve> CurveOfCodePoint(int code) {
+  switch (code) {
+    case 1:
+    case 6:
+    case 14:
+    case 15:
+      return TransferCurve{TransferCurve::Kind::kBt709, 1};
+    case 4:
+      return TransferCurve{TransferCurve::Kind::kGamma, 2.2};
+    case 5:
+      return TransferCurve{TransferCurve::Kind::kGamma, 2.8};
+    case 8:
+      return TransferCurve{TransferCurve::Kind::kLinear, 1};
+    case 13:
+      return TransferCurve{TransferCurve::Kind::kSrgb, 1};
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
+
+ColourProfile ColourProfile::FromCodePoints(int primaries, int transfer) {
+  const std::optional<Chromaticities> p = PrimariesOfCodePoint(primaries);
+  const std::optional<TransferCurve> curve = CurveOfCodePoint(transfer);
+  if (!p || !curve) return {};
+  return FromPrimaries(*p, *curve);
+}
 
 ColourProfile ColourProfile::FromIcc(ByteSpan icc) {
   ColourProfile profile;

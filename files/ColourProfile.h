@@ -37,6 +37,11 @@ class ColourProfile {
   // HEIF's nclx); empty when that is sRGB, or for numbers no colour space
   // has.
   static ColourProfile FromPrimaries(const Chromaticities& primaries, const TransferCurve& curve);
+  // A colour space named by its code points as ITU-T H.273 numbers them
+  // (HEIF's nclx): BT.709, BT.601, BT.2020 and the P3 primaries with the
+  // sRGB, video, linear and gamma curves. Empty for sRGB and for what this
+  // does not know (unspecified, PQ, HLG): the numbers are then kept.
+  static ColourProfile FromCodePoints(int primaries, int transfer);
 
   bool Empty() const { return icc_.empty(); }
   // The profile's bytes, which also name it: two profiles with the same

@@ -161,18 +161,36 @@ std::shared_ptr<const SrgbTransform> SrgbTransform::Build(ByteSpan icc) {
   return transform;
 }
 
-void SrgbTransform::ApplyTables(std::uint8_t* p, std::size_t count, int red) const {
+void SrgbTransform::ApplyTables(std::uint8_t* pixels, std::size_t count, int red) const {
+  // A block at a time, in three passes: the curves' lookups, the matrix
+  // over the block's channels side by side (which the compiler runs on
+  // vector instructions), and sRGB's curve.
+  constexpr std::size_t kBlock = 256;
+  std::int32_t r[kBlock], g[kBlock], b[kBlock];
   const int blue = 2 - red;
   const std::int32_t* m = matrix_.data();
   constexpr std::int32_t kHalf = 1 << (kMatrixBits - 1);
-  for (std::size_t i = 0; i < count; ++i, p += 4) {
-    const std::int32_t r = linear_[0][p[red]], g = linear_[1][p[1]], b = linear_[2][p[blue]];
-    const std::int32_t outR = std::clamp((m[0] * r + m[1] * g + m[2] * b + kHalf) >> kMatrixBits, 0, kOne);
-    const std::int32_t outG = std::clamp((m[3] * r + m[4] * g + m[5] * b + kHalf) >> kMatrixBits, 0, kOne);
-    const std::int32_t outB = std::clamp((m[6] * r + m[7] * g + m[8] * b + kHalf) >> kMatrixBits, 0, kOne);
-    p[red] = encode_[outR];
-    p[1] = encode_[outG];
-    p[blue] = encode_[outB];
+  for (std::size_t done = 0; done < count; done += kBlock) {
+    const std::size_t n = std::min(kBlock, count - done);
+    std::uint8_t* p = pixels + done * 4;
+    for (std::size_t i = 0; i < n; ++i) {
+      r[i] = linear_[0][p[i * 4 + red]];
+      g[i] = linear_[1][p[i * 4 + 1]];
+      b[i] = linear_[2][p[i * 4 + blue]];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::int32_t outR = (m[0] * r[i] + m[1] * g[i] + m[2] * b[i] + kHalf) >> kMatrixBits;
+      const std::int32_t outG = (m[3] * r[i] + m[4] * g[i] + m[5] * b[i] + kHalf) >> kMatrixBits;
+      const std::int32_t outB = (m[6] * r[i] + m[7] * g[i] + m[8] * b[i] + kHalf) >> kMatrixBits;
+      r[i] = std::min(std::max(outR, 0), kOne);
+      g[i] = std::min(std::max(outG, 0), kOne);
+      b[i] = std::min(std::max(outB, 0), kOne);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      p[i * 4 + red] = encode_[r[i]];
+      p[i * 4 + 1] = encode_[g[i]];
+      p[i * 4 + blue] = encode_[b[i]];
+    }
   }
 }
 

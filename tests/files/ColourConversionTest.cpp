@@ -13,6 +13,7 @@
 #include "files/PictureDecoder.h"
 #include "files/PictureFile.h"
 #include "files/SrgbConversion.h"
+#include "support/ColourFixtures.h"
 #include "support/PictureFixtures.h"
 
 namespace {
@@ -44,28 +45,8 @@ Bytes Icc(const files::Chromaticities& p, const files::TransferCurve& curve) {
   return Bytes(profile.Icc().data(), profile.Icc().data() + profile.Icc().size());
 }
 
-Bytes DisplayP3() { return Icc(kDisplayP3, {}); }
-
-// lcms's own transform of 8-bit RGB numbers (every fourth byte alpha).
-std::vector<std::uint8_t> LcmsTransform(const Bytes& from, const Bytes& to, std::vector<std::uint8_t> rgba) {
-  const Profile in(cmsOpenProfileFromMem(from.data(), static_cast<cmsUInt32Number>(from.size())));
-  const Profile out(cmsOpenProfileFromMem(to.data(), static_cast<cmsUInt32Number>(to.size())));
-  const bool grey = cmsGetColorSpace(in.get()) == cmsSigGrayData;
-  const cmsUInt32Number inFormat = grey ? (COLORSPACE_SH(PT_GRAY) | CHANNELS_SH(1) | BYTES_SH(1) | EXTRA_SH(3))
-                                        : TYPE_RGBA_8;
-  cmsHTRANSFORM t = cmsCreateTransform(in.get(), inFormat, out.get(), TYPE_RGBA_8, INTENT_PERCEPTUAL, 0);
-  EXPECT_NE(t, nullptr);
-  std::vector<std::uint8_t> result(rgba.size());
-  cmsDoTransform(t, rgba.data(), result.data(), static_cast<cmsUInt32Number>(rgba.size() / 4));
-  cmsDeleteTransform(t);
-  for (std::size_t i = 3; i < rgba.size(); i += 4) result[i] = rgba[i];
-  return result;
-}
-
-Bytes Srgb() {
-  const Profile srgb(cmsCreate_sRGBProfile());
-  return Saved(srgb.get());
-}
+Bytes DisplayP3() { return fixtures::DisplayP3Profile(); }
+Bytes Srgb() { return fixtures::SrgbProfile(); }
 
 std::vector<std::uint8_t> Cube(int step) {
   std::vector<std::uint8_t> rgba;
@@ -109,7 +90,7 @@ TEST(SrgbConversion, TablesGiveLcmsOwnTransformInEitherOrder) {
     EXPECT_TRUE(transform->OnTables());
     std::vector<std::uint8_t> input = Cube(15);
     if (c.greysOnly) input.erase(input.begin(), input.end() - 256 * 4);
-    const std::vector<std::uint8_t> expected = LcmsTransform(c.icc, Srgb(), input);
+    const std::vector<std::uint8_t> expected = fixtures::ConvertNumbers(c.icc, Srgb(), input);
 
     std::vector<std::uint8_t> rgba = input;
     files::ConvertToSrgb(files::ColourProfile::FromIcc(Span(c.icc)), rgba.data(), rgba.size() / 4,
@@ -163,18 +144,7 @@ std::uint32_t Chart(int x, int y) {
 }
 
 std::function<std::uint32_t(int, int)> InSpace(const Bytes& icc, std::uint32_t alpha) {
-  std::vector<std::uint8_t> rgba;
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const std::uint32_t c = Chart(x, y);
-      rgba.insert(rgba.end(), {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c), 255});
-    }
-  }
-  const std::vector<std::uint8_t> numbers = LcmsTransform(Srgb(), icc, rgba);
-  return [numbers, alpha](int x, int y) {
-    const std::uint8_t* p = numbers.data() + (y * kSide + x) * 4;
-    return (alpha << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-  };
+  return fixtures::InProfile([alpha](int x, int y) { return alpha << 24 | Chart(x, y); }, icc, kSide, kSide);
 }
 
 int LargestDifference(const draw::Bitmap& shown, const std::function<std::uint32_t(int, int)>& expected) {
@@ -196,7 +166,7 @@ draw::OwnedBitmap ConvertedByLcms(const Bytes& untagged, const Bytes& icc) {
   const files::DecodedPicturePtr picture = files::DecodePicture(Span(untagged), files::ReaderScope::kEveryReader);
   EXPECT_NE(picture, nullptr);
   std::vector<std::uint8_t> numbers(picture->Pixels(), picture->Pixels() + picture->PixelCount() * 4);
-  numbers = LcmsTransform(icc, Srgb(), numbers);
+  numbers = fixtures::ConvertNumbers(icc, Srgb(), numbers);
   std::copy(numbers.begin(), numbers.end(), picture->Pixels());
   return draw::OwnedBitmap(files::RasterizePicture(picture.get(), 0xFFFFFF));
 }
@@ -255,7 +225,9 @@ TEST(SrgbConversion, EveryReaderGivesTheSrgbColoursOfItsProfilesNumbers) {
     ASSERT_NE(direct, nullptr);
     EXPECT_LE(LargestDifference(*drawn, WordsOf(*expected)), 1);
     EXPECT_EQ(LargestDifference(*direct, WordsOf(*drawn)), 0);
-    if (c.fromChart >= 0) EXPECT_LE(LargestDifference(*drawn, Chart), c.fromChart);
+    if (c.fromChart >= 0) {
+      EXPECT_LE(LargestDifference(*drawn, Chart), c.fromChart);
+    }
   }
 }
 
