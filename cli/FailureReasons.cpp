@@ -57,6 +57,17 @@ std::string StereoRefusalWords(const files::StereoLoad& load) {
     case files::StereoRefusal::kFileTooLarge:
       return "the file is " + std::to_string(load.fileBytes) + " bytes, more than the " +
              std::to_string(load.limitBytes) + " bytes a stereo file is read to";
+    case files::StereoRefusal::kBadStereoGroup:
+      switch (load.heifGroup) {
+        case files::HeifGroupRefusal::kNotTwoEntities:
+          return "its stereo-pair group does not list exactly two different pictures";
+        case files::HeifGroupRefusal::kNotTopLevelImage:
+          return "its stereo-pair group lists an item that is no picture of the file";
+        case files::HeifGroupRefusal::kTruncated:
+        case files::HeifGroupRefusal::kNone:
+          break;
+      }
+      return "its stereo-pair group is cut short or damaged";
     case files::StereoRefusal::kBadDescriptor:
       return "its side-by-side descriptor is too short or gives a layout that is not split (rows interleaved)";
     case files::StereoRefusal::kViewTooLarge:
@@ -76,7 +87,7 @@ std::string StereoRefusalWords(const files::StereoLoad& load) {
     case files::StereoRefusal::kNone:
       break;
   }
-  return "a view's JPEG data cannot be decoded";
+  return "a view's picture data cannot be decoded";
 }
 
 // Why the file cannot be read at all; "" when it is a regular file with

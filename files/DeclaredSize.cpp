@@ -3,6 +3,7 @@
 #include "files/BitmapFileReader.h"
 #include "files/Dib.h"
 #include "files/GifDecoder.h"
+#include "files/HeifDecoder.h"
 #include "files/IconDecoder.h"
 #include "files/JpegDecoder.h"
 
@@ -78,6 +79,7 @@ std::optional<PictureSize> DeclaredPictureSize(ByteSpan file) {
       {LooksLikeGif, GifSize},
       {LooksLikeIcon, IconSize},
       {LooksLikeBitmapFile, BitmapSize},
+      {LooksLikeHeif, DeclaredHeifSize},
   };
   for (const auto& kind : kKinds) {
     if (kind.looksLike(file)) return kind.size(file);

@@ -15,7 +15,8 @@ struct PictureSize {
 
 // The size the headers of a picture file say its picture has, read before
 // a single pixel is decoded: a JPEG's frame header, a bitmap's or an
-// icon's information header (an icon's largest image), a GIF's screen.
+// icon's information header (an icon's largest image), a GIF's screen, a
+// HEIF file's primary picture's properties (rotation applied).
 // Nothing when the headers cannot be read or the content is of no kind the
 // readers take; the decoder then judges the file.
 std::optional<PictureSize> DeclaredPictureSize(ByteSpan file);

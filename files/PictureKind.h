@@ -5,7 +5,8 @@ namespace files {
 
 // The kind of a picture file, decided from its name alone. The stereo kinds
 // are content kinds only: no name makes the open commands take them; nor
-// do PNG, TIFF and WebP names, which only the other ways of opening take.
+// do PNG, TIFF, WebP and HEIF names, which only the other ways of opening
+// take.
 enum PictureKind {
   pkBitmap = 0,
   pkIcon = 1,
@@ -16,7 +17,8 @@ enum PictureKind {
   pkJps = 6,
   pkPng = 7,
   pkTiff = 8,
-  pkWebp = 9
+  pkWebp = 9,
+  pkHeif = 10
 };
 
 // Tests ".BMP", ".ICO", ".JPG" (then ".JPEG") and ".GIF", in that order,

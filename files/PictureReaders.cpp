@@ -7,6 +7,7 @@
 
 #include "files/BitmapFileReader.h"
 #include "files/GifDecoder.h"
+#include "files/HeifDecoder.h"
 #include "files/IconDecoder.h"
 #include "files/JpegDecoder.h"
 #include "files/NameCase.h"
@@ -48,6 +49,8 @@ constexpr PictureReader kReaders[] = {
      nullptr, kMaxWalkedFileBytes},
     {pkWebp, "WebP", ".WEBP", false, false, 8, LooksLikeWebp, DecodeWebp, DecodeWebpBitmap, DecodeOverBackground,
      nullptr, kMaxWalkedFileBytes},
+    {pkHeif, "HEIC", ".HEIC;.HEIF", false, false, 9, LooksLikeHeif, DecodeHeif, DecodeHeifBitmap, DecodeOverBackground,
+     &kHeifViews, kMaxWalkedFileBytes},
 };
 constexpr std::size_t kReaderCount = std::size(kReaders);
 

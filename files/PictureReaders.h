@@ -51,13 +51,14 @@ struct PictureReader {
   draw::HBITMAP (*decodeOver)(ByteSpan content, draw::COLORREF background);
   // What opening a file of such a name gives: a new picture owned by the
   // caller, or nullptr; content is recognised among the scope's readers.
-  // No function for the stereo rows: their names open only through the
-  // stereo loader (files/StereoFile.h), and the name rule and the lists of
-  // what is read pass them by.
+  // No function for the JPEG stereo rows: their names open only through
+  // the stereo loader (files/StereoFile.h), and the name rule and the lists
+  // of what is read pass them by.
   draw::HBITMAP (*read)(ByteSpan file, draw::COLORREF background, ReaderScope scope);
   // The views a stereo row yields (files/StereoViewsReader.h), which the
   // stereo loader takes from the row that makes most of a file; nullptr
-  // for a picture row.
+  // for a picture row. A row may have both: a HEIF file is a picture, or a
+  // pair where it holds a stereo-pair group.
   const StereoViewsReader* views;
   // The largest file whose content of this kind is decoded; 0 for any
   // size. A decoder that walks its content from the front would otherwise
@@ -66,8 +67,9 @@ struct PictureReader {
 };
 
 // Bitmap, icon, JPEG and GIF, in the order the name rule tries them, then
-// the stereo files (multi-picture and side-by-side JPEG), then PNG, TIFF
-// and WebP, which only the scope of every reader takes.
+// the stereo files (multi-picture and side-by-side JPEG), then PNG, TIFF,
+// WebP and HEIF (a picture, or a phone's stereo pair), which only the scope
+// of every reader takes.
 std::span<const PictureReader> PictureReaders();
 
 // Whether the scope takes the row.

@@ -48,7 +48,11 @@ std::optional<StereoViewSizes> DeclaredStereoViews(ByteSpan bytes, const std::st
 
 StereoLoad LoadStereoBytes(ByteSpan bytes, const std::string& name, draw::COLORREF background,
                            std::int64_t maxPixels) {
-  if (!LooksLikeJpeg(bytes)) return NotStereo(StereoRefusal::kNotJpeg);
+  // Only content some stereo row reads can hold a pair: JPEG or HEIF.
+  const PictureReader* content = ReaderForContent(bytes, ReaderScope::kEveryReader);
+  if (content == nullptr || (!IsJpegContent(*content) && content->views == nullptr)) {
+    return NotStereo(StereoRefusal::kNotJpeg);
+  }
   const StereoChoice choice = ChooseStereoReader(bytes, name);
   if (choice.reader == nullptr) return NotStereo(StereoRefusal::kNoStereoContent);
   return choice.reader->views->loadViews(bytes, background, maxPixels);
@@ -57,7 +61,8 @@ StereoLoad LoadStereoBytes(ByteSpan bytes, const std::string& name, draw::COLORR
 StereoLoad LoadStereoFile(const std::string& path, draw::COLORREF background, std::int64_t maxPixels) {
   FileBytes bytes;
   if (!bytes.Map(path)) return RefusedStereoLoad(StereoRefusal::kNoFile);
-  // Stereo files are JPEG streams walked from the front, capped like JPEG.
+  // Stereo files are JPEG streams walked from the front, capped like JPEG;
+  // HEIF files are held whole by their decoder: the same cap serves.
   if (bytes.Span().size() > kMaxWalkedFileBytes) {
     StereoLoad load = RefusedStereoLoad(StereoRefusal::kFileTooLarge);
     load.fileBytes = bytes.Span().size();

@@ -33,6 +33,8 @@ struct StereoViewsReader {
 extern const StereoViewsReader kMpoViews;
 // A side-by-side (or over-and-under) picture, cut as its descriptor says.
 extern const StereoViewsReader kJpsViews;
+// A HEIF file's stereo-pair group: its two pictures, the left eye's first.
+extern const StereoViewsReader kHeifViews;
 
 // The rows' sniffers: JPEG content with a multi-picture index, or with a
 // side-by-side descriptor (whatever its name).

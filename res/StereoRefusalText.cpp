@@ -22,6 +22,7 @@ constexpr KeyedText<StereoRefusal> kTexts[] = {
     {StereoRefusal::kMarkedFlat, "Stereo juftlik ochilmadi: fayl oddiy (stereo bo'lmagan) rasm deb belgilangan."},
     {StereoRefusal::kBadIndex, "Stereo juftlik ochilmadi: MPO faylining mundarijasi buzilgan."},
     {StereoRefusal::kBadDescriptor, "Stereo juftlik ochilmadi: JPS faylining joylashuvi o'qilmaydi."},
+    {StereoRefusal::kBadStereoGroup, "Stereo juftlik ochilmadi: HEIC faylining stereo guruhi buzilgan."},
     {StereoRefusal::kViewTooLarge, kBadView},
     {StereoRefusal::kViewUndecodable, kBadView},
     {StereoRefusal::kNoMemory, kBadView},

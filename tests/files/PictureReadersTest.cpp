@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/HeifFixtures.h"
 #include "support/PictureFixtures.h"
 #include "support/StereoFixtures.h"
 #include "files/FormatLists.h"
@@ -20,17 +21,17 @@ TEST(FormatLists, TextsMadeFromTheTablesAreTheInterfacesOwn) {
   EXPECT_EQ(files::PictureDialogFilter(), "Images (*.bmp, *.gif, *.jpeg, *.jpg)|*.bmp;*.gif;*.jpeg;*.jpg||");
   // The stereo pair command names every suffix a reader takes.
   EXPECT_EQ(files::StereoPairDialogFilter(),
-            "Images (*.bmp, *.gif, *.ico, *.jpeg, *.jpg, *.jps, *.mpo, *.png, *.tif, *.tiff, *.webp)|"
-            "*.bmp;*.gif;*.ico;*.jpeg;*.jpg;*.jps;*.mpo;*.png;*.tif;*.tiff;*.webp||");
+            "Images (*.bmp, *.gif, *.heic, *.heif, *.ico, *.jpeg, *.jpg, *.jps, *.mpo, *.png, *.tif, *.tiff, *.webp)|"
+            "*.bmp;*.gif;*.heic;*.heif;*.ico;*.jpeg;*.jpg;*.jps;*.mpo;*.png;*.tif;*.tiff;*.webp||");
   EXPECT_STREQ(res::SaveErrorText(files::SaveError::kNoEncoder),
                "Surat saqlanmadi: bu kengaytmali faylni yozib bo'lmaydi. "
                "Nomni .jpg, .bmp, .gif, .png yoki .tif bilan tugating.");
   EXPECT_EQ(files::ListInWords(files::ReadableSuffixes(), " or "), ".bmp, .ico, .jpg, .jpeg or .gif");
   EXPECT_EQ(files::ListInWords(files::ReadableContentNames(), " or "), "JPEG, GIF, icon or bitmap");
   EXPECT_EQ(files::ListInWords(files::ReadableSuffixes(files::ReaderScope::kEveryReader), " or "),
-            ".bmp, .ico, .jpg, .jpeg, .gif, .png, .tif, .tiff or .webp");
+            ".bmp, .ico, .jpg, .jpeg, .gif, .png, .tif, .tiff, .webp, .heic or .heif");
   EXPECT_EQ(files::ListInWords(files::ReadableContentNames(files::ReaderScope::kEveryReader), " or "),
-            "JPEG, GIF, icon, bitmap, PNG, TIFF or WebP");
+            "JPEG, GIF, icon, bitmap, PNG, TIFF, WebP or HEIC");
   EXPECT_EQ(files::ListInWords(files::EncoderExtensions(), ", "),
             ".bmp, .dib, .rle, .jpg, .jpeg, .jpe, .jfif, .gif, .tif, .tiff, .png");
 }
@@ -52,6 +53,7 @@ TEST(PictureReaders, EachSnifferRecognisesItsOwnContentOnly) {
   frame.width = 2;
   frame.height = 2;
   frame.index = [](int x, int y) { return (x + y) % 2; };
+  std::vector<std::uint32_t> ids;
   const struct {
     files::PictureKind kind;
     Bytes content;
@@ -68,6 +70,7 @@ TEST(PictureReaders, EachSnifferRecognisesItsOwnContentOnly) {
       {files::pkPng, fixtures::MakePng(2, 2, [](int, int) { return 0xFF000000u; })},
       {files::pkTiff, fixtures::MakeTiff(2, 2, colour, fixtures::TiffOptions{8, false, false, 1, 0, 2, true})},
       {files::pkWebp, fixtures::MakeWebp(2, 2, [](int, int) { return 0xFF000000u; })},
+      {files::pkHeif, fixtures::MakeHeif({{8, 8, [](int, int) { return 0xFF000000u; }}}, ids)},
   };
   const auto isStereo = [](files::PictureKind kind) { return kind == files::pkMpo || kind == files::pkJps; };
   ASSERT_EQ(files::PictureReaders().size(), std::size(samples)) << "a new row needs its sample here";
