@@ -14,6 +14,7 @@
 #include "files/PictureFile.h"
 #include "files/SrgbConversion.h"
 #include "support/ColourFixtures.h"
+#include "support/HeifFixtures.h"
 #include "support/PictureFixtures.h"
 
 namespace {
@@ -40,9 +41,12 @@ constexpr files::Chromaticities kAdobeRgb{0.3127, 0.3290, 0.64, 0.33, 0.21, 0.71
 constexpr files::Chromaticities kBt2020{0.3127, 0.3290, 0.708, 0.292, 0.170, 0.797, 0.131, 0.046};
 constexpr files::Chromaticities kWideD50{0.3457, 0.3585, 0.7347, 0.2653, 0.1596, 0.8404, 0.0366, 0.0001};
 
-Bytes Icc(const files::Chromaticities& p, const files::TransferCurve& curve) {
-  const files::ColourProfile profile = files::ColourProfile::FromPrimaries(p, curve);
+Bytes BytesOf(const files::ColourProfile& profile) {
   return Bytes(profile.Icc().data(), profile.Icc().data() + profile.Icc().size());
+}
+
+Bytes Icc(const files::Chromaticities& p, const files::TransferCurve& curve) {
+  return BytesOf(files::ColourProfile::FromPrimaries(p, curve));
 }
 
 Bytes DisplayP3() { return fixtures::DisplayP3Profile(); }
@@ -77,6 +81,7 @@ TEST(SrgbConversion, TablesGiveLcmsOwnTransformInEitherOrder) {
     bool greysOnly;
   } cases[] = {
       {"Display P3", DisplayP3(), false},
+      {"Display P3 by its code points", BytesOf(files::ColourProfile::FromCodePoints(12, 13)), false},
       {"Adobe RGB, gamma 2.2", Icc(kAdobeRgb, {files::TransferCurve::Kind::kGamma, 2.2}), false},
       {"BT.2020, linear", Icc(kBt2020, {files::TransferCurve::Kind::kLinear, 1}), false},
       {"BT.2020, video curve", Icc(kBt2020, {files::TransferCurve::Kind::kBt709, 1}), false},
@@ -122,6 +127,9 @@ TEST(SrgbConversion, ProfilesThatChangeNothingLeaveEveryNumber) {
       {"scrambled", files::ColourProfile::FromIcc(Span(scrambled))},
       {"not of RGB or grey", files::ColourProfile::FromIcc(Span(Saved(lab.get())))},
       {"no colours at all", files::ColourProfile::FromPrimaries({0.3, 0.3, 0.6, 0, 0.3, 0.6, 0.1, 0.1}, {})},
+      {"code points of sRGB", files::ColourProfile::FromCodePoints(1, 13)},
+      {"code points unspecified", files::ColourProfile::FromCodePoints(2, 2)},
+      {"code points of PQ", files::ColourProfile::FromCodePoints(9, 16)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,6 +202,11 @@ TEST(SrgbConversion, EveryReaderGivesTheSrgbColoursOfItsProfilesNumbers) {
   const Bytes halfPng = fixtures::MakePng(kSide, kSide, InSpace(p3, 128));
   const Bytes tiff = fixtures::MakeTiff(kSide, kSide, opaque);
   const Bytes webp = fixtures::MakeWebp(kSide, kSide, opaque);
+  std::vector<std::uint32_t> ids;
+  fixtures::HeifPicture heifPicture{kSide, kSide, opaque};
+  const Bytes heif = fixtures::MakeHeif({heifPicture}, ids, 0, 100);
+  heifPicture.icc = p3;
+  const Bytes taggedHeif = fixtures::MakeHeif({heifPicture}, ids, 0, 100);
   const struct {
     const char* name;
     Bytes untagged, tagged, icc;
@@ -210,6 +223,7 @@ TEST(SrgbConversion, EveryReaderGivesTheSrgbColoursOfItsProfilesNumbers) {
        gamma, 3},
       {"TIFF", tiff, fixtures::MakeTiff(kSide, kSide, opaque, {}, p3), p3, 3},
       {"WebP", webp, fixtures::WithWebpProfile(webp, p3), p3, 3},
+      {"HEIF", heif, taggedHeif, p3, -1},
   };
   ASSERT_GT(p3.size(), 500u) << "the chunks above need six";
   ASSERT_LE(p3.size(), 600u);
