@@ -2,12 +2,14 @@
 // profile (converted to sRGB as they are decoded) against the very same
 // files without the profile: the loader of the stereo pair command, drops
 // and tavrin-cli, each file mapped, decoded into the 32-bit bitmap and, when
-// tagged, converted. Wall time, since the conversion runs on every core.
-// The rounds alternate which side goes first; the medians are compared.
+// tagged, converted. Wall time (the conversion runs on every core) and the
+// whole process's processor time. The rounds alternate which side goes
+// first; the medians are compared.
 //
 //   colour_bench [rounds, default 7] [folder, default /tmp]
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -68,16 +70,29 @@ bool WriteTagged(const std::string& plain, const std::string& tagged, files::Byt
   return static_cast<bool>(file);
 }
 
-double OpenPair(const std::string& first, const std::string& second) {
+// Processor time of the whole process: every core's share of the work,
+// which moves less than wall time on a machine shared with other work.
+double ProcessMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+struct Times {
+  std::vector<double> wall, processor;
+};
+
+void OpenPair(const std::string& first, const std::string& second, Times& times) {
   const Clock::time_point start = Clock::now();
+  const double startProcessor = ProcessMilliseconds();
   const files::LoadResult a = files::LoadPicture(first, 0xFFFFFF, files::ReaderScope::kEveryReader);
   const files::LoadResult b = files::LoadPicture(second, 0xFFFFFF, files::ReaderScope::kEveryReader);
-  const double ms = Milliseconds(Clock::now() - start);
+  times.processor.push_back(ProcessMilliseconds() - startProcessor);
+  times.wall.push_back(Milliseconds(Clock::now() - start));
   if (!a.ok() || !b.ok()) {
     std::fprintf(stderr, "colour_bench: the pair did not open\n");
     std::exit(1);
   }
-  return ms;
 }
 
 }  // namespace
@@ -98,21 +113,23 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::vector<double> plainMs, taggedMs;
+  Times plainTimes, taggedTimes;
   for (int round = 0; round < rounds; ++round) {
     if (round % 2 == 0) {
-      plainMs.push_back(OpenPair(plain[0], plain[1]));
-      taggedMs.push_back(OpenPair(tagged[0], tagged[1]));
+      OpenPair(plain[0], plain[1], plainTimes);
+      OpenPair(tagged[0], tagged[1], taggedTimes);
     } else {
-      taggedMs.push_back(OpenPair(tagged[0], tagged[1]));
-      plainMs.push_back(OpenPair(plain[0], plain[1]));
+      OpenPair(tagged[0], tagged[1], taggedTimes);
+      OpenPair(plain[0], plain[1], plainTimes);
     }
   }
-  const double plainMedian = Median(plainMs), taggedMedian = Median(taggedMs);
-  std::printf("opening a %dx%d JPEG pair, median of %d rounds:\n", kWidth, kHeight, rounds);
-  std::printf("  untagged               %8.1f ms\n", plainMedian);
-  std::printf("  Display P3, converted  %8.1f ms\n", taggedMedian);
-  std::printf("  ratio                  %8.3f (target at most 1.15)\n", taggedMedian / plainMedian);
+  std::printf("opening a %dx%d JPEG pair, median of %d rounds (target: ratio at most 1.15):\n", kWidth, kHeight,
+              rounds);
+  std::printf("                          wall ms   processor ms\n");
+  std::printf("  untagged               %8.1f   %8.1f\n", Median(plainTimes.wall), Median(plainTimes.processor));
+  std::printf("  Display P3, converted  %8.1f   %8.1f\n", Median(taggedTimes.wall), Median(taggedTimes.processor));
+  std::printf("  ratio                  %8.3f   %8.3f\n", Median(taggedTimes.wall) / Median(plainTimes.wall),
+              Median(taggedTimes.processor) / Median(plainTimes.processor));
   for (const std::string& path : {plain[0], plain[1], tagged[0], tagged[1]}) std::remove(path.c_str());
   return 0;
 }
