@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "files/AlphaOver.h"
+#include "files/PictureFile.h"
 #include "files/PictureLimits.h"
+#include "files/SrgbConversion.h"
 
 namespace files {
 namespace {
@@ -43,6 +45,14 @@ Plane InterleavedPlane(const heif_image* image) {
   plane.height = heif_image_get_height(image, heif_channel_interleaved);
   if (plane.data == nullptr || !PictureSizeAllowed(plane.width, plane.height)) plane.data = nullptr;
   return plane;
+}
+
+// What the numbers are converted from: the ICC profile where the file has
+// one (it says more than code points), else the code points.
+ColourProfile ToConvertFrom(const HeifColourProfile& stored) {
+  if (!stored.icc.empty()) return ColourProfile::FromIcc(ByteSpan(stored.icc.data(), stored.icc.size()));
+  if (stored.hasNclx) return ColourProfile::FromCodePoints(stored.primaries, stored.transfer);
+  return {};
 }
 
 }  // namespace
@@ -104,6 +114,7 @@ DecodedPicturePtr HeifImages::DecodeRgba(std::uint32_t id) const {
     std::memcpy(picture->Row(y), plane.data + static_cast<std::size_t>(y) * plane.stride,
                 static_cast<std::size_t>(plane.width) * 4);
   }
+  ConvertToSrgb(ToConvertFrom(ColourProfile(id)), picture->Pixels(), picture->PixelCount(), PixelOrder::kRgba);
   return picture;
 }
 
@@ -112,6 +123,11 @@ draw::OwnedBitmap HeifImages::DecodeOver(std::uint32_t id, draw::COLORREF backgr
   if (!handle) return nullptr;
   const std::optional<PictureSize> size = Size(id);
   if (!size || !PictureSizeAllowed(size->width, size->height)) return nullptr;
+  // Colours to convert are converted before they are drawn over the
+  // background: the general way, through the straight colours.
+  if (!ToConvertFrom(ColourProfile(id)).Empty()) {
+    return draw::OwnedBitmap(RasterizePicture(DecodeRgba(id).get(), background));
+  }
   const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
   const Image image = DecodeInterleaved(handle.get(), alpha);
   const Plane plane = image ? InterleavedPlane(image.get()) : Plane{};

@@ -9,6 +9,7 @@
 
 #include "files/ExifOrientation.h"
 #include "files/PictureLimits.h"
+#include "files/SrgbConversion.h"
 
 namespace files {
 namespace {
@@ -56,6 +57,10 @@ struct JpegSession {
   DecodedPicture* picture = nullptr;
   draw::HBITMAP bitmap = nullptr;
   std::uint8_t* cmykRow = nullptr;
+  // The embedded colour profile, gathered by the library from its chunks
+  // in their order (malloc'ed by it).
+  JOCTET* icc = nullptr;
+  unsigned int iccBytes = 0;
   int orientation = 1;
   bool inks = false;  // CMYK or YCCK content
 
@@ -64,6 +69,7 @@ struct JpegSession {
     delete picture;
     draw::DeleteBitmap(bitmap);
     std::free(cmykRow);
+    std::free(icc);
   }
 };
 
@@ -110,7 +116,10 @@ bool RunDecode(JpegSession& s, ByteSpan data, Target target) {
   s.cinfo.progress = &s.progress;
   jpeg_mem_src(&s.cinfo, data.data(), static_cast<unsigned long>(data.size()));
   jpeg_save_markers(&s.cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_save_markers(&s.cinfo, JPEG_APP0 + 2, 0xFFFF);
   if (jpeg_read_header(&s.cinfo, TRUE) != JPEG_HEADER_OK) return false;
+  // Chunks missing, repeated or out of number leave no profile.
+  if (!jpeg_read_icc_profile(&s.cinfo, &s.icc, &s.iccBytes)) s.iccBytes = 0;
   if (!PictureSizeAllowed(s.cinfo.image_width, s.cinfo.image_height)) return false;
   for (jpeg_saved_marker_ptr m = s.cinfo.marker_list; m != nullptr; m = m->next) {
     if (m->marker == JPEG_APP0 + 1) {
@@ -165,6 +174,18 @@ bool RunDecode(JpegSession& s, ByteSpan data, Target target) {
   return !s.err.truncated;
 }
 
+// The decode, then the colours made sRGB while the picture is as the file
+// stores it.
+bool Decode(JpegSession& s, ByteSpan data, Target target) {
+  if (!RunDecode(s, data, target)) return false;
+  std::uint8_t* pixels = target == Target::kBitmap ? reinterpret_cast<std::uint8_t*>(s.bitmap->MutablePixels())
+                                                   : s.picture->Pixels();
+  const std::size_t count = target == Target::kBitmap ? s.bitmap->PixelCount() : s.picture->PixelCount();
+  ConvertToSrgb(ColourProfile::FromIcc(ByteSpan(s.icc, s.iccBytes)), pixels, count,
+                target == Target::kBitmap ? PixelOrder::kBgra : PixelOrder::kRgba);
+  return true;
+}
+
 }  // namespace
 
 bool LooksLikeJpeg(ByteSpan data) {
@@ -174,7 +195,7 @@ bool LooksLikeJpeg(ByteSpan data) {
 DecodedPicturePtr DecodeJpeg(ByteSpan data) {
   if (!LooksLikeJpeg(data)) return nullptr;
   JpegSession session;
-  if (!RunDecode(session, data, Target::kRgba)) return nullptr;
+  if (!Decode(session, data, Target::kRgba)) return nullptr;
   DecodedPicturePtr picture(session.picture);
   session.picture = nullptr;
   return ApplyOrientation(std::move(picture), session.orientation);
@@ -183,7 +204,7 @@ DecodedPicturePtr DecodeJpeg(ByteSpan data) {
 JpegBitmap DecodeJpegBitmap(ByteSpan data) {
   if (!LooksLikeJpeg(data)) return {nullptr, false};
   JpegSession session;
-  if (!RunDecode(session, data, Target::kBitmap)) return {nullptr, !session.inks};
+  if (!Decode(session, data, Target::kBitmap)) return {nullptr, !session.inks};
   draw::HBITMAP stored = session.bitmap;
   session.bitmap = nullptr;
   const int orientation = session.orientation;

@@ -1,12 +1,14 @@
 #include "files/PngDecoder.h"
 
 #include <csetjmp>
+#include <cmath>
 #include <cstring>
 
 #include <png.h>
 
 #include "files/AlphaOver.h"
 #include "files/PictureLimits.h"
+#include "files/SrgbConversion.h"
 
 namespace files {
 namespace {
@@ -39,6 +41,7 @@ struct PngSession {
   DecodedPicture* picture = nullptr;
   draw::HBITMAP bitmap = nullptr;
   MemoryInput input;
+  ColourProfile profile;
 
   ~PngSession() {
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
@@ -59,6 +62,32 @@ png_bytep MakeTarget(PngSession& s, PngTarget target, int width, int height) {
   return reinterpret_cast<png_bytep>(pixels);
 }
 
+// The colours the file declares: an ICC profile before an sRGB chunk before
+// primaries with a gamma. A gamma alone says too little to act on.
+ColourProfile ProfileOf(png_structp png, png_infop info) {
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep icc = nullptr;
+  png_uint_32 iccBytes = 0;
+  if (png_get_iCCP(png, info, &name, &compression, &icc, &iccBytes) != 0) {
+    return ColourProfile::FromIcc(ByteSpan(icc, iccBytes));
+  }
+  if (png_get_valid(png, info, PNG_INFO_sRGB) != 0) return {};
+  Chromaticities c{};
+  double gamma = 0;
+  if (png_get_cHRM(png, info, &c.whiteX, &c.whiteY, &c.redX, &c.redY, &c.greenX, &c.greenY, &c.blueX, &c.blueY) ==
+          0 ||
+      png_get_gAMA(png, info, &gamma) == 0 || gamma <= 0) {
+    return {};
+  }
+  // The fallback that sRGB encoders write beside their sRGB chunk.
+  if (std::fabs(gamma - 1 / 2.2) < 0.0005) {
+    const ColourProfile asSrgb = ColourProfile::FromPrimaries(c, {});
+    if (asSrgb.Empty()) return asSrgb;
+  }
+  return ColourProfile::FromPrimaries(c, {TransferCurve::Kind::kGamma, 1 / gamma});
+}
+
 // All library calls happen here; libpng leaves through longjmp on any
 // error, so nothing with a destructor lives in this frame.
 bool RunDecode(PngSession& s, PngTarget target, draw::COLORREF background) {
@@ -76,6 +105,8 @@ bool RunDecode(PngSession& s, PngTarget target, draw::COLORREF background) {
   if (!PictureSizeAllowed(width, height)) return false;
   const bool transparent = (png_get_color_type(s.png, s.info) & PNG_COLOR_MASK_ALPHA) != 0 ||
                            png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
+
+  s.profile = ProfileOf(s.png, s.info);
 
   png_set_expand(s.png);  // palette and low-depth grey to 8-bit, tRNS to alpha
   png_set_scale_16(s.png);
@@ -96,8 +127,9 @@ bool RunDecode(PngSession& s, PngTarget target, draw::COLORREF background) {
   png_bytep pixels = MakeTarget(s, target, static_cast<int>(width), static_cast<int>(height));
   if (pixels == nullptr) return false;
   const std::size_t stride = static_cast<std::size_t>(width) * 4;
-  // An interlaced picture's rows are whole only after the last pass.
-  const bool drawEachRow = target == PngTarget::kBitmap && transparent && passes == 1;
+  // An interlaced picture's rows are whole only after the last pass, and
+  // colours to convert are converted before they are drawn.
+  const bool drawEachRow = target == PngTarget::kBitmap && transparent && passes == 1 && s.profile.Empty();
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y) {
       png_bytep row = pixels + y * stride;
@@ -105,6 +137,8 @@ bool RunDecode(PngSession& s, PngTarget target, draw::COLORREF background) {
       if (drawEachRow) ComposeBgraOver(reinterpret_cast<std::uint32_t*>(row), width, background);
     }
   }
+  ConvertToSrgb(s.profile, pixels, static_cast<std::size_t>(width) * height,
+                target == PngTarget::kBitmap ? PixelOrder::kBgra : PixelOrder::kRgba);
   if (target == PngTarget::kBitmap && transparent && !drawEachRow) {
     ComposeBgraOver(reinterpret_cast<std::uint32_t*>(pixels), static_cast<std::size_t>(width) * height, background);
   }

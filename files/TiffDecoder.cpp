@@ -8,7 +8,9 @@
 #include <tiffio.h>
 
 #include "files/AlphaOver.h"
+#include "files/PictureFile.h"
 #include "files/PictureLimits.h"
+#include "files/SrgbConversion.h"
 
 namespace files {
 namespace {
@@ -204,6 +206,14 @@ bool ReadOverBackground(TIFF* tiff, std::uint32_t width, std::uint32_t height, s
   return true;
 }
 
+// The first picture's embedded ICC profile.
+ColourProfile ProfileOf(TIFF* tiff) {
+  std::uint32_t bytes = 0;
+  void* icc = nullptr;
+  if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &bytes, &icc) != 1 || icc == nullptr) return {};
+  return ColourProfile::FromIcc(ByteSpan(static_cast<const std::uint8_t*>(icc), bytes));
+}
+
 }  // namespace
 
 bool LooksLikeTiff(ByteSpan data) {
@@ -230,6 +240,7 @@ DecodedPicturePtr DecodeTiff(ByteSpan data) {
     if (p[3] == 255) continue;
     for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(Straight(p[c], p[3]));
   }
+  ConvertToSrgb(ProfileOf(tiff.get()), picture->Pixels(), picture->PixelCount(), PixelOrder::kRgba);
   return picture;
 }
 
@@ -239,6 +250,12 @@ draw::HBITMAP DecodeTiffBitmap(ByteSpan data, draw::COLORREF background) {
   const TiffPtr tiff = OpenInMemory(file);
   std::uint32_t width = 0, height = 0;
   if (tiff == nullptr || !ReadableSize(tiff.get(), width, height)) return nullptr;
+  // Colours to convert are converted before they are drawn over the
+  // background: the general way, through the straight colours.
+  if (!ProfileOf(tiff.get()).Empty()) {
+    const DecodedPicturePtr picture = DecodeTiff(data);
+    return RasterizePicture(picture.get(), background);
+  }
   draw::OwnedBitmap bitmap(draw::CreateBitmap(static_cast<int>(width), static_cast<int>(height), draw::Fill::Undefined));
   std::uint32_t* pixels = bitmap != nullptr ? bitmap->MutablePixels() : nullptr;
   if (pixels == nullptr || !ReadOverBackground(tiff.get(), width, height, pixels, background)) return nullptr;

@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include <webp/decode.h>
+#include <webp/demux.h>
 
 #include "files/AlphaOver.h"
 #include "files/PictureLimits.h"
+#include "files/SrgbConversion.h"
 
 namespace files {
 namespace {
@@ -19,6 +21,22 @@ bool StillPictureSize(ByteSpan data, int& width, int& height) {
   width = features.width;
   height = features.height;
   return PictureSizeAllowed(width, height);
+}
+
+// The ICCP chunk of an extended file. The container's own reader walks the
+// chunks within the bytes it is given.
+ColourProfile ProfileOf(ByteSpan data) {
+  const WebPData bytes{data.data(), data.size()};
+  WebPDemuxer* demux = WebPDemux(&bytes);
+  if (demux == nullptr) return {};
+  ColourProfile profile;
+  WebPChunkIterator chunk;
+  if ((WebPDemuxGetI(demux, WEBP_FF_FORMAT_FLAGS) & ICCP_FLAG) != 0 && WebPDemuxGetChunk(demux, "ICCP", 1, &chunk)) {
+    profile = ColourProfile::FromIcc(ByteSpan(chunk.chunk.bytes, chunk.chunk.size));
+    WebPDemuxReleaseChunkIterator(&chunk);
+  }
+  WebPDemuxDelete(demux);
+  return profile;
 }
 
 }  // namespace
@@ -37,6 +55,7 @@ DecodedPicturePtr DecodeWebp(ByteSpan data) {
       nullptr) {
     return nullptr;
   }
+  ConvertToSrgb(ProfileOf(data), picture->Pixels(), picture->PixelCount(), PixelOrder::kRgba);
   return picture;
 }
 
@@ -52,6 +71,7 @@ draw::HBITMAP DecodeWebpBitmap(ByteSpan data, draw::COLORREF background) {
                          static_cast<int>(stride)) == nullptr) {
     return nullptr;
   }
+  ConvertToSrgb(ProfileOf(data), reinterpret_cast<std::uint8_t*>(pixels), bitmap->PixelCount(), PixelOrder::kBgra);
   ComposeBgraOver(pixels, bitmap->PixelCount(), background);
   return bitmap.release();
 }

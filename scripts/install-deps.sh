@@ -8,7 +8,7 @@ $SUDO apt-get update
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
   qt6-base-dev libgl-dev qt6-qpa-plugins \
-  libjpeg62-turbo-dev libgif-dev libpng-dev libtiff-dev libwebp-dev libheif-dev \
+  libjpeg62-turbo-dev libgif-dev libpng-dev libtiff-dev libwebp-dev liblcms2-dev libheif-dev \
   libopencv-features2d-dev libopencv-calib3d-dev \
   libopencv-imgcodecs-dev opencv-doc \
   libgtest-dev libgmock-dev libbenchmark-dev \

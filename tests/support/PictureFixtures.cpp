@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <stdexcept>
 
 #include <gif_lib.h>
@@ -12,6 +13,8 @@
 #include <png.h>
 #include <tiffio.h>
 #include <webp/encode.h>
+#include <webp/mux.h>
+#include <zlib.h>
 
 namespace fixtures {
 
@@ -187,6 +190,31 @@ Bytes MakeJpeg(int width, int height, const PixelFn& colour, const JpegOptions& 
   Bytes out(buffer, buffer + size);
   jpeg_destroy_compress(&cinfo);
   std::free(buffer);
+  return out;
+}
+
+Bytes WithJpegProfile(const Bytes& jpeg, const Bytes& icc, std::size_t chunkBytes, const std::vector<int>& chunkOrder) {
+  const std::size_t count = (icc.size() + chunkBytes - 1) / chunkBytes;
+  std::vector<int> order = chunkOrder;
+  if (order.empty()) {
+    order.resize(count);
+    std::iota(order.begin(), order.end(), 0);
+  }
+  Bytes out(jpeg.begin(), jpeg.begin() + 2);
+  for (int index : order) {
+    const std::size_t from = static_cast<std::size_t>(index) * chunkBytes;
+    const std::size_t bytes = std::min(chunkBytes, icc.size() - from);
+    const std::size_t length = 2 + 14 + bytes;
+    const std::uint8_t head[] = {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+    out.insert(out.end(), head, head + 4);
+    const char* id = "ICC_PROFILE";
+    out.insert(out.end(), id, id + 12);
+    out.push_back(static_cast<std::uint8_t>(index + 1));
+    out.push_back(static_cast<std::uint8_t>(count));
+    out.insert(out.end(), icc.begin() + static_cast<std::ptrdiff_t>(from),
+               icc.begin() + static_cast<std::ptrdiff_t>(from + bytes));
+  }
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
   return out;
 }
 
@@ -402,6 +430,10 @@ void TiffUnmap(thandle_t, void*, toff_t) {}
 }  // namespace
 
 Bytes MakeTiff(int width, int height, const PixelFn& argb, const TiffOptions& o) {
+  return MakeTiff(width, height, argb, o, {});
+}
+
+Bytes MakeTiff(int width, int height, const PixelFn& argb, const TiffOptions& o, const Bytes& icc) {
   TiffMemory memory;
   TIFF* tiff = TIFFClientOpen("fixture", o.bigEndian ? "wb" : "wl", &memory, TiffRead, TiffWrite, TiffSeek, TiffClose,
                               TiffSize, TiffMap, TiffUnmap);
@@ -425,6 +457,7 @@ Bytes MakeTiff(int width, int height, const PixelFn& argb, const TiffOptions& o)
     const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
   }
+  if (!icc.empty()) TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(icc.size()), icc.data());
   if (o.tileSide > 0) {
     TIFFSetField(tiff, TIFFTAG_TILEWIDTH, o.tileSide);
     TIFFSetField(tiff, TIFFTAG_TILELENGTH, o.tileSide);
@@ -479,6 +512,34 @@ Bytes MakeTiff(int width, int height, const PixelFn& argb, const TiffOptions& o)
   return memory.bytes;
 }
 
+Bytes WithPngChunk(const Bytes& png, const std::string& type, const Bytes& data) {
+  constexpr std::size_t kAfterHeader = 8 + 12 + 13;  // signature, IHDR
+  Bytes chunk(4, 0);
+  chunk[0] = static_cast<std::uint8_t>(data.size() >> 24);
+  chunk[1] = static_cast<std::uint8_t>(data.size() >> 16);
+  chunk[2] = static_cast<std::uint8_t>(data.size() >> 8);
+  chunk[3] = static_cast<std::uint8_t>(data.size());
+  chunk.insert(chunk.end(), type.begin(), type.end());
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  const uLong crc = crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
+  for (int shift : {24, 16, 8, 0}) chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
+  Bytes out(png.begin(), png.begin() + kAfterHeader);
+  out.insert(out.end(), chunk.begin(), chunk.end());
+  out.insert(out.end(), png.begin() + kAfterHeader, png.end());
+  return out;
+}
+
+Bytes PngIccChunk(const Bytes& icc) {
+  Bytes data = {'I', 'C', 'C', 0, 0};
+  uLongf size = compressBound(static_cast<uLong>(icc.size()));
+  Bytes packed(size);
+  if (compress(packed.data(), &size, icc.data(), static_cast<uLong>(icc.size())) != Z_OK) {
+    throw std::runtime_error("zlib cannot compress the profile");
+  }
+  data.insert(data.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(size));
+  return data;
+}
+
 // ------------------------------------------------------------------- WebP
 
 Bytes MakeWebp(int width, int height, const PixelFn& argb, bool lossless) {
@@ -499,6 +560,22 @@ Bytes MakeWebp(int width, int height, const PixelFn& argb, bool lossless) {
   if (size == 0) throw std::runtime_error("libwebp cannot encode the fixture");
   Bytes out(encoded, encoded + size);
   WebPFree(encoded);
+  return out;
+}
+
+Bytes WithWebpProfile(const Bytes& webp, const Bytes& icc) {
+  const WebPData image{webp.data(), webp.size()};
+  WebPMux* mux = WebPMuxCreate(&image, 1);
+  const WebPData profile{icc.data(), icc.size()};
+  WebPData assembled{};
+  if (mux == nullptr || WebPMuxSetChunk(mux, "ICCP", &profile, 1) != WEBP_MUX_OK ||
+      WebPMuxAssemble(mux, &assembled) != WEBP_MUX_OK) {
+    WebPMuxDelete(mux);
+    throw std::runtime_error("libwebp cannot add the profile");
+  }
+  Bytes out(assembled.bytes, assembled.bytes + assembled.size);
+  WebPDataClear(&assembled);
+  WebPMuxDelete(mux);
   return out;
 }
 

@@ -47,6 +47,11 @@ struct JpegOptions {
   bool cmyk = false;        // stored as YCCK inks with an Adobe marker
 };
 Bytes MakeJpeg(int width, int height, const PixelFn& colour, const JpegOptions& options = {});
+// The file with an ICC profile in APP2 chunks of at most chunkBytes of it
+// each, right after its start marker, in the order given by chunkOrder
+// (the chunks' sequence numbers less one; empty: in order).
+Bytes WithJpegProfile(const Bytes& jpeg, const Bytes& icc, std::size_t chunkBytes = 65519,
+                      const std::vector<int>& chunkOrder = {});
 
 // ---- GIF files (giflib) ----
 struct GifFrame {
@@ -68,6 +73,11 @@ Bytes MakePng(int width, int height, const PixelFn& argb);
 // most 256 colours).
 enum class PngLayout { kRgba8, kRgb8, kRgb16, kRgba16, kGrey8, kGreyAlpha8, kGrey16, kPalette };
 Bytes MakePng(int width, int height, const PixelFn& argb, PngLayout layout, bool interlaced = false);
+// The file with one more chunk (type and data; its length and CRC made)
+// right after the header chunk, where colour chunks go.
+Bytes WithPngChunk(const Bytes& png, const std::string& type, const Bytes& data);
+// An iCCP chunk's data: a name, the method and the profile compressed.
+Bytes PngIccChunk(const Bytes& icc);
 
 // ---- TIFF (libtiff), straight RGBA given as 0xAARRGGBB ----
 struct TiffOptions {
@@ -80,9 +90,13 @@ struct TiffOptions {
   bool bigEndian = false;
 };
 Bytes MakeTiff(int width, int height, const PixelFn& argb, const TiffOptions& options = {});
+// The same with an ICC profile in its tag.
+Bytes MakeTiff(int width, int height, const PixelFn& argb, const TiffOptions& options, const Bytes& icc);
 
 // ---- WebP (libwebp), straight RGBA given as 0xAARRGGBB ----
 Bytes MakeWebp(int width, int height, const PixelFn& argb, bool lossless = true);
+// The file with an ICCP chunk holding the profile (libwebp's muxer).
+Bytes WithWebpProfile(const Bytes& webp, const Bytes& icc);
 
 // ---- Icons ----
 // A bitmap icon image: 32-bit with alpha (argb), or 8-bit with a palette
