@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ExifFixtures.h"
 #include "support/PictureFixtures.h"
 #include "support/StereoFixtures.h"
 
@@ -30,6 +31,12 @@ std::vector<std::pair<std::string, fixtures::Bytes>> StereoSamples() {
   out.emplace_back("cross.jps", a);
   out.emplace_back("over-under.jps", WithJpsDescriptor(a, JpsDescriptor(kJpsStereo, kJpsOverUnder, kJpsLeftFirst | kJpsHalfHeight)));
   out.emplace_back("parallel.jps", WithJpsDescriptor(b, JpsDescriptor(kJpsStereo, kJpsSideBySide, kJpsLeftFirst)));
+  // A camera's Exif, bare in both byte orders and in a JPEG file.
+  out.emplace_back("camera-le.exif", MakeCameraExif(false));
+  out.emplace_back("camera-be.exif", MakeCameraExif(true));
+  JpegOptions camera;
+  camera.exifBlock = MakeCameraExif(true);
+  out.emplace_back("camera.jpg", MakeJpeg(16, 8, left, camera));
   return out;
 }
 

@@ -58,6 +58,7 @@ const std::vector<Menu>& ComposerMenu() {
            {"Avtomatik tekislash", IDC_AUTO_ALIGN},
            {"Saqlash 3D suratni", IDC_SAVE_3D},
            {"Umumiy qismini saqlash", IDM_CROP_COMMON, false, false, true},
+           {"Joylashuv va ma'lumotlarsiz saqlash", IDM_STRIP_METADATA, false, false, true},
            {"Eksport stereo juftlik...", IDM_EXPORT_STEREO},
            {"C&hiqish", IDCANCEL},
        }},
