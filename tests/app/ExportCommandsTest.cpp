@@ -94,10 +94,10 @@ TEST_F(ExportCommandsTest, SavesKeepTheFirstPicturesExifUnlessStripped) {
   EXPECT_FALSE(dlg.StripMetadata());
   dlg.OnCommand(res::IDM_STRIP_METADATA);
   EXPECT_TRUE(dlg.StripMetadata());
-  ASSERT_TRUE(SaveWhole("stripped.png").ok());
+  ASSERT_TRUE(SaveWhole("stripped.jpg").ok());
   services.QueueFileAnswer(true, folder / "stripped.mpo");
   dlg.OnCommand(res::IDM_EXPORT_STEREO);
-  EXPECT_FALSE(written("stripped.png").has_value());
+  EXPECT_FALSE(written("stripped.jpg").has_value());
   EXPECT_FALSE(written("stripped.mpo").has_value());
 }
 
