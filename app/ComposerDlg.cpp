@@ -44,6 +44,7 @@ constexpr CommandRoute kCommandRoutes[] = {
     {res::IDC_SAVE_3D, &CComposerDlg::OnSave3D},
     {res::IDM_EXPORT_STEREO, &CComposerDlg::OnExportStereo},
     {res::IDM_CROP_COMMON, &CComposerDlg::OnCropCommonToggle},
+    {res::IDM_STRIP_METADATA, &CComposerDlg::OnStripMetadataToggle},
     {res::IDC_AUTO_ALIGN, &CComposerDlg::OnAutoAlign},
     {res::ID_HELP, &CComposerDlg::OnHelp},
     {res::ID_EDIT_UNDO, &CComposerDlg::OnUndo},

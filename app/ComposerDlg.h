@@ -12,6 +12,7 @@
 #include "compose/CompositeGeometry.h"
 #include "compose/Composition.h"
 #include "compose/PipelinePass.h"
+#include "files/ExifRewrite.h"
 #include "files/StereoFile.h"
 #include "draw/Paint.h"
 #include "draw/Rect.h"
@@ -101,6 +102,11 @@ class CComposerDlg {
   bool CropCommon() const { return cropCommon_; }
   // The choice kept from the last run, ticked at start.
   void StartWithCropCommon(bool on);
+  // "Joylashuv va ma'lumotlarsiz saqlash": saves and exports write none of
+  // the first picture's Exif (capture date, camera, GPS place).
+  void OnStripMetadataToggle();
+  bool StripMetadata() const { return stripMetadata_; }
+  void StartWithStripMetadata(bool on);
   // "Chuqurlik nuqtalari" on or off, its tick with it (the kept choice at
   // start; the menu item toggles it).
   void ShowDepthPoints(bool on);
@@ -325,9 +331,14 @@ class CComposerDlg {
   std::optional<LastFolderFile> folderFile_;
   // "Umumiy qismini saqlash" (kept in the settings file).
   bool cropCommon_ = false;
-  // The file the first picture came from (its Exif goes into an exported
-  // MPO file); "" when unknown.
+  // "Joylashuv va ma'lumotlarsiz saqlash" (kept in the settings file).
+  bool stripMetadata_ = false;
+  // The file the first picture came from (its Exif goes into saves and
+  // exports); "" when unknown.
   std::string firstSource_;
+  // The Exif saves and exports keep: the first picture's, none when it has
+  // none or the user chose to strip it.
+  files::ExifDirectories ExifToKeep() const;
   std::int64_t maxPicturePixels_ = files::kMaxPicturePixels;
 };
 

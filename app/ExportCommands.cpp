@@ -1,6 +1,7 @@
-// "Eksport stereo juftlik..." and "Umumiy qismini saqlash": the aligned
-// pair written as a stereo file, and saves kept to what both eyes see, both
-// rendered through the window's composition.
+// "Eksport stereo juftlik...", "Umumiy qismini saqlash" and "Joylashuv va
+// ma'lumotlarsiz saqlash": the aligned pair written as a stereo file, saves
+// kept to what both eyes see, both rendered through the window's
+// composition, and the choice to keep the first picture's Exif in them.
 #include <new>
 #include <string>
 
@@ -8,7 +9,7 @@
 #include "app/WaitCursor.h"
 #include "compose/SharedArea.h"
 #include "dialogs/Dialogs.h"
-#include "files/ExifBlock.h"
+#include "files/ExifRewrite.h"
 #include "files/FileBytes.h"
 #include "files/StereoExport.h"
 #include "files/Ticking.h"
@@ -30,13 +31,20 @@ const files::StereoExportKind& ExportKindFor(const std::string& path, int filter
   return *files::FindStereoExportKind("sbs");
 }
 
-std::vector<std::uint8_t> ExifOf(const std::string& path) {
+}  // namespace
+
+files::ExifDirectories CComposerDlg::ExifToKeep() const {
   files::FileBytes bytes;
-  if (path.empty() || !bytes.Map(path)) return {};
-  return files::ExifBlockOf(bytes.Span());
+  if (stripMetadata_ || firstSource_.empty() || !bytes.Map(firstSource_)) return {};
+  return files::PhotographExif(bytes.Span());
 }
 
-}  // namespace
+void CComposerDlg::OnStripMetadataToggle() { StartWithStripMetadata(!stripMetadata_); }
+
+void CComposerDlg::StartWithStripMetadata(bool on) {
+  stripMetadata_ = on;
+  services_.SetCheck(res::IDM_STRIP_METADATA, stripMetadata_);
+}
 
 void CComposerDlg::OnCropCommonToggle() { StartWithCropCommon(!cropCommon_); }
 
@@ -95,7 +103,7 @@ void CComposerDlg::OnExportStereo() {
     return;
   }
   files::StereoWriteOptions options;
-  if (kind.name == "mpo") options.exif = ExifOf(firstSource_);
+  options.exif = ExifToKeep();
   WindowServices& services = services_;
   const files::SaveResult result = files::RunTicking(
       [&] { return files::WriteStereoFile(kind, files::StereoViews{*views.left, *views.right}, path, options); },

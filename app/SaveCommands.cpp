@@ -65,7 +65,7 @@ void CComposerDlg::SaveComposite(int region) {
     files::SaveResult saved{files::SaveError::kNoMemory};
     if (composed) {
       WindowServices& services = services_;
-      saved = files::WritePictureFile(image, path, [&services](std::chrono::milliseconds elapsed) {
+      saved = files::WritePictureFile(image, path, {ExifToKeep()}, [&services](std::chrono::milliseconds elapsed) {
         services.SaveInProgress(elapsed);
       });
       services_.SaveEnded();

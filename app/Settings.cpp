@@ -68,6 +68,8 @@ void Apply(Settings& settings, std::string_view key, std::string_view value, std
     }
   } else if (key == "crop-common") {
     settings.cropCommon = SwitchOf(value);
+  } else if (key == "strip-metadata") {
+    settings.stripMetadata = SwitchOf(value);
   } else if (key == "depth-markers") {
     settings.depthMarkers = SwitchOf(value);
   } else if (key == "recent") {
@@ -91,6 +93,7 @@ std::string FormatSettings(const Settings& s) {
   if (s.loupeZoom) text += "loupe-zoom " + std::to_string(*s.loupeZoom) + '\n';
   if (s.maxPixels) text += "max-pixels " + std::to_string(*s.maxPixels) + '\n';
   if (s.cropCommon) text += std::string("crop-common ") + (*s.cropCommon ? "1" : "0") + '\n';
+  if (s.stripMetadata) text += std::string("strip-metadata ") + (*s.stripMetadata ? "1" : "0") + '\n';
   if (s.depthMarkers) text += std::string("depth-markers ") + (*s.depthMarkers ? "1" : "0") + '\n';
   for (const RecentPair& pair : s.recentPairs.Entries()) {
     text += "recent " + pair.front();

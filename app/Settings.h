@@ -23,6 +23,8 @@ struct Settings {
   std::optional<std::int64_t> maxPixels;
   // "Umumiy qismini saqlash": saves keep only what both eyes see.
   std::optional<bool> cropCommon;
+  // "Joylashuv va ma'lumotlarsiz saqlash": saves write no Exif.
+  std::optional<bool> stripMetadata;
   // The depth markers' switch on the composite pane.
   std::optional<bool> depthMarkers;
   RecentPairs recentPairs;

@@ -263,9 +263,12 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       if (name == "--swap" || name == "--gray" || name == "--auto") {
         if (eq != std::string::npos) fail(name + " takes no value");
         (name == "--swap" ? o.swap : name == "--gray" ? o.gray : o.autoAlign) = true;
-      } else if (name == "--quiet" || name == "--crop-common" || name == "--batch") {
+      } else if (name == "--quiet" || name == "--crop-common" || name == "--batch" || name == "--strip-metadata") {
         if (eq != std::string::npos) fail(name + " takes no value");
-        (name == "--quiet" ? o.quiet : name == "--crop-common" ? o.cropCommon : batch) = true;
+        (name == "--quiet"         ? o.quiet
+         : name == "--crop-common" ? o.cropCommon
+         : name == "--batch"       ? batch
+                                   : o.stripMetadata) = true;
       } else if (!TakesValue(name)) {
         fail("unknown option " + Quoted(arg) + " (see --help)");
       } else if (eq != std::string::npos) {
@@ -343,7 +346,7 @@ std::string UsageText() {
       "turned and moved as in the 3D picture, the second as it is, both cut to the rectangle both eyes see, "
       "in full colour. KIND is one of " +
       files::StereoExportNames() +
-      ": mpo a multi-picture file as 3D cameras write it (the first input's Exif kept), jps side by side with "
+      ": mpo a multi-picture file as 3D cameras write it, jps side by side with "
       "the right view on the left, sbs, sbs-cross and ou one picture in the format OUTPUT's extension picks "
       "(-half: each view squeezed to half its width or height), wiggle an animated GIF of the two views, " +
       Seconds(files::kWiggleFrameCentiseconds / 100.0) +
@@ -404,6 +407,10 @@ std::string UsageText() {
                          of the 3D picture
   --crop-common          keep only the part of the 3D picture both eyes see
                          ("Umumiy qismini saqlash")
+  --strip-metadata       write none of the first picture's Exif (capture
+                         date, camera, exposure, GPS place), which a JPEG,
+                         PNG or TIFF 3D picture and every export otherwise
+                         keep
   --batch                INFOLDER OUTFOLDER instead of the pictures' names
   --report FILE          with --batch: a line a pair and a file left over
                          (files, status, reason, shift, angle, depth, zoom,

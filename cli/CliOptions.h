@@ -69,6 +69,7 @@ struct CliOptions {
   const files::StereoExportKind* exportKind = nullptr;
   // "Umumiy qismini saqlash": the 3D picture cut to what both eyes see.
   bool cropCommon = false;
+  bool stripMetadata = false;  // write no Exif (capture date, camera, place)
 
   // --batch INFOLDER OUTFOLDER, and where its report goes ("" for none).
   std::string batchIn;

@@ -15,7 +15,7 @@
 #include "compose/Composition.h"
 #include "compose/JobMemory.h"
 #include "files/AtomicFile.h"
-#include "files/ExifBlock.h"
+#include "files/ExifRewrite.h"
 #include "files/FileBytes.h"
 #include "files/PictureEncoders.h"
 #include "files/LoadPicture.h"
@@ -72,8 +72,17 @@ std::string CheckStereoMemory(const CliOptions& o) {
   return CheckMemory(Quoted(o.stereo), first, second, o.maxPixels);
 }
 
-std::string Write(draw::Bitmap* picture, const std::string& target, ProgressLine& progress) {
-  const files::SaveResult result = files::WritePictureFile(picture, target, progress.Ticker("saving " + target));
+// The first input's Exif (the first picture, or the stereo file's first
+// view), which every written file keeps; none with --strip-metadata.
+files::ExifDirectories FirstInputExif(const CliOptions& o) {
+  files::FileBytes bytes;
+  if (o.stripMetadata || !bytes.Map(o.stereo.empty() ? o.first : o.stereo)) return {};
+  return files::PhotographExif(bytes.Span());
+}
+
+std::string Write(draw::Bitmap* picture, const std::string& target, const CliOptions& o, ProgressLine& progress) {
+  const files::SaveResult result =
+      files::WritePictureFile(picture, target, {FirstInputExif(o)}, progress.Ticker("saving " + target));
   progress.End();
   return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result));
 }
@@ -96,7 +105,7 @@ std::string WriteReleased(compose::Composition::ReleasingRender render, const Cl
   if (render.picture == nullptr && render.nothingShared) {
     return CannotWrite(target, "the two pictures do not overlap once aligned: both eyes see nothing");
   }
-  return Write(render.picture.get(), target, progress);
+  return Write(render.picture.get(), target, o, progress);
 }
 
 // The saved picture: the whole 3D picture, or the marked rectangle of it at
@@ -199,14 +208,6 @@ std::string LoadStereo(compose::Composition& composition, const CliOptions& o) {
   return {};
 }
 
-// The Exif block of the first input (the first picture, or the stereo
-// file's first view); empty when it has none.
-std::vector<std::uint8_t> FirstInputExif(const CliOptions& o) {
-  files::FileBytes bytes;
-  if (!bytes.Map(o.stereo.empty() ? o.first : o.stereo)) return {};
-  return files::ExifBlockOf(bytes.Span());
-}
-
 // The aligned pair's two views, cut to what both eyes see, written as the
 // kind says.
 std::string ExportPair(compose::Composition& composition, const CliOptions& o, const files::StereoExportKind& kind,
@@ -223,7 +224,7 @@ std::string ExportPair(compose::Composition& composition, const CliOptions& o, c
                                    : WhyNotSaved(files::SaveError::kNoMemory));
   }
   files::StereoWriteOptions options;
-  if (kind.name == "mpo") options.exif = FirstInputExif(o);
+  options.exif = FirstInputExif(o);
   const files::SaveResult result = files::RunTicking(
       [&] { return files::WriteStereoFile(kind, files::StereoViews{*views.left, *views.right}, target, options); },
       progress.Ticker("saving " + target));
@@ -381,7 +382,7 @@ std::string RunComposer(const CliOptions& o, ProgressLine& progress, RunRecord* 
       return "cannot make a composite pane of " + std::to_string(o.pane->width) + "x" +
              std::to_string(o.pane->height) + ": out of memory";
     }
-    if (!o.region) return Write(pane.pixels.get(), target, progress);
+    if (!o.region) return Write(pane.pixels.get(), target, o, progress);
     paneScale = pane.scale;
   }
   std::string failure = SavePicture(composition, o, paneScale, target, progress);

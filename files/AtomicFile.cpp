@@ -162,7 +162,9 @@ SaveError AtomicFile::Open(const std::string& target) {
 // is the one reported.
 bool AtomicFile::OpenUnnamed(const std::string& folder) {
   // Created with the usual permissions for a new file (the umask applies).
-  fd_ = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // Readable too: a writer may patch what it wrote (the TIFF encoder sets
+  // its Exif pointers once the directories have landed).
+  fd_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   unnamed_ = fd_ >= 0;
   return unnamed_;
 }
@@ -170,7 +172,7 @@ bool AtomicFile::OpenUnnamed(const std::string& folder) {
 SaveError AtomicFile::OpenNamed(const std::string& folder) {
   for (unsigned attempt = 0; attempt < 64; ++attempt) {
     std::string name = TemporaryName(folder, attempt);
-    fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    fd_ = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ >= 0) {
       temp_ = std::move(name);
       pendingSlot_ = RegisterPending(temp_);

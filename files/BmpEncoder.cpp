@@ -20,7 +20,7 @@ void Put32(std::uint8_t* p, std::uint32_t v) {
 }  // namespace
 
 // A 24-bit bottom-up bitmap file with a 40-byte information header.
-EncodeStatus WriteBmp(const draw::Bitmap& image, int fd) {
+EncodeStatus WriteBmp(const draw::Bitmap& image, const PictureMetadata&, int fd) {
   const int width = image.Width();
   const int height = image.Height();
   const std::uint64_t stride = (static_cast<std::uint64_t>(width) * 3 + 3) / 4 * 4;

@@ -92,7 +92,7 @@ bool CloseGif(GifFileType* gif, bool wroteAll) {
 
 }  // namespace
 
-EncodeStatus WriteGif(const draw::Bitmap& image, int fd) {
+EncodeStatus WriteGif(const draw::Bitmap& image, const PictureMetadata&, int fd) {
   const int width = image.Width();
   const int height = image.Height();
   if (width > kMaxGifSide || height > kMaxGifSide) return EncodeStatus::kTooLarge;

@@ -1,5 +1,6 @@
 #include "files/JpegDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -104,7 +105,7 @@ constexpr int kRowsPerRead = 16;
 // Decodes into s.picture (kRgba) or s.bitmap (kBitmap), stored upright as
 // the file holds it; s.orientation says how it is meant to be seen. For
 // kBitmap a file with inks stops after its header with s.inks set.
-bool RunDecode(JpegSession& s, ByteSpan data, Target target) {
+bool RunDecode(JpegSession& s, ByteSpan data, Target target, int reducedTo = 0) {
   s.cinfo.err = jpeg_std_error(&s.err.pub);
   s.err.pub.error_exit = OnFatalError;
   s.err.pub.emit_message = OnMessage;
@@ -134,6 +135,15 @@ bool RunDecode(JpegSession& s, ByteSpan data, Target target) {
   s.cinfo.out_color_space = s.inks ? JCS_CMYK : (toBitmap ? JCS_EXT_BGRX : JCS_EXT_RGBA);
   s.cinfo.scale_num = 1;
   s.cinfo.scale_denom = 1;
+  if (reducedTo > 0) {
+    // The library's scales are eighths; the smallest that keeps the longer
+    // side at least reducedTo decodes a fraction of the coefficients.
+    const unsigned longer = std::max(s.cinfo.image_width, s.cinfo.image_height);
+    unsigned eighths = 1;
+    while (eighths < 8 && longer * eighths / 8 < static_cast<unsigned>(reducedTo)) ++eighths;
+    s.cinfo.scale_num = eighths;
+    s.cinfo.scale_denom = 8;
+  }
   jpeg_start_decompress(&s.cinfo);
   const int width = static_cast<int>(s.cinfo.output_width);
   const int height = static_cast<int>(s.cinfo.output_height);
@@ -176,8 +186,8 @@ bool RunDecode(JpegSession& s, ByteSpan data, Target target) {
 
 // The decode, then the colours made sRGB while the picture is as the file
 // stores it.
-bool Decode(JpegSession& s, ByteSpan data, Target target) {
-  if (!RunDecode(s, data, target)) return false;
+bool Decode(JpegSession& s, ByteSpan data, Target target, int reducedTo = 0) {
+  if (!RunDecode(s, data, target, reducedTo)) return false;
   std::uint8_t* pixels = target == Target::kBitmap ? reinterpret_cast<std::uint8_t*>(s.bitmap->MutablePixels())
                                                    : s.picture->Pixels();
   const std::size_t count = target == Target::kBitmap ? s.bitmap->PixelCount() : s.picture->PixelCount();
@@ -201,10 +211,10 @@ DecodedPicturePtr DecodeJpeg(ByteSpan data) {
   return ApplyOrientation(std::move(picture), session.orientation);
 }
 
-JpegBitmap DecodeJpegBitmap(ByteSpan data) {
+JpegBitmap DecodeJpegBitmap(ByteSpan data, int reducedTo) {
   if (!LooksLikeJpeg(data)) return {nullptr, false};
   JpegSession session;
-  if (!Decode(session, data, Target::kBitmap)) return {nullptr, !session.inks};
+  if (!Decode(session, data, Target::kBitmap, reducedTo)) return {nullptr, !session.inks};
   draw::HBITMAP stored = session.bitmap;
   session.bitmap = nullptr;
   const int orientation = session.orientation;

@@ -20,12 +20,15 @@ DecodedPicturePtr DecodeJpeg(ByteSpan data);
 // picture and the pass that draws it. `taken` is false for the files this
 // leaves to the general way (CMYK and YCCK inks); when it is true, bitmap
 // is the result, owned by the caller, or nullptr for a file that DecodeJpeg
-// refuses too, or no memory.
+// refuses too, or no memory. With reducedTo positive (previews), the picture
+// is decoded at the smallest of the library's scales (eighths) whose longer
+// side is at least reducedTo, or at full size when none is: a fraction of
+// the work.
 struct JpegBitmap {
   draw::HBITMAP bitmap = nullptr;
   bool taken = false;
 };
-JpegBitmap DecodeJpegBitmap(ByteSpan data);
+JpegBitmap DecodeJpegBitmap(ByteSpan data, int reducedTo = 0);
 
 // Progressive files are refused past this many scans: each scan is a pass
 // over the whole picture, so a small hostile file could otherwise keep the

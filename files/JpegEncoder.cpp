@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "files/ExifBlock.h"
 #include "files/JpegEncoding.h"
 #include "files/PictureEncoders.h"
 #include "files/StdioFile.h"
@@ -119,12 +120,25 @@ bool FitsJpeg(const draw::Bitmap& image) {
 
 }  // namespace
 
-EncodeStatus WriteJpeg(const draw::Bitmap& image, int fd) {
+void AddExifSegment(const ExifDirectories& photograph, const draw::Bitmap& image, JpegSettings& settings,
+                    std::vector<JpegMarkerSegment>& segments) {
+  const std::vector<std::uint8_t> block = SavedExifBlock(photograph, image.Width(), image.Height());
+  if (block.empty() || block.size() + kExifSignature.size() > kMaxJpegSegmentBody) return;
+  JpegMarkerSegment app1{0xE1, std::vector<std::uint8_t>(kExifSignature.begin(), kExifSignature.end())};
+  app1.body.insert(app1.body.end(), block.begin(), block.end());
+  segments.insert(segments.begin(), std::move(app1));
+  settings.jfifHeader = false;
+}
+
+EncodeStatus WriteJpeg(const draw::Bitmap& image, const PictureMetadata& metadata, int fd) {
   if (!FitsJpeg(image)) return EncodeStatus::kTooLarge;
   StdioFile out(fd);
   if (out.get() == nullptr) return EncodeStatus::kWriteFailed;
+  JpegSettings settings;
+  std::vector<JpegMarkerSegment> segments;
+  AddExifSegment(metadata.exif, image, settings, segments);
   JpegWriteSession session;
-  if (!RunEncode(session, image, JpegSettings{}, {}, Destination{out.get()})) return EncodeStatus::kWriteFailed;
+  if (!RunEncode(session, image, settings, segments, Destination{out.get()})) return EncodeStatus::kWriteFailed;
   return out.Close() ? EncodeStatus::kOk : EncodeStatus::kWriteFailed;
 }
 

@@ -35,6 +35,13 @@ constexpr std::size_t kMaxJpegSegmentBody = 65533;
 EncodeStatus EncodeJpegBytes(const draw::Bitmap& image, const JpegSettings& settings,
                              std::span<const JpegMarkerSegment> segments, std::vector<std::uint8_t>& out);
 
+// Puts the photograph's Exif, made for this picture, first among the
+// segments (Exif comes right after the start marker, so no JFIF header
+// then). Nothing for a photograph without Exif, or a block too large for
+// one segment.
+void AddExifSegment(const ExifDirectories& photograph, const draw::Bitmap& image, JpegSettings& settings,
+                    std::vector<JpegMarkerSegment>& segments);
+
 // Writes all the bytes to the descriptor; FALSE when any could not be.
 bool WriteAllBytes(int fd, std::span<const std::uint8_t> bytes);
 

@@ -27,8 +27,10 @@ EncodeStatus EncodeJps(const StereoViews& views, const StereoWriteOptions& optio
   if (!views.SameSize()) return EncodeStatus::kWriteFailed;
   const OwnedBitmap picture = ComposeStereoLayout(views, {StereoSplit::kSideBySideCross, false});
   if (!picture) return EncodeStatus::kNoMemory;
-  const JpegMarkerSegment descriptor{0xE3, Descriptor()};
-  return EncodeJpegBytes(*picture, options.jpeg, {&descriptor, 1}, out);
+  JpegSettings settings = options.jpeg;
+  std::vector<JpegMarkerSegment> segments = {{0xE3, Descriptor()}};
+  AddExifSegment(options.exif, *picture, settings, segments);
+  return EncodeJpegBytes(*picture, settings, segments, out);
 }
 
 EncodeStatus WriteJps(const StereoViews& views, const StereoWriteOptions& options, int fd) {

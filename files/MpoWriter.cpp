@@ -5,7 +5,6 @@
 #include <system_error>
 #include <string_view>
 
-#include "files/ExifBlock.h"
 #include "files/JpegSegments.h"
 
 namespace files {
@@ -142,10 +141,7 @@ EncodeStatus EncodeMpo(const StereoViews& views, const StereoWriteOptions& optio
   if (!views.SameSize()) return EncodeStatus::kWriteFailed;
   JpegSettings settings = options.jpeg;
   std::vector<JpegMarkerSegment> firstSegments;
-  if (!options.exif.empty() && options.exif.size() <= kMaxJpegSegmentBody) {
-    settings.jfifHeader = false;  // Exif comes right after the start marker
-    firstSegments.push_back({0xE1, UprightExifBlock(options.exif)});
-  }
+  AddExifSegment(options.exif, views.left, settings, firstSegments);
   // The index's size does not depend on its numbers: written with zeros,
   // filled in once both streams are known.
   firstSegments.push_back({0xE2, IndexSegment(0, 0, 0)});

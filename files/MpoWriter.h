@@ -11,9 +11,9 @@ namespace files {
 // right view's stream. Each view carries its MP attributes: its viewpoint
 // number (1 for the left, 2 for the right; both name 1 as the base
 // viewpoint), with the convergence angle and the baseline marked unknown.
-// The options' Exif block goes in the first view, made upright, ahead of
-// the index (Exif wants to come first); a block too large for a segment is
-// left out. Both views must be of one size.
+// The options' Exif, made for the views (upright, their size, no
+// thumbnail), goes in the first view ahead of the index (Exif wants to come
+// first); a block too large for a segment is left out. Both views must be of one size.
 EncodeStatus WriteMpo(const StereoViews& views, const StereoWriteOptions& options, int fd);
 
 // The same, into memory (what WriteMpo writes). May throw std::bad_alloc.

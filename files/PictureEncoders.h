@@ -4,18 +4,26 @@
 #include <string>
 
 #include "draw/Bitmap.h"
+#include "files/ExifRewrite.h"
 
 namespace files {
 
 enum class EncodeStatus { kOk, kTooLarge, kNoMemory, kWriteFailed };
 
+// What a save writes besides the pixels: the photograph's Exif (empty for
+// none), in the file types that hold it (JPEG, PNG, TIFF).
+struct PictureMetadata {
+  ExifDirectories exif;
+};
+
 // One image encoder: an identifier, the file-name patterns it writes
 // (";"-separated, each ending in an extension) and the function that writes
-// an opaque RGB image of the picture's pixels to an open file.
+// an opaque RGB image of the picture's pixels, with the metadata the
+// format holds, to an open file.
 struct PictureEncoder {
   const char* identifier;
   const char* patterns;
-  EncodeStatus (*write)(const draw::Bitmap& image, int fd);
+  EncodeStatus (*write)(const draw::Bitmap& image, const PictureMetadata& metadata, int fd);
 };
 
 // BMP, JPEG, GIF, TIFF and PNG, in that order.
@@ -30,11 +38,11 @@ std::string ExtensionOf(const std::string& path);
 const PictureEncoder* ChooseEncoder(const std::string& path);
 
 // The encoders themselves.
-EncodeStatus WriteBmp(const draw::Bitmap& image, int fd);
-EncodeStatus WriteJpeg(const draw::Bitmap& image, int fd);
-EncodeStatus WriteGif(const draw::Bitmap& image, int fd);
-EncodeStatus WriteTiff(const draw::Bitmap& image, int fd);
-EncodeStatus WritePng(const draw::Bitmap& image, int fd);
+EncodeStatus WriteBmp(const draw::Bitmap& image, const PictureMetadata& metadata, int fd);
+EncodeStatus WriteJpeg(const draw::Bitmap& image, const PictureMetadata& metadata, int fd);
+EncodeStatus WriteGif(const draw::Bitmap& image, const PictureMetadata& metadata, int fd);
+EncodeStatus WriteTiff(const draw::Bitmap& image, const PictureMetadata& metadata, int fd);
+EncodeStatus WritePng(const draw::Bitmap& image, const PictureMetadata& metadata, int fd);
 
 // The extension, without its dot, that a save gives a name typed without
 // one: JPEG, the most widely read.

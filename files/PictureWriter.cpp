@@ -49,12 +49,12 @@ SaveResult WriteAtomically(const std::string& path, const std::function<EncodeSt
   return FromFile(file.Commit(), file);
 }
 
-SaveResult WritePictureFile(draw::HBITMAP image, const std::string& path) {
+SaveResult WritePictureFile(draw::HBITMAP image, const std::string& path, const PictureMetadata& metadata) {
   if (!draw::IsBitmap(image)) return {SaveError::kNoPicture};
   try {
     if (const SaveError refused = CheckSaveName(path); refused != SaveError::kNone) return {refused};
     const PictureEncoder* encoder = ChooseEncoder(path);
-    return WriteAtomically(path, [&](int fd) { return encoder->write(*image, fd); });
+    return WriteAtomically(path, [&](int fd) { return encoder->write(*image, metadata, fd); });
   } catch (const std::bad_alloc&) {
     return {SaveError::kNoMemory};
   }

@@ -11,8 +11,9 @@ namespace files {
 // Writes the picture as an opaque RGB image to the path with the encoder
 // that the path's extension chooses (ChooseEncoder). Nothing is written
 // to a name CheckSaveName refuses; a failed write leaves whatever file
-// was at the path untouched. The picture is only read.
-SaveResult WritePictureFile(draw::HBITMAP image, const std::string& path);
+// was at the path untouched. The picture is only read. The metadata goes
+// into the file types that hold it.
+SaveResult WritePictureFile(draw::HBITMAP image, const std::string& path, const PictureMetadata& metadata = {});
 
 // Commit or nothing for any writer of a file's content: `write` fills the
 // descriptor of a new file at the path, which takes the target's place only

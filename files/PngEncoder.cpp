@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "files/PictureEncoders.h"
@@ -16,7 +17,8 @@
 namespace files {
 namespace {
 
-// A PNG file written directly: the signature, IHDR, the picture as one zlib
+// A PNG file written directly: the signature, IHDR, the photograph's Exif
+// (eXIf, before the pixels so that readers need not look past them), the picture as one zlib
 // stream cut over IDAT chunks, and IEND. The stream is made of independent
 // segments of a fixed number of rows, each compressed on its own core and
 // ended on a byte boundary without the final bit (all but the last), so the
@@ -174,7 +176,7 @@ class IdatWriter {
   std::vector<std::uint8_t> pending_;
 };
 
-EncodeStatus Encode(const draw::Bitmap& image, std::FILE* out) {
+EncodeStatus Encode(const draw::Bitmap& image, std::span<const std::uint8_t> exif, std::FILE* out) {
   const int height = image.Height();
   if (image.Width() <= 0 || height <= 0) return EncodeStatus::kWriteFailed;  // PNG has no empty pictures
   const int segments = (height + kSegmentRows - 1) / kSegmentRows;
@@ -193,7 +195,8 @@ EncodeStatus Encode(const draw::Bitmap& image, std::FILE* out) {
   header[8] = 8;  // bits a sample
   header[9] = 2;  // RGB; compression, filter method and interlace 0
   if (std::fwrite(kSignature, 1, sizeof kSignature, out) != sizeof kSignature ||
-      !WriteChunk(out, "IHDR", header.data(), header.size()))
+      !WriteChunk(out, "IHDR", header.data(), header.size()) ||
+      (!exif.empty() && !WriteChunk(out, "eXIf", exif.data(), exif.size())))
     return EncodeStatus::kWriteFailed;
 
   // zlib header: deflate with a 32 KB window, no preset dictionary.
@@ -216,12 +219,12 @@ EncodeStatus Encode(const draw::Bitmap& image, std::FILE* out) {
 
 }  // namespace
 
-EncodeStatus WritePng(const draw::Bitmap& image, int fd) {
+EncodeStatus WritePng(const draw::Bitmap& image, const PictureMetadata& metadata, int fd) {
   StdioFile out(fd);
   if (out.get() == nullptr) return EncodeStatus::kWriteFailed;
   EncodeStatus status = EncodeStatus::kNoMemory;
   try {
-    status = Encode(image, out.get());
+    status = Encode(image, SavedExifBlock(metadata.exif, image.Width(), image.Height()), out.get());
   } catch (const std::bad_alloc&) {
     status = EncodeStatus::kNoMemory;
   }

@@ -19,10 +19,13 @@ EncodeStatus WriteLayout(const StereoViews& views, const StereoWriteOptions& opt
   if (options.encoder == nullptr) return EncodeStatus::kWriteFailed;
   const OwnedBitmap picture = ComposeStereoLayout(views, {kSplit, kHalf});
   if (!picture) return EncodeStatus::kNoMemory;
-  if (options.encoder->write != WriteJpeg) return options.encoder->write(*picture, fd);
+  if (options.encoder->write != WriteJpeg) return options.encoder->write(*picture, {options.exif}, fd);
   // JPEG as the options say (their quality and sampling).
+  JpegSettings settings = options.jpeg;
+  std::vector<JpegMarkerSegment> segments;
+  AddExifSegment(options.exif, *picture, settings, segments);
   std::vector<std::uint8_t> bytes;
-  const EncodeStatus status = EncodeJpegBytes(*picture, options.jpeg, {}, bytes);
+  const EncodeStatus status = EncodeJpegBytes(*picture, settings, segments, bytes);
   if (status != EncodeStatus::kOk) return status;
   return WriteAllBytes(fd, bytes) ? EncodeStatus::kOk : EncodeStatus::kWriteFailed;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "draw/Bitmap.h"
+#include "files/ExifRewrite.h"
 #include "files/JpegEncoding.h"
 
 namespace files {
@@ -21,9 +22,9 @@ struct StereoViews {
 struct StereoWriteOptions {
   // The JPEG streams of MPO and JPS files (and of layouts saved as JPEG).
   JpegSettings jpeg;
-  // The first input's Exif block (an APP1 body from "Exif\0\0" on), kept
-  // in the first view of an MPO file; empty for none.
-  std::vector<std::uint8_t> exif;
+  // The first input's Exif as read (empty for none), kept in every file
+  // that holds Exif, made for the pictures written (MPO: the first view).
+  ExifDirectories exif;
   // The picture format of a layout kind (sbs, ou...); chosen by the path's
   // extension when null.
   const PictureEncoder* encoder = nullptr;

@@ -1,9 +1,13 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdarg>
 #include <memory>
 #include <new>
+#include <string>
 
 #include <tiffio.h>
 
@@ -19,6 +23,54 @@ struct OptionsFree {
   void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
 };
 
+// Fields of the photograph's primary directory that a TIFF file's own
+// directory holds as text.
+constexpr std::uint16_t kTextTags[] = {0x010E, 0x010F, 0x0110, 0x0131, 0x0132, 0x013B, 0x8298};
+
+constexpr std::uint64_t kPointerPlaceholder = 8;
+
+bool SetTextFields(TIFF* tiff, const ExifDirectories& exif) {
+  for (const ExifField& field : exif.primary) {
+    if (field.type != 2 || std::find(std::begin(kTextTags), std::end(kTextTags), field.tag) == std::end(kTextTags)) continue;
+    const std::string text(field.value.begin(), std::find(field.value.begin(), field.value.end(), 0));
+    if (!TIFFSetField(tiff, field.tag, text.c_str())) return false;
+  }
+  return true;
+}
+
+bool PatchAt(int fd, std::uint64_t at, std::uint32_t value) {
+  const std::array<std::uint8_t, 4> bytes = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                             static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+  return pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)) == static_cast<ssize_t>(bytes.size());
+}
+
+// libtiff writes the Exif and GPS pointers with placeholder values; the
+// directories go after everything it wrote, and the pointers are set to
+// them. libtiff writes in the machine's order, little-endian here.
+bool AppendSubDirectories(int fd, const ExifDirectories& exif) {
+  struct stat st {};
+  std::array<std::uint8_t, 8> header{};
+  if (fstat(fd, &st) != 0 || pread(fd, header.data(), header.size(), 0) != 8 || header[0] != 'I') return false;
+  const std::uint64_t end = static_cast<std::uint64_t>(st.st_size) + (st.st_size & 1);
+  if (end > 0xFFFF0000u) return false;
+  const ExifSubDirectories sub = ExifSubDirectoryBytes(exif, static_cast<std::uint32_t>(end));
+  if (pwrite(fd, sub.bytes.data(), sub.bytes.size(), static_cast<off_t>(end)) != static_cast<ssize_t>(sub.bytes.size()))
+    return false;
+  const std::uint32_t first = header[4] | header[5] << 8 | header[6] << 16 | static_cast<std::uint32_t>(header[7]) << 24;
+  std::array<std::uint8_t, 2> count{};
+  if (pread(fd, count.data(), 2, first) != 2) return false;
+  const unsigned entries = count[0] | static_cast<unsigned>(count[1]) << 8;
+  for (unsigned i = 0; i < entries; ++i) {
+    const std::uint64_t entry = first + 2 + std::uint64_t{i} * 12;
+    std::array<std::uint8_t, 2> tag{};
+    if (pread(fd, tag.data(), 2, static_cast<off_t>(entry)) != 2) return false;
+    const unsigned t = tag[0] | tag[1] << 8u;
+    if (t == kExifPointerTag && !PatchAt(fd, entry + 8, sub.exifOffset)) return false;
+    if (t == kGpsPointerTag && !PatchAt(fd, entry + 8, sub.gpsOffset)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // An RGB TIFF file, 8 bits a sample, in uncompressed strips. LZW made
@@ -26,7 +78,7 @@ struct OptionsFree {
 // 88 MB for 72 MB of samples) and took several times as long as a JPEG
 // save; zlib's fastest settings still take about five times as long as the
 // JPEG save with both cores on it.
-EncodeStatus WriteTiff(const draw::Bitmap& image, int fd) {
+EncodeStatus WriteTiff(const draw::Bitmap& image, const PictureMetadata& metadata, int fd) {
   const int width = image.Width();
   const int height = image.Height();
   std::unique_ptr<std::uint8_t[]> row(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(width) * 3]);
@@ -50,6 +102,14 @@ EncodeStatus WriteTiff(const draw::Bitmap& image, int fd) {
             TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
             TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
             TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+  // The photograph's Exif: its text in this directory, the rest in the
+  // Exif and GPS directories it points to.
+  const bool exif = !IsEmpty(metadata.exif);
+  const ExifDirectories fields = exif ? ForSavedPicture(metadata.exif, width, height) : ExifDirectories{};
+  if (exif) {
+    ok = ok && SetTextFields(tiff, fields) && TIFFSetField(tiff, TIFFTAG_EXIFIFD, kPointerPlaceholder) &&
+         (fields.gps.empty() || TIFFSetField(tiff, TIFFTAG_GPSIFD, kPointerPlaceholder));
+  }
   for (int y = 0; ok && y < height; ++y) {
     const std::uint32_t* src = image.Row(y);
     std::uint8_t* p = row.get();
@@ -61,8 +121,12 @@ EncodeStatus WriteTiff(const draw::Bitmap& image, int fd) {
     ok = TIFFWriteScanline(tiff, row.get(), static_cast<std::uint32_t>(y), 0) == 1;
   }
   ok = ok && TIFFFlush(tiff) == 1;
-  const int failure = errno;  // of the write that failed, for the caller
+  int failure = errno;  // of the write that failed, for the caller
   TIFFClose(tiff);            // closes the copy
+  if (ok && exif) {
+    ok = AppendSubDirectories(fd, fields);
+    failure = errno;
+  }
   errno = failure;
   return ok ? EncodeStatus::kOk : EncodeStatus::kWriteFailed;
 }

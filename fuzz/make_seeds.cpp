@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/HeifFixtures.h"
+#include "support/ExifFixtures.h"
 #include "support/PictureFixtures.h"
 #include "support/StereoFixtures.h"
 
@@ -43,6 +44,12 @@ std::vector<std::pair<std::string, fixtures::Bytes>> StereoSamples() {
   groups.insert(groups.end(), ster.begin(), ster.end());
   out.emplace_back("spatial-sizes.heic", WithGroupList(plain, HeifBox("grpl", groups, BoxSize::k64Bit)));
   out.emplace_back("plain.heic", plain);
+  // A camera's Exif, bare in both byte orders and in a JPEG file.
+  out.emplace_back("camera-le.exif", MakeCameraExif(false));
+  out.emplace_back("camera-be.exif", MakeCameraExif(true));
+  JpegOptions camera;
+  camera.exifBlock = MakeCameraExif(true);
+  out.emplace_back("camera.jpg", MakeJpeg(16, 8, left, camera));
   return out;
 }
 

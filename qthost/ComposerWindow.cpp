@@ -230,6 +230,7 @@ void ComposerWindow::KeepSettingsIn(app::SettingsFile file) {
   if (settings_.loupeZoom) loupe_.SetZoom(*settings_.loupeZoom);
   if (settings_.maxPixels) composer_->SetMaxPicturePixels(*settings_.maxPixels);
   if (settings_.cropCommon) composer_->StartWithCropCommon(*settings_.cropCommon);
+  if (settings_.stripMetadata) composer_->StartWithStripMetadata(*settings_.stripMetadata);
   if (settings_.depthMarkers) composer_->ShowDepthPoints(*settings_.depthMarkers);
   composer_->SetRecent(settings_.recentPairs);
 }
@@ -241,6 +242,7 @@ app::Settings ComposerWindow::SettingsNow() const {
   now.colourMode = composer_->m_anaglyphMode;
   now.loupeZoom = loupe_.Zoom();
   now.cropCommon = composer_->CropCommon();
+  now.stripMetadata = composer_->StripMetadata();
   now.depthMarkers = composer_->DepthPointsShown();
   now.recentPairs = composer_->Recent();
   return now;

@@ -66,10 +66,11 @@ constexpr int IDM_KEYSTONE_RIGHT_SHORTER = 1065; // "O'ng tomoni pastroq 0,1%"
 // "Ko'rinish": markers at the nearest and farthest points on the pane.
 constexpr int IDM_VIEW_DEPTH_POINTS = 1066;      // "Chuqurlik nuqtalari"
 
-// The "Ma'lumot" menu's stereo export and the save's choice to keep what
-// both eyes see.
+// The "Ma'lumot" menu's stereo export and the save's choices: keep what
+// both eyes see, write no Exif.
 constexpr int IDM_EXPORT_STEREO = 1070;  // "Eksport stereo juftlik..."
 constexpr int IDM_CROP_COMMON = 1071;    // "Umumiy qismini saqlash" (a tick)
+constexpr int IDM_STRIP_METADATA = 1072; // "Joylashuv va ma'lumotlarsiz saqlash" (a tick)
 
 // Buttons of the "How to Save" dialog.
 constexpr int IDC_SAVEWHOLE_MARK = 3;  // "Belgilash"

@@ -59,6 +59,7 @@ const std::vector<Menu>& ComposerMenu() {
            {Text(TextId::kAutoAlign), IDC_AUTO_ALIGN},
            {Text(TextId::kSave3DMenu), IDC_SAVE_3D},
            {Text(TextId::kCropCommon), IDM_CROP_COMMON, false, false, true},
+           {Text(TextId::kStripMetadata), IDM_STRIP_METADATA, false, false, true},
            {Text(TextId::kExportStereo), IDM_EXPORT_STEREO},
            {Text(TextId::kExit), IDCANCEL},
        }},

@@ -50,6 +50,7 @@ constexpr KeyedText<TextId> kTexts[] = {
     {TextId::kRecentPairsEmpty, "(bo'sh)"},
     {TextId::kSave3DMenu, "Saqlash 3D suratni"},
     {TextId::kCropCommon, "Umumiy qismini saqlash"},
+    {TextId::kStripMetadata, "Joylashuv va ma'lumotlarsiz saqlash"},
     {TextId::kExportStereo, "Eksport stereo juftlik..."},
     {TextId::kExit, "C&hiqish"},
     {TextId::kMenuAnaglyph, "Anaglif"},

@@ -55,6 +55,7 @@ enum class TextId {
   kRecentPairsEmpty,
   kSave3DMenu,
   kCropCommon,
+  kStripMetadata,
   kExportStereo,
   kExit,
   kMenuAnaglyph,

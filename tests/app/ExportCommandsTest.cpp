@@ -9,6 +9,7 @@
 #include "files/StereoFile.h"
 #include "res/ResourceIds.h"
 #include "support/ComposerFixture.h"
+#include "support/ExifFixtures.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -63,6 +64,41 @@ TEST_F(ExportCommandsTest, CropCommonKeepsWhatBothEyesSee) {
   }
   dlg.OnCommand(res::IDM_CROP_COMMON);
   EXPECT_FALSE(dlg.CropCommon());
+}
+
+// Pictures opened from files: the first one's Exif goes into saves and
+// exports until "Joylashuv va ma'lumotlarsiz saqlash" is ticked.
+TEST_F(ExportCommandsTest, SavesKeepTheFirstPicturesExifUnlessStripped) {
+  fixtures::JpegOptions camera;
+  camera.exifBlock = fixtures::MakeCameraExif(false);
+  const std::string first = folder.Write("first.jpg", fixtures::MakeJpeg(40, 30, PatternWord, camera));
+  const std::string second = folder.Write("second.jpg", fixtures::MakeJpeg(40, 30, OtherWord));
+  for (const auto& [command, path] : {std::pair{res::IDC_OPEN_FIRST, first}, std::pair{res::IDC_OPEN_SECOND, second}}) {
+    services.QueueFileAnswer(true, path);
+    dlg.OnCommand(command);
+  }
+  dlg.OnCommand(res::IDC_CREATE_3D);
+  Paint();
+  const auto written = [&](const std::string& name) {
+    return fixtures::WrittenExif(fixtures::ReadAll(folder / name));
+  };
+  ASSERT_TRUE(SaveWhole("kept.jpg").ok());
+  services.QueueFileAnswer(true, folder / "pair.mpo");
+  dlg.OnCommand(res::IDM_EXPORT_STEREO);
+  for (const char* name : {"kept.jpg", "pair.mpo"}) {
+    const std::optional<files::ExifDirectories> exif = written(name);
+    ASSERT_TRUE(exif.has_value()) << name;
+    EXPECT_EQ(fixtures::FieldText(fixtures::FindField(exif->exif, 0x9003)), "2024:05:06 07:08:09");
+  }
+
+  EXPECT_FALSE(dlg.StripMetadata());
+  dlg.OnCommand(res::IDM_STRIP_METADATA);
+  EXPECT_TRUE(dlg.StripMetadata());
+  ASSERT_TRUE(SaveWhole("stripped.jpg").ok());
+  services.QueueFileAnswer(true, folder / "stripped.mpo");
+  dlg.OnCommand(res::IDM_EXPORT_STEREO);
+  EXPECT_FALSE(written("stripped.jpg").has_value());
+  EXPECT_FALSE(written("stripped.mpo").has_value());
 }
 
 // Ctrl+E asks for a name and writes the kind its suffix names; before the

@@ -36,6 +36,7 @@ TEST(Settings, WhatIsWrittenIsReadBack) {
   kept.loupeZoom = 4;
   kept.maxPixels = 1000000;
   kept.cropCommon = true;
+  kept.stripMetadata = true;
   kept.depthMarkers = true;
   kept.recentPairs.Add({"/p/left one.jpg", "/p/right=1.jpg"});
   kept.recentPairs.Add({"/p/camera.mpo"});
@@ -46,6 +47,7 @@ TEST(Settings, WhatIsWrittenIsReadBack) {
   EXPECT_EQ(read.loupeZoom, 4);
   EXPECT_EQ(read.maxPixels, 1000000);
   EXPECT_EQ(read.cropCommon, true);
+  EXPECT_EQ(read.stripMetadata, true);
   EXPECT_EQ(read.depthMarkers, true);
   EXPECT_EQ(read.recentPairs.Entries(),
             (std::vector<RecentPair>{{"/p/camera.mpo"}, {"/p/left one.jpg", "/p/right=1.jpg"}}));

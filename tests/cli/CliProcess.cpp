@@ -16,7 +16,9 @@ extern char** environ;
 
 namespace clitest {
 
-CliRun RunCli(const std::vector<std::string>& args) {
+CliRun RunCli(const std::vector<std::string>& args) { return RunProgram(TAVRIN_CLI_PATH, args); }
+
+CliRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
   const fixtures::TempFolder streams;
   const std::string outPath = streams / "stdout";
   const std::string errPath = streams / "stderr";
@@ -26,7 +28,7 @@ CliRun RunCli(const std::vector<std::string>& args) {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-  std::vector<std::string> argv0{TAVRIN_CLI_PATH};
+  std::vector<std::string> argv0{program};
   argv0.insert(argv0.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv0) argv.push_back(a.data());

@@ -14,6 +14,8 @@ struct CliRun {
 // Runs tavrin-cli with the arguments (no shell in between), standard
 // streams captured.
 CliRun RunCli(const std::vector<std::string>& args);
+// The same for another of the built programs.
+CliRun RunProgram(const std::string& program, const std::vector<std::string>& args);
 
 // The names in a folder, sorted.
 std::vector<std::string> ListFolder(const std::string& folder);

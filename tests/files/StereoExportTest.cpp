@@ -10,6 +10,7 @@
 #include "draw/Bitmap.h"
 #include "files/ByteSpan.h"
 #include "files/ExifBlock.h"
+#include "files/ExifRewrite.h"
 #include "files/ExifOrientation.h"
 #include "files/JpegSegments.h"
 #include "files/JpsReader.h"
@@ -165,11 +166,10 @@ TEST_F(StereoExportTest, MpoKeepsTheFirstInputsExifMadeUpright) {
   turned.exifOrientation = 6;
   const Bytes input = fixtures::MakeJpeg(8, 8, LeftScene, turned);
   files::StereoWriteOptions options;
-  options.exif = files::ExifBlockOf(Span(input));
-  ASSERT_FALSE(options.exif.empty());
+  options.exif = files::PhotographExif(Span(input));
+  ASSERT_FALSE(files::IsEmpty(options.exif));
   const Bytes file = fixtures::ReadAll(Export("mpo", "exif.mpo", options));
   const files::ByteSpan exif = files::FindJpegSegment(Span(file), 0xE1, std::string_view("Exif\0\0", 6)).body;
-  EXPECT_EQ(exif.size(), options.exif.size());
   EXPECT_EQ(files::ExifOrientation(exif), 1);
   // Exif comes right after the start marker, the index after it.
   EXPECT_EQ(file[3], 0xE1);

@@ -24,6 +24,8 @@ expected=(
   "icons/hicolor/256x256/apps/$id.png"
   "man/man1/tavrin.1.gz"
   "man/man1/tavrin-cli.1.gz"
+  "man/man1/tavrin-thumbnailer.1.gz"
+  "thumbnailers/$id.thumbnailer"
   "tavrin/tavrin-help.html"
   "doc/tavrin/copyright"
   "doc/tavrin/changelog.Debian.gz"
@@ -53,7 +55,12 @@ done
 for type in image/x-mpo image/x-jps; do
   grep -qxF "$type image/jpeg" "$share/mime/subclasses" || { echo "$type is no image/jpeg"; failed=1; }
 done
-for page in tavrin.1.gz tavrin-cli.1.gz; do
+# The thumbnailer draws both stereo types with the installed program.
+for type in image/x-mpo image/x-jps; do
+  grep -q "^MimeType=.*$type;" "$share/thumbnailers/$id.thumbnailer" || { echo "no thumbnails for $type"; failed=1; }
+done
+grep -qxF "Exec=tavrin-thumbnailer -s %s %i %o" "$share/thumbnailers/$id.thumbnailer" || { echo "thumbnailer Exec"; failed=1; }
+for page in tavrin.1.gz tavrin-cli.1.gz tavrin-thumbnailer.1.gz; do
   warnings=$(zcat "$share/man/man1/$page" | groff -man -ww -z 2>&1)
   if [ -n "$warnings" ]; then echo "$page: $warnings"; failed=1; fi
 done

@@ -16,6 +16,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 expected=$(sort <<LIST
 ./usr/bin/tavrin
 ./usr/bin/tavrin-cli
+./usr/bin/tavrin-thumbnailer
 ./usr/share/applications/$id.desktop
 ./usr/share/icons/hicolor/128x128/apps/$id.png
 ./usr/share/icons/hicolor/16x16/apps/$id.png
@@ -27,10 +28,12 @@ expected=$(sort <<LIST
 ./usr/share/doc/tavrin/copyright
 ./usr/share/lintian/overrides/tavrin
 ./usr/share/man/man1/tavrin-cli.1.gz
+./usr/share/man/man1/tavrin-thumbnailer.1.gz
 ./usr/share/man/man1/tavrin.1.gz
 ./usr/share/metainfo/$id.metainfo.xml
 ./usr/share/mime/packages/$id.xml
 ./usr/share/tavrin/tavrin-help.html
+./usr/share/thumbnailers/$id.thumbnailer
 LIST
 )
 if [ "$files" != "$expected" ]; then

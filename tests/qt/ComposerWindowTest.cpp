@@ -149,7 +149,8 @@ class ComposerWindowTest : public QObject {
                                      "Ochish stereo juftlikni\tCtrl+Shift+O", "Oxirgi juftliklar",
                                      "Yaratish 3D suratni",
                                      "Avtomatik tekislash\tCtrl+T", "Saqlash 3D suratni\tCtrl+S",
-                                     "Umumiy qismini saqlash", "Eksport stereo juftlik...\tCtrl+E", "C&hiqish"}));
+                                     "Umumiy qismini saqlash", "Joylashuv va ma'lumotlarsiz saqlash",
+                                     "Eksport stereo juftlik...\tCtrl+E", "C&hiqish"}));
       else if (top->text() == "&Tahrir")
         QCOMPARE(items, (QStringList{"Bekor qilish\tCtrl+Z", "Qaytarish\tCtrl+Shift+Z"}));
       else if (top->text() == "Anaglif")

@@ -163,6 +163,11 @@ Bytes MakeJpeg(int width, int height, const PixelFn& colour, const JpegOptions& 
     exif.insert(exif.end(), 4, 0);  // no next IFD
     jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
   }
+  if (!options.exifBlock.empty()) {
+    Bytes exif = {'E', 'x', 'i', 'f', 0, 0};
+    exif.insert(exif.end(), options.exifBlock.begin(), options.exifBlock.end());
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
+  }
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * cinfo.input_components);
   while (cinfo.next_scanline < cinfo.image_height) {
     const int y = static_cast<int>(cinfo.next_scanline);

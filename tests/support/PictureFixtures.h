@@ -45,6 +45,7 @@ struct JpegOptions {
   int exifOrientation = 0;  // 0: no Exif block
   bool fullChroma = true;   // 4:4:4
   bool cmyk = false;        // stored as YCCK inks with an Adobe marker
+  Bytes exifBlock;          // TIFF-structured Exif, written after "Exif\0\0"
 };
 Bytes MakeJpeg(int width, int height, const PixelFn& colour, const JpegOptions& options = {});
 // The file with an ICC profile in APP2 chunks of at most chunkBytes of it
