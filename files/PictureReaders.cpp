@@ -32,24 +32,27 @@ draw::HBITMAP ReadBitmapPixels(ByteSpan file, draw::COLORREF, ReaderScope) { ret
 // it always has; its views come from its row's views.
 constexpr PictureReader kReaders[] = {
     {pkBitmap, "bitmap", ".BMP", true, true, 5, LooksLikeBitmapFile, DecodeBitmapFile, nullptr, ReadBitmapPixels, nullptr,
-     0},
-    {pkIcon, "icon", ".ICO", false, true, 4, LooksLikeIcon, DecodeIcon, nullptr, DecodeOverBackground, nullptr, 0},
+     0, DeclaredBitmapSize},
+    {pkIcon, "icon", ".ICO", false, true, 4, LooksLikeIcon, DecodeIcon, nullptr, DecodeOverBackground, nullptr, 0,
+     DeclaredIconSize},
     {pkJpeg, "JPEG", ".JPG;.JPEG", true, true, 2, LooksLikeJpeg, DecodeJpeg, nullptr, DecodeOverBackground, nullptr,
-     kMaxWalkedFileBytes},
+     kMaxWalkedFileBytes, DeclaredJpegSize},
     {pkGif, "GIF", ".GIF", true, true, 3, LooksLikeGif, DecodeGif, nullptr, DecodeOverBackground, nullptr,
-     kMaxWalkedFileBytes},
+     kMaxWalkedFileBytes, DeclaredGifSize},
     {pkMpo, "MPO", ".MPO", false, true, 0, LooksLikeMpo, DecodeJpeg, nullptr, nullptr, &kMpoViews,
-     kMaxWalkedFileBytes},
+     kMaxWalkedFileBytes, DeclaredJpegSize},
     {pkJps, "JPS", ".JPS", false, true, 1, LooksLikeJps, DecodeJpeg, nullptr, nullptr, &kJpsViews,
-     kMaxWalkedFileBytes},
+     kMaxWalkedFileBytes, DeclaredJpegSize},
     {pkPng, "PNG", ".PNG", false, false, 6, LooksLikePng, DecodePng, DecodePngBitmap, DecodeOverBackground, nullptr,
-     kMaxWalkedFileBytes},
+     kMaxWalkedFileBytes, DeclaredPngSize},
     {pkTiff, "TIFF", ".TIF;.TIFF", false, false, 7, LooksLikeTiff, DecodeTiff, DecodeTiffBitmap, DecodeOverBackground,
-     nullptr, kMaxWalkedFileBytes},
+     nullptr, kMaxWalkedFileBytes, DeclaredTiffSize},
     {pkWebp, "WebP", ".WEBP", false, false, 8, LooksLikeWebp, DecodeWebp, DecodeWebpBitmap, DecodeOverBackground,
-     nullptr, kMaxWalkedFileBytes},
+     nullptr, kMaxWalkedFileBytes, DeclaredWebpSize},
 };
 constexpr std::size_t kReaderCount = std::size(kReaders);
+static_assert(std::ranges::none_of(kReaders, [](const PictureReader& r) { return r.declaredSize == nullptr; }),
+              "each row needs its declared size, read before decoding");
 
 constexpr std::array<const PictureReader*, kReaderCount> kSniffingOrder = [] {
   std::array<const PictureReader*, kReaderCount> order{};
