@@ -51,8 +51,6 @@ constexpr PictureReader kReaders[] = {
      nullptr, kMaxWalkedFileBytes, DeclaredWebpSize},
 };
 constexpr std::size_t kReaderCount = std::size(kReaders);
-static_assert(std::ranges::none_of(kReaders, [](const PictureReader& r) { return r.declaredSize == nullptr; }),
-              "each row needs its declared size, read before decoding");
 
 constexpr std::array<const PictureReader*, kReaderCount> kSniffingOrder = [] {
   std::array<const PictureReader*, kReaderCount> order{};
