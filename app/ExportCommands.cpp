@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/ComposerDlg.h"
+#include "app/SaveFailureNotice.h"
 #include "app/WaitCursor.h"
 #include "compose/SharedArea.h"
 #include "dialogs/Dialogs.h"
@@ -110,7 +111,7 @@ void CComposerDlg::OnExportStereo() {
       [&services](std::chrono::milliseconds elapsed) { services.SaveInProgress(elapsed); });
   services_.SaveEnded();
   if (!result.ok()) {
-    services_.ShowNotice(res::Text(res::TextId::kProgramName), res::SaveErrorText(result.error));
+    ShowSaveFailure(services_, result);
     return;
   }
   NoteFolderOf(files::StereoSavedName(kind, path));

@@ -9,6 +9,7 @@
 #include "dialogs/Dialogs.h"
 #include "files/PictureWriter.h"
 #include "app/PictureDialogs.h"
+#include "app/SaveFailureNotice.h"
 #include "res/SaveResultText.h"
 #include "files/SaveProgress.h"
 #include "res/ResourceIds.h"
@@ -71,13 +72,7 @@ void CComposerDlg::SaveComposite(int region) {
       services_.SaveEnded();
     }
     if (!saved.ok()) {
-      const std::string details = res::SaveFailureDetails(saved);
-      if (details.empty()) {
-        services_.ShowNotice(res::Text(res::TextId::kProgramName), res::SaveErrorText(saved.error));
-      } else {
-        services_.ShowNoticeWithDetails(res::Text(res::TextId::kProgramName), res::SaveErrorText(saved.error),
-                                        details);
-      }
+      ShowSaveFailure(services_, saved);
     } else {
       NoteFolderOf(path);
     }

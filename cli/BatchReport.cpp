@@ -5,7 +5,7 @@
 #include <span>
 
 #include "files/AtomicFile.h"
-#include "files/JpegEncoding.h"
+#include "files/PictureWriter.h"
 
 namespace cli {
 namespace {
@@ -20,10 +20,46 @@ std::string CsvField(const std::string& text) {
   return quoted + '"';
 }
 
+// The length of the well-formed UTF-8 sequence at `at` (RFC 3629: no
+// overlong forms, no surrogates, nothing past U+10FFFF); 0 when none
+// starts there.
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+  }
+  return length;
+}
+
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
-  for (const char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at];
     const unsigned char u = static_cast<unsigned char>(c);
+    const std::size_t length = Utf8SequenceAt(text, at);
+    if (length == 0) {
+      out += "\\uFFFD";  // a byte of another encoding
+      ++at;
+      continue;
+    }
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
@@ -32,15 +68,15 @@ std::string JsonString(const std::string& text) {
       std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
       out += escaped;
     } else {
-      out += c;  // UTF-8 passes as it is
+      out.append(text, at, length);
     }
+    at += length;
   }
   return out + '"';
 }
 
-std::string Csv(const std::vector<ReportRow>& rows) {
+std::string Csv(const ReportRow& columns, const std::vector<ReportRow>& rows) {
   std::string text;
-  if (rows.empty()) return text;
   const auto line = [&text](const ReportRow& row, bool names) {
     for (std::size_t i = 0; i < row.size(); ++i) {
       if (i > 0) text += ',';
@@ -48,7 +84,7 @@ std::string Csv(const std::vector<ReportRow>& rows) {
     }
     text += "\r\n";
   };
-  line(rows[0], true);
+  line(columns, true);
   for (const ReportRow& row : rows) line(row, false);
   return text;
 }
@@ -81,17 +117,22 @@ ReportFormat ReportFormatFor(const std::string& path) {
   return ReportFormat::kJson;
 }
 
-std::string FormatReport(const std::vector<ReportRow>& rows, ReportFormat format) {
-  return format == ReportFormat::kJson ? Json(rows) : Csv(rows);
+std::string FormatReport(const ReportRow& columns, const std::vector<ReportRow>& rows, ReportFormat format) {
+  return format == ReportFormat::kJson ? Json(rows) : Csv(columns, rows);
 }
 
-files::SaveError WriteReport(const std::string& path, const std::vector<ReportRow>& rows) {
-  const std::string text = FormatReport(rows, ReportFormatFor(path));
+files::SaveResult WriteReport(const std::string& path, const ReportRow& columns, const std::vector<ReportRow>& rows) {
+  return files::WriteTextAtomically(path, FormatReport(columns, rows, ReportFormatFor(path)));
+}
+
+files::SaveResult CheckReportWritable(const std::string& path) {
   files::AtomicFile file;
-  if (const files::SaveError opened = file.Open(path); opened != files::SaveError::kNone) return opened;
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  if (!files::WriteAllBytes(file.fd(), bytes)) return files::SaveError::kWriteFailed;
-  return file.Commit();
+  // Not committed: the temporary goes when `file` does.
+  const files::SaveError opened = file.Open(path);
+  if (opened == files::SaveError::kWriteFailed) {
+    return {opened, files::WriteFailureOf(file.SystemError()), file.SystemError()};
+  }
+  return {opened};
 }
 
 }  // namespace cli

@@ -87,6 +87,8 @@ CliOptions PairOptions(const CliOptions& batch, const BatchPair& pair, const std
   return o;
 }
 
+// One pair's run; whatever it throws is that pair's failure, never the
+// batch's end.
 PairOutcome RunPair(const CliOptions& o) {
   PairOutcome outcome;
   ProgressLine silent;
@@ -94,8 +96,20 @@ PairOutcome RunPair(const CliOptions& o) {
     outcome.failure = RunComposer(o, silent, &outcome.record);
   } catch (const std::bad_alloc&) {
     outcome.failure = "out of memory; nothing was written";
+  } catch (const std::exception& e) {
+    outcome.failure = std::string("cannot make the pair: ") + e.what() + "; nothing was written";
   }
   return outcome;
+}
+
+// The pair's estimate; one whose files cannot be weighed counts as the
+// whole budget, so that it runs alone.
+std::uint64_t EstimateOrAll(const BatchPair& pair, compose::JobKind kind, std::uint64_t budget) {
+  try {
+    return EstimatePairBytes(pair, kind);
+  } catch (const std::exception&) {
+    return budget;
+  }
 }
 
 // Runs the pairs on all cores, as many at once as the memory budget lets
@@ -117,7 +131,7 @@ std::vector<PairOutcome> RunPairs(const CliOptions& o, const std::vector<BatchPa
   const auto work = [&] {
     for (std::size_t i = next++; i < pairs.size(); i = next++) {
       const CliOptions pair = PairOptions(o, pairs[i], outputs[i]);
-      const std::uint64_t bytes = EstimatePairBytes(pairs[i], JobKindOf(pair));
+      const std::uint64_t bytes = EstimateOrAll(pairs[i], JobKindOf(pair), budget);
       memory.Acquire(bytes);
       outcomes[i] = RunPair(pair);
       // What the pair freed goes back to the system before the next starts,
@@ -159,21 +173,32 @@ std::vector<PairOutcome> RunPairs(const CliOptions& o, const std::vector<BatchPa
 
 void Complain(const std::string& message) { std::fprintf(stderr, "tavrin-cli: %s\n", message.c_str()); }
 
+// What tells two names of one file apart from two files: the name with
+// its links followed as far as they lead, or else the name made absolute.
+// Never throws: a link in a loop or a name too long is a name still.
+std::string SameFileKey(const std::string& path) {
+  std::error_code code;
+  fs::path key = fs::weakly_canonical(path, code);
+  if (!code) return key.string();
+  key = fs::absolute(path, code);
+  return (code ? fs::path(path) : key).lexically_normal().string();
+}
+
 }  // namespace
 
 std::vector<std::string> BatchOutputNames(const std::vector<BatchPair>& pairs, const std::string& outFolder,
                                           const std::string& suffix, const std::vector<std::string>& inputs) {
   std::set<std::string> taken;
-  for (const std::string& input : inputs) taken.insert(fs::weakly_canonical(input).string());
+  for (const std::string& input : inputs) taken.insert(SameFileKey(input));
   std::vector<std::string> names;
   for (const BatchPair& pair : pairs) {
     const std::string stem = fs::path(pair.first).stem().string();
     std::string name = (fs::path(outFolder) / (stem + suffix)).string();
-    for (int n = 1; taken.count(fs::weakly_canonical(name).string()) != 0; ++n) {
+    for (int n = 1; taken.count(SameFileKey(name)) != 0; ++n) {
       const std::string mark = n == 1 ? "-3d" : "-3d-" + std::to_string(n);
       name = (fs::path(outFolder) / (stem + mark + suffix)).string();
     }
-    taken.insert(fs::weakly_canonical(name).string());
+    taken.insert(SameFileKey(name));
     names.push_back(name);
   }
   return names;
@@ -188,9 +213,17 @@ int RunBatch(const CliOptions& o) {
   }
   std::error_code made;
   fs::create_directories(o.batchOut, made);
-  if (made || !fs::is_directory(o.batchOut)) {
+  if (made || !fs::is_directory(o.batchOut, made)) {
     Complain("cannot make the folder '" + o.batchOut + "'" + (made ? ": " + made.message() : std::string()));
     return 1;
+  }
+  // A report that cannot be written is found before any pair runs, not
+  // after all of them.
+  if (!o.report.empty()) {
+    if (const files::SaveResult refused = CheckReportWritable(o.report); !refused.ok()) {
+      Complain("cannot write the report '" + o.report + "': " + WhyNotSaved(refused));
+      return 1;
+    }
   }
   std::vector<std::string> inputs;
   for (const FolderFile& file : files) inputs.push_back(file.path);
@@ -222,13 +255,16 @@ int RunBatch(const CliOptions& o) {
   std::printf("%zu of %zu pairs written, %zu failed, %zu files left over\n", outcomes.size() - failed,
               outcomes.size(), failed, pairing.leftOver.size());
   std::fflush(stdout);
-  if (!o.report.empty() && !rows.empty()) {
-    if (const files::SaveError refused = WriteReport(o.report, rows); refused != files::SaveError::kNone) {
+  // Written also when there is no row, so that an earlier run's report
+  // never stands for this one.
+  if (!o.report.empty()) {
+    const ReportRow columns = RowOf({}, {}, {}, {}, o, nullptr);
+    if (const files::SaveResult refused = WriteReport(o.report, columns, rows); !refused.ok()) {
       Complain("cannot write the report '" + o.report + "': " + WhyNotSaved(refused));
       return 1;
     }
   }
-  return failed == 0 ? 0 : 1;
+  return failed == 0 && pairing.leftOver.empty() ? 0 : 1;
 }
 
 }  // namespace cli

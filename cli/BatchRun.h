@@ -16,9 +16,11 @@ std::vector<std::string> BatchOutputNames(const std::vector<BatchPair>& pairs, c
 
 // --batch: every pair of INFOLDER made as a single run would make it, the
 // pairs on all cores as far as memory allows, one progress line on a
-// terminal, a report when asked for. Returns the exit status: 0 when every
-// pair was written, 1 when some failed (or the folders could not be used).
-// Files left over go in the report and stop nothing.
+// terminal, a report when asked for (checked before the first pair, and
+// written afresh, rows or none). No entry ends the batch: each becomes a
+// pair or a report row with its reason. Returns the exit status: 0 when
+// every file went into a pair that was written, 1 when a pair failed, a
+// file was left over, or the folders or the report could not be used.
 int RunBatch(const CliOptions& options);
 
 }  // namespace cli

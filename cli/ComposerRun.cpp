@@ -36,8 +36,9 @@ std::string CannotWrite(const std::string& target, const std::string& reason) {
 
 std::string CannotRead(const char* which, const std::string& path, files::LoadError error,
                        const files::PictureSize& size, std::int64_t maxPixels) {
-  const std::string reason =
-      error == files::LoadError::kTooLarge ? WhyTooLarge(size, maxPixels) : WhyPictureUnread(path, maxPixels);
+  const std::string reason = error == files::LoadError::kTooLarge   ? WhyTooLarge(size, maxPixels)
+                             : error == files::LoadError::kNoMemory ? kShortOfMemoryToDecode
+                                                                     : WhyPictureUnread(path, maxPixels);
   return std::string("cannot read the ") + which + " picture " + Quoted(path) + ": " + reason;
 }
 
@@ -99,6 +100,10 @@ compose::Composition::ReleasingRender Render(compose::Composition& composition, 
 
 std::string WriteReleased(compose::Composition::ReleasingRender render, const CliOptions& o,
                           const std::string& target, ProgressLine& progress) {
+  if (render.picture == nullptr && render.emptyRegion) {
+    return CannotWrite(target, o.cropCommon ? "no part of the marked region is seen by both eyes"
+                                            : "the marked region is empty (it has no width or no height)");
+  }
   if (render.picture == nullptr && o.region) {
     return CannotWrite(target, "the marked region could not be cut out (it is too large to be made)");
   }
@@ -127,23 +132,8 @@ int SaturatedSum(int a, int b) {
 
 // The report written whole or not at all, as a picture is.
 std::string WriteReport(const std::string& target, const align::PairEstimate& found) {
-  const std::string json = AlignmentReportJson(found);
-  files::AtomicFile file;
-  files::SaveError error = file.Open(target);
-  if (error == files::SaveError::kNone) {
-    std::size_t done = 0;
-    while (done < json.size()) {
-      const ssize_t n = ::write(file.fd(), json.data() + done, json.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error = files::SaveError::kWriteFailed;
-        break;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  if (error == files::SaveError::kNone) error = file.Commit();
-  return error == files::SaveError::kNone ? std::string() : CannotWrite(target, WhyNotSaved(error));
+  const files::SaveResult result = files::WriteTextAtomically(target, AlignmentReportJson(found));
+  return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result));
 }
 
 // Measures the pair as "Avtomatik tekislash" does; the options' terms add
@@ -189,7 +179,9 @@ std::string LoadStereo(compose::Composition& composition, const CliOptions& o) {
       return "cannot read the picture " + Quoted(o.stereo) + ": " + WhyTooLarge(picture.size, o.maxPixels);
     }
     if (!picture.ok()) {
-      return "cannot read the picture " + Quoted(o.stereo) + ": " + WhyPictureUnread(o.stereo, o.maxPixels);
+      return "cannot read the picture " + Quoted(o.stereo) + ": " +
+             (picture.error == files::LoadError::kNoMemory ? kShortOfMemoryToDecode
+                                                             : WhyPictureUnread(o.stereo, o.maxPixels));
     }
     pair = files::SplitStereoPicture(*picture.picture, *o.split);
     if (!pair.first || !pair.second) {
@@ -229,7 +221,7 @@ std::string ExportPair(compose::Composition& composition, const CliOptions& o, c
       [&] { return files::WriteStereoFile(kind, files::StereoViews{*views.left, *views.right}, target, options); },
       progress.Ticker("saving " + target));
   progress.End();
-  return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result.error));
+  return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result));
 }
 
 // The export OUTPUT asks for: --export's, or the kind of its suffix; null

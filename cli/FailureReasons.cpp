@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "files/BitmapFileReader.h"
+#include "files/FileBytes.h"
 #include "files/FormatLists.h"
 #include "files/MpoReader.h"
 #include "files/PictureLimits.h"
 #include "files/PictureReaders.h"
+#include "files/TiffDecoder.h"
+#include "files/WebpDecoder.h"
 
 namespace cli {
 namespace {
@@ -158,6 +161,12 @@ std::string WhyPictureUnread(const std::string& path, std::int64_t maxPixels) {
       static_cast<std::uint64_t>(st.st_size) > content->maxFileBytes) {
     return "the file is " + std::to_string(st.st_size) + " bytes, larger than any picture that can be held (" +
            std::to_string(content->maxFileBytes) + " bytes)";
+  }
+  if (files::FileBytes whole; whole.Map(path)) {
+    if (files::IsAnimatedWebp(whole.Span())) return "it is an animated WebP; only still WebP pictures are read";
+    if (files::HoldsFloatingPointSamples(whole.Span())) {
+      return "its samples are floating-point numbers; TIFF pictures of 8 or 16 bits a sample are read";
+    }
   }
   return "the picture decoder cannot decode it: it is no " +
          files::ListInWords(files::ReadableContentNames(files::ReaderScope::kEveryReader), " or ") +

@@ -23,6 +23,11 @@ std::string WhyStereoUnread(const std::string& path, const files::StereoLoad& lo
 // A picture (or a view) refused for its size, with the limit.
 std::string WhyTooLarge(const files::PictureSize& size, std::int64_t maxPixels);
 
+// A picture whose decoding ran out of memory: a shortage, not a fault of
+// the file.
+inline constexpr const char* kShortOfMemoryToDecode =
+    "there is not enough memory to decode it (the file may well be sound; free memory or raise the limit)";
+
 // A job refused for the memory it would need, with both figures.
 std::string WhyNotEnoughMemory(const compose::MemoryVerdict& memory);
 

@@ -42,13 +42,17 @@ constexpr std::int64_t kCaptureTimePairingMicroseconds = 2'000'000;
 // ordered by it; then, among the pictures left, two taken within
 // kCaptureTimePairingMicroseconds of each other (in capture-time order,
 // each with the nearest next one), ordered as the pair dialog orders two
-// names. Unreadable files and pictures left alone are left over.
+// names. Two names a marker pairs are a pair even when one cannot be
+// read (the pair then fails for it); unreadable files left alone and
+// pictures left alone are left over.
 FolderPairing PairFolderFiles(std::vector<FolderFile> files);
 
-// The folder's regular files (not those whose name starts with "."),
-// looked at: stereo or not, readable or not, when taken. Files whose names
-// no reader takes are not listed. Empty with `error` set when the folder
-// cannot be read.
+// The folder's files (not those whose name starts with "."), looked at:
+// stereo or not, readable or not, when taken. Every reader the pair dialog
+// has is asked. A file named as a stereo file is one. Files whose names no
+// reader takes are not listed, unless their content is a stereo file; an
+// entry that cannot be looked at (no regular file, a link in a loop) is
+// listed unreadable. Empty with `error` set when the folder cannot be read.
 std::vector<FolderFile> ScanFolder(const std::string& folder, std::string& error);
 
 }  // namespace cli

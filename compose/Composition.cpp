@@ -193,7 +193,7 @@ bool Composition::ComposeReleasing(imaging::CPixelBitmap& whole, Released& relea
       return false;
     }
   }
-  released.shared = SharedArea(firstSize, SizeOf(pictures_[kSecond]), alignment_.angle,
+  released.shared = SharedArea(firstSize, SizeOf(pictures_[kSecond]), alignment_.FirstWarp(),
                                FullPictureGeometryOf(firstSize, alignment_));
   // The second layer is the picture itself once its pointwise passes ran,
   // mixed straight into the first.
@@ -239,12 +239,15 @@ Composition::ReleasingRender Composition::RenderRegionReleasing(const MarkedCorn
   render.secondLoaded = released.secondLoaded;
   if (!made) return render;
   GiveBackReleasedPictures();
+  const MarkedRect marked = MarkedRegionRect(corners, paneScale, released.placement);
   if (!cropCommon_) {
-    render.picture.reset(CropMarkedRegion(*whole.m_hObject, corners, paneScale, released.placement));
+    render.emptyRegion = marked.width <= 0 || marked.height <= 0;
+    if (!render.emptyRegion) render.picture.reset(CropMarkedRegion(*whole.m_hObject, corners, paneScale, released.placement));
     return render;
   }
   // The part of the marked rectangle both eyes see.
-  const draw::Rect kept = MarkedPartOf(MarkedRegionRect(corners, paneScale, released.placement), released.shared);
+  const draw::Rect kept = MarkedPartOf(marked, released.shared);
+  render.emptyRegion = kept.IsEmpty();
   render.picture = CutRect(*whole.m_hObject, kept);
   return render;
 }
@@ -263,7 +266,8 @@ draw::OwnedBitmap Composition::RenderRegion(const MarkedCorners& corners, double
 
 draw::Rect Composition::SharedRect() const {
   if (!HasPair()) return draw::Rect{};
-  return SharedArea(SizeOf(pictures_[kFirst]), SizeOf(pictures_[kSecond]), alignment_.angle, FullGeometry());
+  return SharedArea(SizeOf(pictures_[kFirst]), SizeOf(pictures_[kSecond]), alignment_.FirstWarp(),
+                    FullGeometry());
 }
 
 Composition::StereoViewPair Composition::RenderViews() {

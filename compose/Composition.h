@@ -121,6 +121,8 @@ class Composition {
     draw::OwnedBitmap picture;  // null when a load, the memory or the overlap failed
     bool secondLoaded = true;   // false: loadSecond failed
     bool nothingShared = false; // with the common part kept: the pictures do not overlap
+    bool emptyRegion = false;   // the marked rectangle kept nothing: no area, or
+                                // with the common part kept, none of it is shared
   };
   using SecondLoader = std::function<bool(imaging::CPixelBitmap& slot)>;
   ReleasingRender RenderFullReleasing(const SecondLoader& loadSecond = {});

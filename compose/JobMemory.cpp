@@ -54,6 +54,11 @@ std::optional<std::uint64_t> MemAvailableIn(std::string_view meminfo) {
 
 std::optional<std::uint64_t> AddressSpaceUsedIn(std::string_view status) { return KilobytesField(status, "VmSize"); }
 
+std::uint64_t ResidentShareOfAddressRoom(std::uint64_t room) {
+  const std::uint64_t reserve = std::min(room, kAddressSpaceReserve);
+  return static_cast<std::uint64_t>(static_cast<double>(room - reserve) / kAddressSpacePerResidentByte);
+}
+
 std::optional<std::uint64_t> AvailableMemory() {
   const std::optional<std::string> meminfo = files::ReadSmallRegularFile("/proc/meminfo", kProcTextBytes);
   std::optional<std::uint64_t> available = meminfo ? MemAvailableIn(*meminfo) : std::nullopt;
@@ -62,7 +67,7 @@ std::optional<std::uint64_t> AvailableMemory() {
     const std::optional<std::string> status = files::ReadSmallRegularFile("/proc/self/status", kProcTextBytes);
     const std::optional<std::uint64_t> used = status ? AddressSpaceUsedIn(*status) : std::nullopt;
     const std::uint64_t cap = limit.rlim_cur;
-    const std::uint64_t room = used && *used < cap ? cap - *used : 0;
+    const std::uint64_t room = ResidentShareOfAddressRoom(used && *used < cap ? cap - *used : 0);
     if (used) available = available ? std::min(*available, room) : room;
   }
   return available;

@@ -30,10 +30,26 @@ double PeakBytesPerPairPixel(JobKind kind);
 std::uint64_t PeakBytesOfJob(std::int64_t firstPixels, std::int64_t secondPixels,
                              JobKind kind = JobKind::kHoldsBothPictures);
 
-// What the process can still have: the system's MemAvailable, and no more
-// than the room left under the process's own address-space limit
-// (RLIMIT_AS) where one is set. Nothing when the system does not say.
+// What the process can still have, in the resident bytes the peaks above
+// count: the system's MemAvailable, and no more than the room left under
+// the process's own address-space limit (RLIMIT_AS) where one is set,
+// taken as ResidentShareOfAddressRoom. Nothing when the system does not
+// say. The one figure every job is checked against: a single run, the
+// window's opens, an export, each pair of a batch and the batch's budget.
 std::optional<std::uint64_t> AvailableMemory();
+
+// A job takes more address space than resident memory: every thread's
+// stack and allocator arena are reserved whole, and a picture's blocks are
+// mapped in full while a decoder or a pass fills them. Of the room under an
+// address-space limit, a reserve goes to those, and of the rest the job's
+// resident peak may use 1 / kAddressSpacePerResidentByte. Measured under
+// ulimit -v (see bench/README.md): two 11585 x 11585 bitmaps saved one
+// after the other, reckoned at 1235 MB, failed under 2.8 GB of address
+// space and were made under 3.1 GB; (3.1 GB - the reserve) / 1235 MB is
+// 2.35.
+constexpr std::uint64_t kAddressSpaceReserve = std::uint64_t{256} << 20;
+constexpr double kAddressSpacePerResidentByte = 2.4;
+std::uint64_t ResidentShareOfAddressRoom(std::uint64_t room);
 
 // The parts of it, from the texts of /proc/meminfo and /proc/self/status
 // (bytes; nothing when the field is not there).

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "draw/Paint.h"
 #include "imaging/RotateFilter.h"
+#include "imaging/Warp.h"
 
 namespace compose {
 namespace {
@@ -56,13 +58,68 @@ draw::Size SecondPictureOrigin(const LayerPlacement& p) {
   return draw::Size{p.srcX - p.destX, p.srcY - p.destY};
 }
 
-draw::Rect SharedArea(draw::Size firstPicture, draw::Size secondPicture, double angle,
+draw::Rect WarpedPictureInterior(draw::Size picture, draw::Size layer, const imaging::Warp& warp,
+                                 const draw::Rect& bounds) {
+  const draw::Rect area = Intersection(bounds, draw::Rect{0, 0, layer.width, layer.height});
+  if (area.IsEmpty() || picture.width < 2 || picture.height < 2) return draw::Rect{};
+  const imaging::WarpMap map(warp, picture.width, picture.height, layer.width, layer.height);
+  const int cxS = map.SourceCentreX(), cyS = map.SourceCentreY();
+  const unsigned insideWidth = static_cast<unsigned>(picture.width - 1);
+  const unsigned insideHeight = static_cast<unsigned>(picture.height - 1);
+  // The very test the warp pass makes before it blends a pixel's four
+  // source neighbours: past it lies the fill colour.
+  const auto inside = [&](int i, int j) {
+    double u = 0, v = 0;
+    if (!map.SourceOffset(i, j, u, v) || !(u > -1e9 && u < 1e9 && v > -1e9 && v < 1e9)) return false;
+    return static_cast<unsigned>(static_cast<int>(u) + cxS) < insideWidth &&
+           static_cast<unsigned>(static_cast<int>(v) + cyS) < insideHeight;
+  };
+  // The warp is a perspective map: the picture's interior is convex, so
+  // each row holds it as one run of columns, found from both ends.
+  const int rows = area.Height();
+  std::vector<int> left(static_cast<std::size_t>(rows)), right(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) {
+    const int j = area.top + r;
+    int l = area.left;
+    while (l < area.right && !inside(l, j)) ++l;
+    int e = area.right;
+    while (e > l && !inside(e - 1, j)) --e;
+    left[static_cast<std::size_t>(r)] = l;
+    right[static_cast<std::size_t>(r)] = e;
+  }
+  // The largest rectangle over the runs: from each top row down, as long
+  // as a taller one could still beat the best.
+  std::int64_t best = 0;
+  draw::Rect found{};
+  for (int top = 0; top < rows; ++top) {
+    int maxLeft = area.left, minRight = area.right;
+    for (int bottom = top; bottom < rows; ++bottom) {
+      maxLeft = std::max(maxLeft, left[static_cast<std::size_t>(bottom)]);
+      minRight = std::min(minRight, right[static_cast<std::size_t>(bottom)]);
+      const std::int64_t width = minRight - maxLeft;
+      if (width <= 0 || width * (rows - top) <= best) break;
+      if (const std::int64_t size = width * (bottom - top + 1); size > best) {
+        best = size;
+        found = draw::Rect{maxLeft, area.top + top, minRight, area.top + bottom + 1};
+      }
+    }
+  }
+  return found;
+}
+
+draw::Rect SharedArea(draw::Size firstPicture, draw::Size secondPicture, const imaging::Warp& warp,
                       const FullPictureGeometry& geometry) {
-  const draw::Rect interior = TurnedPictureInterior(firstPicture, geometry.size, angle);
+  // Where the second picture lies, kept to the frame before any sum could
+  // pass the range of an int.
   const draw::Size origin = SecondPictureOrigin(geometry.placement);
-  const draw::Rect second{origin.width, origin.height, origin.width + secondPicture.width,
-                          origin.height + secondPicture.height};
-  return Intersection(interior, second);
+  const auto clamped = [](std::int64_t v, int limit) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, limit)); };
+  const draw::Size frame = geometry.size;
+  const draw::Rect second{clamped(origin.width, frame.width), clamped(origin.height, frame.height),
+                          clamped(std::int64_t{origin.width} + secondPicture.width, frame.width),
+                          clamped(std::int64_t{origin.height} + secondPicture.height, frame.height)};
+  if (second.IsEmpty()) return draw::Rect{};
+  if (warp.IsPureTurn()) return Intersection(TurnedPictureInterior(firstPicture, frame, warp.angle), second);
+  return WarpedPictureInterior(firstPicture, frame, warp, second);
 }
 
 draw::Rect MarkedPartOf(const MarkedRect& marked, const draw::Rect& area) {

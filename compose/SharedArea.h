@@ -2,6 +2,7 @@
 #include "compose/FullPictureRect.h"
 #include "draw/Bitmap.h"
 #include "draw/Rect.h"
+#include "imaging/Warp.h"
 
 namespace compose {
 
@@ -16,11 +17,20 @@ draw::Rect TurnedPictureInterior(draw::Size picture, draw::Size layer, double an
 
 constexpr int kTurnedEdgeMargin = 2;
 
+// The largest axis-aligned rectangle within `bounds` (coordinates of the
+// warped layer of `layer` size) whose every pixel the warp draws from the
+// picture alone, none blended with the fill colour: the pixels whose
+// source has all four neighbours inside the picture, as the warp pass
+// tests them. Empty when there is none.
+draw::Rect WarpedPictureInterior(draw::Size picture, draw::Size layer, const imaging::Warp& warp,
+                                 const draw::Rect& bounds);
+
 // The rectangle both eyes see, in the full-size 3D picture's coordinates:
-// the turned first picture's interior intersected with the second
-// picture's rectangle where the save pass places it. Empty when the two do
-// not overlap.
-draw::Rect SharedArea(draw::Size firstPicture, draw::Size secondPicture, double angle,
+// within the second picture's rectangle where the save pass places it, the
+// first picture's interior as its warp leaves it (a turn alone: the turned
+// interior; zoom, keystone or a fraction of a pixel: the warped interior).
+// Empty when the two do not overlap.
+draw::Rect SharedArea(draw::Size firstPicture, draw::Size secondPicture, const imaging::Warp& warp,
                       const FullPictureGeometry& geometry);
 
 // Where the second picture's pixel (0, 0) lies in the full-size 3D picture.

@@ -43,7 +43,9 @@ draw::HBITMAP ReadBitmapFile(ByteSpan file) {
 draw::HBITMAP ReadBitmapFile(const std::string& path) {
   FileBytes bytes;
   if (!bytes.Map(path)) return nullptr;
-  return ReadBitmapFile(bytes.Span());
+  draw::OwnedBitmap picture(ReadBitmapFile(bytes.Span()));
+  if (bytes.CutShort()) return nullptr;  // partly zeros
+  return picture.release();
 }
 
 DecodedPicturePtr DecodeBitmapFile(ByteSpan file) {

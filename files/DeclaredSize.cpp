@@ -6,6 +6,8 @@
 #include "files/HeifDecoder.h"
 #include "files/IconDecoder.h"
 #include "files/JpegDecoder.h"
+#include "files/PictureReaders.h"
+#include "files/PngDecoder.h"
 
 namespace files {
 namespace {
@@ -19,7 +21,9 @@ bool IsFrameHeader(std::uint32_t marker) {
 
 bool HasNoLength(std::uint32_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8); }
 
-std::optional<PictureSize> BitmapSize(ByteSpan file) {
+}  // namespace
+
+std::optional<PictureSize> DeclaredBitmapSize(ByteSpan file) {
   constexpr std::size_t kFileHeaderBytes = 14;
   // The palette ends where the pixels start, as the bitmap reader takes it.
   std::uint32_t pixelOffset = 0;
@@ -30,20 +34,29 @@ std::optional<PictureSize> BitmapSize(ByteSpan file) {
   return PictureSize{layout.width, layout.height};
 }
 
-std::optional<PictureSize> GifSize(ByteSpan file) {
+std::optional<PictureSize> DeclaredGifSize(ByteSpan file) {
   std::uint32_t width = 0, height = 0;
   // A screen of no size takes its frame's: not known from the header.
   if (!file.U16LE(6, width) || !file.U16LE(8, height) || width == 0 || height == 0) return std::nullopt;
   return PictureSize{width, height};
 }
 
-std::optional<PictureSize> IconSize(ByteSpan file) {
+std::optional<PictureSize> DeclaredIconSize(ByteSpan file) {
   std::int64_t width = 0, height = 0;
   if (!LargestIconImage(file, width, height)) return std::nullopt;
   return PictureSize{width, height};
 }
 
-}  // namespace
+std::optional<PictureSize> DeclaredPngSize(ByteSpan file) {
+  // The header chunk comes first: its length, its type, then the sides.
+  constexpr std::uint32_t kHeaderType = 0x49484452;  // "IHDR"
+  std::uint32_t length = 0, type = 0, width = 0, height = 0;
+  if (!LooksLikePng(file) || !file.U32BE(8, length) || !file.U32BE(12, type) || length != 13 ||
+      type != kHeaderType || !file.U32BE(16, width) || !file.U32BE(20, height) || width == 0 || height == 0) {
+    return std::nullopt;
+  }
+  return PictureSize{width, height};
+}
 
 std::optional<PictureSize> DeclaredJpegSize(ByteSpan jpeg) {
   if (!LooksLikeJpeg(jpeg)) return std::nullopt;
@@ -71,20 +84,9 @@ std::optional<PictureSize> DeclaredJpegSize(ByteSpan jpeg) {
 }
 
 std::optional<PictureSize> DeclaredPictureSize(ByteSpan file) {
-  static constexpr struct {
-    bool (*looksLike)(ByteSpan);
-    std::optional<PictureSize> (*size)(ByteSpan);
-  } kKinds[] = {
-      {LooksLikeJpeg, DeclaredJpegSize},
-      {LooksLikeGif, GifSize},
-      {LooksLikeIcon, IconSize},
-      {LooksLikeBitmapFile, BitmapSize},
-      {LooksLikeHeif, DeclaredHeifSize},
-  };
-  for (const auto& kind : kKinds) {
-    if (kind.looksLike(file)) return kind.size(file);
-  }
-  return std::nullopt;
+  const PictureReader* reader = ReaderForContent(file, ReaderScope::kEveryReader);
+  if (reader == nullptr || reader->declaredSize == nullptr) return std::nullopt;
+  return reader->declaredSize(file);
 }
 
 }  // namespace files

@@ -14,9 +14,11 @@ namespace files {
 // are ever read, and they stay the file's own cache pages: a small picture
 // padded to a gigabyte costs no more memory than the picture.
 //
-// The mapping is private, so nothing the program does reaches the file; a
+// The mapping is private, so nothing the program does reaches the file. A
 // file cut short by another program while it is mapped would end the
-// program with SIGBUS, the price every mapped reader pays.
+// program with SIGBUS at the first page past its new end; here that page
+// reads as zeros instead and the mapping says it was cut (CutShort), so
+// that the file's read fails and nothing else does.
 class FileBytes {
  public:
   FileBytes() = default;
@@ -33,11 +35,17 @@ class FileBytes {
 
   ByteSpan Span() const { return ByteSpan(static_cast<const std::uint8_t*>(data_), size_); }
 
+  // Whether the file was cut short under the mapping, so that some of what
+  // Span gave was zeros rather than the file: whatever was made of it is
+  // to be thrown away as unread.
+  bool CutShort() const;
+
  private:
   void Release();
 
   void* data_ = nullptr;
   std::size_t size_ = 0;
+  int slot_ = -1;  // where the bus-error handler finds the mapping; -1: read, not mapped
 };
 
 }  // namespace files

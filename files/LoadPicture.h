@@ -31,7 +31,9 @@ std::optional<PictureSize> DeclaredSizeOfFile(const std::string& path);
 // background. The window's two open commands load in their own scope, every
 // other way of opening a picture in the scope of every reader. A picture of
 // more than maxPixels is kTooLarge, told by its headers before it is decoded
-// where they can be read. Never throws: running out of memory is kNoMemory.
+// where they can be read. Never throws: running out of memory is kNoMemory,
+// also when the decoder gave nothing for a declared picture whose pixels
+// memory cannot hold.
 LoadResult LoadPicture(const std::string& path, draw::COLORREF background,
                        ReaderScope scope = ReaderScope::kOpenCommands, std::int64_t maxPixels = kMaxPicturePixels);
 // The same, decoding on another thread and ticking meanwhile.

@@ -54,7 +54,10 @@ draw::HBITMAP DecodePictureFile(const std::string& path, draw::COLORREF backgrou
   if (reader == nullptr) return nullptr;
   FileBytes file;
   if (!file.Map(path)) return nullptr;
-  return reader->read(file.Span(), background, scope);
+  draw::OwnedBitmap picture(reader->read(file.Span(), background, scope));
+  // Pixels made from a file cut short meanwhile are partly zeros.
+  if (file.CutShort()) return nullptr;
+  return picture.release();
 }
 
 }  // namespace files

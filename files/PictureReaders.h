@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "draw/Bitmap.h"
 #include "draw/Color.h"
 #include "files/ByteSpan.h"
+#include "files/DeclaredSize.h"
 #include "files/DecodedPicture.h"
 #include "files/PictureKind.h"
 
@@ -64,6 +66,11 @@ struct PictureReader {
   // size. A decoder that walks its content from the front would otherwise
   // walk through gigabytes that no picture within the size limits needs.
   std::uint64_t maxFileBytes;
+  // The picture's size as this kind's headers declare it, read before any
+  // pixel is decoded, so that a picture over the limit or the memory is
+  // refused before it costs anything; nothing when the headers cannot
+  // tell. A stereo row's is its first picture's.
+  std::optional<PictureSize> (*declaredSize)(ByteSpan content);
 };
 
 // Bitmap, icon, JPEG and GIF, in the order the name rule tries them, then

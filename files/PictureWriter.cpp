@@ -4,6 +4,7 @@
 #include <new>
 
 #include "files/AtomicFile.h"
+#include "files/JpegEncoding.h"
 #include "files/PictureEncoders.h"
 #include "files/SaveName.h"
 
@@ -47,6 +48,11 @@ SaveResult WriteAtomically(const std::string& path, const std::function<EncodeSt
   if (written == SaveError::kWriteFailed) return WriteFailed(encoderError);
   if (written != SaveError::kNone) return {written};
   return FromFile(file.Commit(), file);
+}
+
+SaveResult WriteTextAtomically(const std::string& path, std::string_view text) {
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  return WriteAtomically(path, [bytes](int fd) { return WriteAllBytes(fd, bytes) ? EncodeStatus::kOk : EncodeStatus::kWriteFailed; });
 }
 
 SaveResult WritePictureFile(draw::HBITMAP image, const std::string& path, const PictureMetadata& metadata) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "draw/Bitmap.h"
 #include "files/PictureEncoders.h"
@@ -20,5 +21,8 @@ SaveResult WritePictureFile(draw::HBITMAP image, const std::string& path, const 
 // when it and the commit succeed. A failed write carries the system's cause.
 // No name checks: the caller makes them.
 SaveResult WriteAtomically(const std::string& path, const std::function<EncodeStatus(int fd)>& write);
+
+// A text (a report) written so, whole or not at all.
+SaveResult WriteTextAtomically(const std::string& path, std::string_view text);
 
 }  // namespace files

@@ -69,7 +69,10 @@ StereoLoad LoadStereoFile(const std::string& path, draw::COLORREF background, st
     load.limitBytes = kMaxWalkedFileBytes;
     return load;
   }
-  return LoadStereoBytes(bytes.Span(), path, background, maxPixels);
+  StereoLoad load = LoadStereoBytes(bytes.Span(), path, background, maxPixels);
+  // Views made from a file cut short meanwhile are partly zeros.
+  if (bytes.CutShort()) return RefusedStereoLoad(StereoRefusal::kNoFile);
+  return load;
 }
 
 StereoPair LoadSplitPicture(const std::string& path, StereoSplit split, draw::COLORREF background) {

@@ -224,6 +224,28 @@ bool LooksLikeTiff(ByteSpan data) {
   return little || big;
 }
 
+std::optional<PictureSize> DeclaredTiffSize(ByteSpan data) {
+  if (!LooksLikeTiff(data)) return std::nullopt;
+  // Opening reads the first directory only, not a strip.
+  MemoryFile file{data};
+  const TiffPtr tiff = OpenInMemory(file);
+  std::uint32_t width = 0, height = 0;
+  if (tiff == nullptr || TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+      TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1 || width == 0 || height == 0) {
+    return std::nullopt;
+  }
+  return PictureSize{width, height};
+}
+
+bool HoldsFloatingPointSamples(ByteSpan data) {
+  if (!LooksLikeTiff(data)) return false;
+  MemoryFile file{data};
+  const TiffPtr tiff = OpenInMemory(file);
+  std::uint16_t format = SAMPLEFORMAT_UINT;
+  return tiff != nullptr && TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLEFORMAT, &format) == 1 &&
+         format == SAMPLEFORMAT_IEEEFP;
+}
+
 DecodedPicturePtr DecodeTiff(ByteSpan data) {
   if (!LooksLikeTiff(data)) return nullptr;
   MemoryFile file{data};

@@ -1,7 +1,10 @@
 #pragma once
 #include "draw/Bitmap.h"
 #include "draw/Color.h"
+#include <optional>
+
 #include "files/ByteSpan.h"
+#include "files/DeclaredSize.h"
 #include "files/DecodedPicture.h"
 
 namespace files {
@@ -17,6 +20,14 @@ bool LooksLikeTiff(ByteSpan data);
 // it refuses is refused. Straight RGBA, transparency kept. nullptr for a
 // damaged file, one over the program's size limits, or no memory.
 DecodedPicturePtr DecodeTiff(ByteSpan data);
+
+// The size the first directory declares, read before any strip; nothing
+// when it cannot be read.
+std::optional<PictureSize> DeclaredTiffSize(ByteSpan data);
+
+// Whether the first picture's samples are floating-point numbers, which
+// the decoder does not read.
+bool HoldsFloatingPointSamples(ByteSpan data);
 
 // The same straight into a new 32-bit bitmap, drawn over the background
 // (kNoColor: black): the very pixels RasterizePicture gives for

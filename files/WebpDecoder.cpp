@@ -45,6 +45,20 @@ bool LooksLikeWebp(ByteSpan data) {
   return data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 && std::memcmp(data.data() + 8, "WEBP", 4) == 0;
 }
 
+std::optional<PictureSize> DeclaredWebpSize(ByteSpan data) {
+  WebPBitstreamFeatures features;
+  if (!LooksLikeWebp(data) || WebPGetFeatures(data.data(), data.size(), &features) != VP8_STATUS_OK) {
+    return std::nullopt;
+  }
+  return PictureSize{features.width, features.height};
+}
+
+bool IsAnimatedWebp(ByteSpan data) {
+  WebPBitstreamFeatures features;
+  return LooksLikeWebp(data) && WebPGetFeatures(data.data(), data.size(), &features) == VP8_STATUS_OK &&
+         features.has_animation;
+}
+
 DecodedPicturePtr DecodeWebp(ByteSpan data) {
   int width = 0, height = 0;
   if (!LooksLikeWebp(data) || !StillPictureSize(data, width, height)) return nullptr;

@@ -1,7 +1,10 @@
 #pragma once
 #include "draw/Bitmap.h"
 #include "draw/Color.h"
+#include <optional>
+
 #include "files/ByteSpan.h"
+#include "files/DeclaredSize.h"
 #include "files/DecodedPicture.h"
 
 namespace files {
@@ -13,6 +16,13 @@ bool LooksLikeWebp(ByteSpan data);
 // by libwebp into straight RGBA. nullptr for an animation, a damaged file,
 // one over the program's size limits, or no memory.
 DecodedPicturePtr DecodeWebp(ByteSpan data);
+
+// The size its headers declare (VP8, VP8L, or VP8X's canvas), read before
+// any pixel; nothing when they cannot be read.
+std::optional<PictureSize> DeclaredWebpSize(ByteSpan data);
+
+// Whether it is an animation, which the decoder does not read.
+bool IsAnimatedWebp(ByteSpan data);
 
 // The same straight into a new 32-bit bitmap, drawn over the background
 // (kNoColor: black): the very pixels RasterizePicture gives for

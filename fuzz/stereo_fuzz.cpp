@@ -27,12 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A refusal names its reason; a pair of views is as large as their
   // headers said before decoding (a view may be turned a quarter).
   if (load.status == files::StereoStatus::kFailed && load.refusal == files::StereoRefusal::kNone) std::abort();
-  if (pair && mpo.verdict == files::MpoVerdict::kStereoPair) {
-    const std::optional<files::StereoViewSizes> declared = files::DeclaredStereoViews(bytes, "fuzz.jps");
-    if (declared && (declared->first.Pixels() != std::int64_t{load.pair.first->Width()} * load.pair.first->Height() ||
-                     declared->second.Pixels() != std::int64_t{load.pair.second->Width()} * load.pair.second->Height())) {
-      std::abort();
-    }
+  // Every input's declared views are read, the side-by-side descriptor's
+  // halves too; the multi-picture index's must be the views' sizes.
+  const std::optional<files::StereoViewSizes> declared = files::DeclaredStereoViews(bytes, "fuzz.jps");
+  const auto pixels = [](const auto& view) { return std::int64_t{view->Width()} * view->Height(); };
+  if (pair && declared && mpo.verdict == files::MpoVerdict::kStereoPair &&
+      (declared->first.Pixels() != pixels(load.pair.first) || declared->second.Pixels() != pixels(load.pair.second))) {
+    std::abort();
   }
   CheckAndDelete(load.pair.first.release());
   CheckAndDelete(load.pair.second.release());

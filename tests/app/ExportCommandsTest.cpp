@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/KeyCommands.h"
 #include "files/LoadPicture.h"
@@ -120,6 +121,19 @@ TEST_F(ExportCommandsTest, ExportWritesTheAlignedPair) {
   dlg.OnCommand(res::IDM_EXPORT_STEREO);
   EXPECT_EQ(services.CountCalls(HeadlessServices::CallKind::Notice), 1);
   EXPECT_EQ(folder.List(), (std::vector<std::string>{"pair.mpo"}));
+}
+
+// An export whose write fails names the cause in the notice's details, as
+// the 3D picture's save does.
+TEST_F(ExportCommandsTest, AFailedExportGivesItsCauseInTheNoticesDetails) {
+  services.QueueFileAnswer(true, folder / "none/pair.mpo");
+  dlg.OnCommand(res::IDM_EXPORT_STEREO);
+  EXPECT_EQ(services.CountCalls(HeadlessServices::CallKind::Notice), 1);
+  std::vector<std::string> details;
+  for (const auto& call : services.Log())
+    if (call.kind == HeadlessServices::CallKind::NoticeDetails) details.push_back(call.text);
+  EXPECT_EQ(details, std::vector<std::string>{"Bunday papka yo'q."});
+  EXPECT_TRUE(folder.List().empty());
 }
 
 }  // namespace

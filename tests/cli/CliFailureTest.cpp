@@ -111,6 +111,40 @@ struct ReadCase {
   const char* reason;
 };
 
+// A still-picture header that says "animation": a WebP canvas of 8 x 8.
+fixtures::Bytes AnimatedWebp() {
+  fixtures::Bytes b = {'R', 'I', 'F', 'F', 22, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0,
+                       0x02, 0, 0, 0, 7, 0, 0, 7, 0, 0};
+  return b;
+}
+
+// A 2 x 2 TIFF of one 32-bit floating-point sample a pixel.
+fixtures::Bytes FloatTiff() {
+  fixtures::Bytes b = {'I', 'I', 42, 0, 8, 0, 0, 0, 10, 0};
+  const auto entry = [&b](int tag, int type, std::uint32_t value) {
+    for (const std::uint32_t v : {std::uint32_t(tag), std::uint32_t(type)}) {
+      b.push_back(static_cast<std::uint8_t>(v));
+      b.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    for (int i = 0; i < 4; ++i) b.push_back(i == 0 ? 1 : 0);  // count 1
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  constexpr int kShort = 3, kLong = 4;
+  entry(256, kShort, 2);
+  entry(257, kShort, 2);
+  entry(258, kShort, 32);
+  entry(259, kShort, 1);
+  entry(262, kShort, 1);
+  entry(273, kLong, 8 + 2 + 10 * 12 + 4);
+  entry(277, kShort, 1);
+  entry(278, kShort, 2);
+  entry(279, kLong, 16);
+  entry(339, kShort, 3);
+  b.insert(b.end(), 4, 0);   // no next directory
+  b.insert(b.end(), 16, 0x3F);  // four floats
+  return b;
+}
+
 TEST_F(CliFailureTest, UnreadablePictureNamesFileAndReason) {
   const std::string output = data_.Write("out.png", kOldOutput);
   const std::vector<ReadCase> cases = {
@@ -124,6 +158,9 @@ TEST_F(CliFailureTest, UnreadablePictureNamesFileAndReason) {
        "no reader takes its name: the readers are chosen by .bmp, .ico, .jpg, .jpeg, .gif, .png, .tif, .tiff, "
        ".webp, .heic or .heif in it\n"},
       {"empty", "empty.gif", {}, "the file is empty"},
+      {"animated webp", "moving.webp", AnimatedWebp(), "it is an animated WebP; only still WebP pictures are read\n"},
+      {"float tiff", "float.tif", FloatTiff(),
+       "its samples are floating-point numbers; TIFF pictures of 8 or 16 bits a sample are read\n"},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,6 +245,10 @@ TEST_F(CliFailureTest, RegionTooLargeToCutWritesNothing) {
   const std::string output = data_.Write("out.bmp", kOldOutput);
   ExpectFailure({"--region", "0,0,1000000000,1000000000", first_, second_, output}, 1,
                 "the marked region could not be cut out");
+  // Kept to what both eyes see, a region beside it keeps nothing: said so,
+  // not called too large.
+  ExpectFailure({"--crop-common", "--shift", "6,5", "--region", "0,0,3,3", first_, second_, output}, 1,
+                "no part of the marked region is seen by both eyes");
   EXPECT_EQ(fixtures::ReadAll(output), kOldOutput);
 }
 

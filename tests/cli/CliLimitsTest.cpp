@@ -92,17 +92,23 @@ TEST_F(CliLimitsTest, AJobOverTheAvailableMemoryIsRefusedBeforeDecoding) {
       data_.Write("pair.mpo", fixtures::MakeMpo({{big, fixtures::kMpBaselinePrimary}, {big, fixtures::kMpDisparity}}));
   const std::string out = data_ / "out.jpg";
   constexpr std::uint64_t kOneGigabyte = std::uint64_t{1} << 30;
+  // Under an address-space limit a job takes more than its resident peak:
+  // 2.5 GB of address space do not hold the 1235 MB pair (it ran out at
+  // 2.2 GB and was called damaged).
+  constexpr std::uint64_t kTwoAndAHalfGigabytes = kOneGigabyte * 5 / 2;
   const struct {
     std::vector<std::string> args;
     std::string pair;
     int megabytes;
+    std::uint64_t limit;
   } cases[] = {
-      {{first, second, out}, "'" + first + "' and '" + second + "'", 1235},
-      {{mpo, out}, "'" + mpo + "'", 2792},
+      {{first, second, out}, "'" + first + "' and '" + second + "'", 1235, kOneGigabyte},
+      {{mpo, out}, "'" + mpo + "'", 2792, kOneGigabyte},
+      {{first, second, out}, "'" + first + "' and '" + second + "'", 1235, kTwoAndAHalfGigabytes},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.pair);
-    const clitest::CliRun run = RunWithAddressLimit(kOneGigabyte, c.args, streams_ / "err");
+    SCOPED_TRACE(c.pair + " " + std::to_string(c.limit));
+    const clitest::CliRun run = RunWithAddressLimit(c.limit, c.args, streams_ / "err");
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.starts_with("tavrin-cli: cannot make the 3D picture of " + c.pair +
                                     ": it needs about " + std::to_string(c.megabytes) + " MB of memory and "))

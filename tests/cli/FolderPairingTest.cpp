@@ -71,12 +71,35 @@ TEST(BatchReportTest, CsvQuotesWhatNeedsItAndJsonKeepsNumbersBare) {
       {{"first", "a,b.jpg"}, {"reason", "said \"no\"\nthen stopped"}, {"shift_x", "12", true}},
       {{"first", "c.jpg"}, {"reason", ""}, {"shift_x", "", true}},
   };
-  EXPECT_EQ(cli::FormatReport(rows, cli::ReportFormat::kCsv),
+  EXPECT_EQ(cli::FormatReport(rows[0], rows, cli::ReportFormat::kCsv),
             "first,reason,shift_x\r\n\"a,b.jpg\",\"said \"\"no\"\"\nthen stopped\",12\r\nc.jpg,,\r\n");
-  EXPECT_EQ(cli::FormatReport(rows, cli::ReportFormat::kJson),
+  // No rows: the columns still, so that the file says this run made none.
+  EXPECT_EQ(cli::FormatReport(rows[0], {}, cli::ReportFormat::kCsv), "first,reason,shift_x\r\n");
+  EXPECT_EQ(cli::FormatReport(rows[0], {}, cli::ReportFormat::kJson), "[]\n");
+  EXPECT_EQ(cli::FormatReport(rows[0], rows, cli::ReportFormat::kJson),
             "[\n  {\"first\": \"a,b.jpg\", \"reason\": \"said \\\"no\\\"\\u000athen stopped\", \"shift_x\": 12},\n"
             "  {\"first\": \"c.jpg\", \"reason\": \"\", \"shift_x\": null}\n]\n");
   EXPECT_EQ(cli::ReportFormatFor("out/report.JSON"), cli::ReportFormat::kJson);
+
+  // JSON is UTF-8 whatever bytes a file name holds: well-formed sequences
+  // pass, every other byte (Latin-1, a cut sequence, an overlong form, a
+  // surrogate) becomes U+FFFD.
+  const struct {
+    std::string name;
+    std::string json;
+  } kNames[] = {
+      {"o\xca\xbbzbek.jpg", "o\xca\xbbzbek.jpg"},
+      {"caf\xe9.jpg", "caf\\uFFFD.jpg"},
+      {"cut\xe2\x82", "cut\\uFFFD\\uFFFD"},
+      {"\xc0\xaf", "\\uFFFD\\uFFFD"},
+      {"\xed\xa0\x80", "\\uFFFD\\uFFFD\\uFFFD"},
+      {"\xf0\x9f\x98\x80\xff", "\xf0\x9f\x98\x80\\uFFFD"},
+  };
+  for (const auto& name : kNames) {
+    const std::vector<cli::ReportRow> one = {{{"first", name.name}}};
+    EXPECT_EQ(cli::FormatReport(one[0], one, cli::ReportFormat::kJson), "[\n  {\"first\": \"" + name.json + "\"}\n]\n")
+        << name.name;
+  }
   EXPECT_EQ(cli::ReportFormatFor("report.csv"), cli::ReportFormat::kCsv);
   EXPECT_EQ(cli::ReportFormatFor("json"), cli::ReportFormat::kCsv);
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <utility>
 
 #include "compose/Composition.h"
 #include "support/ComposerFixture.h"
@@ -117,16 +119,62 @@ TEST(SharedArea, TurnedPairLeavesOutTheTurnsCorners) {
   }
 }
 
-// Pictures that do not overlap at all leave nothing to export or keep.
+// Zoom, keystone and a fraction of a pixel warp the first picture's edges
+// too: what both eyes see leaves out every pixel the warp blends with the
+// face colour, and stays close to the whole picture.
+TEST(SharedArea, WarpedPairLeavesOutEveryFilledPixel) {
+  constexpr std::uint32_t kGrey = 0x808080;
+  constexpr draw::COLORREF kFace = 0x0000FF;
+  const struct {
+    double angle, zoom, keystoneV, keystoneH, offsetY;
+  } kWarps[] = {
+      {0, 100, -5, 0, 0}, {0, 97, 0, 0, 0},       {0, 103, 0, 4, 0},
+      {3, 101, 0, 0, 0.4}, {-2, 100, 3, 0, -0.3}, {0, 100.2, 0, 0, 0.5},
+  };
+  for (const auto& w : kWarps) {
+    SCOPED_TRACE(testing::Message() << w.angle << " " << w.zoom << " " << w.keystoneV << " " << w.keystoneH << " "
+                                    << w.offsetY);
+    compose::Alignment a;
+    a.shiftX = 3;
+    a.shiftY = -2;
+    a.angle = w.angle;
+    a.zoom = w.zoom;
+    a.keystoneV = w.keystoneV;
+    a.keystoneH = w.keystoneH;
+    a.offsetY = w.offsetY;
+    Composition c(kFace);
+    PutPair(c, MakePicture(60, 40, [](int, int) { return kGrey; }), MakePicture(60, 40, OtherWord), a);
+    const Composition::StereoViewPair views = c.RenderViews();
+    ASSERT_TRUE(views.ok());
+    EXPECT_GE(views.left->Width(), 48);
+    EXPECT_GE(views.left->Height(), 30);
+    for (int y = 0; y < views.left->Height(); ++y) {
+      for (int x = 0; x < views.left->Width(); ++x) ASSERT_EQ(WordAt(*views.left, x, y), kGrey) << x << "," << y;
+    }
+    c.SetCropCommon(true);
+    const draw::OwnedBitmap kept = c.RenderFull();
+    ASSERT_TRUE(kept);
+    for (int y = 0; y < kept->Height(); ++y) {
+      for (int x = 0; x < kept->Width(); ++x) ASSERT_EQ(WordAt(*kept, x, y) & 0xFF0000u, 0x800000u) << x << "," << y;
+    }
+  }
+}
+
+// Pictures that do not overlap at all leave nothing to export or keep, the
+// farthest shifts an int holds included (no sum passes its range).
 TEST(SharedArea, NoOverlapGivesNothing) {
-  compose::Alignment a;
-  a.shiftX = 50;
-  Composition c;
-  PutPair(c, MakePicture(40, 30, PatternWord), MakePicture(40, 30, OtherWord), a);
-  EXPECT_TRUE(c.SharedRect().IsEmpty());
-  EXPECT_FALSE(c.RenderViews().ok());
-  c.SetCropCommon(true);
-  EXPECT_FALSE(c.RenderFull());
+  for (const auto& [x, y] : {std::pair{50, 0}, std::pair{INT_MIN, 0}, std::pair{INT_MAX, INT_MIN}}) {
+    SCOPED_TRACE(testing::Message() << x << "," << y);
+    compose::Alignment a;
+    a.shiftX = x;
+    a.shiftY = y;
+    Composition c;
+    PutPair(c, MakePicture(40, 30, PatternWord), MakePicture(40, 30, OtherWord), a);
+    EXPECT_TRUE(c.SharedRect().IsEmpty());
+    EXPECT_FALSE(c.RenderViews().ok());
+    c.SetCropCommon(true);
+    EXPECT_FALSE(c.RenderFull());
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/StereoFixtures.h"
 #include "support/TempFolder.h"
 #include "files/DeclaredSize.h"
+#include "files/LoadPicture.h"
 #include "files/PictureDecoder.h"
 #include "files/StereoFile.h"
 
@@ -46,6 +47,42 @@ TEST(DeclaredSize, IsTheSizeDecodingGives) {
   EXPECT_EQ(views->second.Pixels(), 36 * 20);
   EXPECT_FALSE(files::DeclaredPictureSize(Span(Bytes{'n', 'o', 'n', 'e'})).has_value());
   EXPECT_FALSE(files::DeclaredPictureSize(Span(Bytes(left.begin(), left.begin() + 20))).has_value());
+}
+
+// PNG, TIFF and WebP declare their size too, so that the limits and the
+// memory check refuse them before a pixel is decoded.
+TEST(DeclaredSize, PngTiffAndWebpAreKnownBeforeDecoding) {
+  fixtures::TiffOptions bigEndian;
+  bigEndian.bigEndian = true;
+  bigEndian.compression = 8;
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } kFiles[] = {
+      {"png", fixtures::MakePng(30, 20, Stripes)},
+      {"tiff", fixtures::MakeTiff(30, 20, Stripes)},
+      {"big-endian deflate tiff", fixtures::MakeTiff(30, 20, Stripes, bigEndian)},
+      {"lossless webp", fixtures::MakeWebp(30, 20, Stripes, true)},
+      {"lossy webp", fixtures::MakeWebp(30, 20, Stripes, false)},
+  };
+  for (const auto& file : kFiles) {
+    SCOPED_TRACE(file.name);
+    const std::optional<files::PictureSize> declared = files::DeclaredPictureSize(Span(file.bytes));
+    ASSERT_TRUE(declared.has_value());
+    EXPECT_EQ(declared->width, 30);
+    EXPECT_EQ(declared->height, 20);
+  }
+  // A header that claims a giant picture over a few bytes is refused as
+  // too large, not decoded into a gigabyte first and then called damaged.
+  Bytes giant = fixtures::MakePng(30, 20, Stripes);
+  for (const auto& [at, value] : {std::pair{16, 65535u}, std::pair{20, 4096u}}) {
+    for (int i = 0; i < 4; ++i) giant[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+  }
+  fixtures::TempFolder folder;
+  folder.Write("giant.png", giant);
+  const files::LoadResult load = files::LoadPicture(folder / "giant.png", 0xFFFFFF, files::ReaderScope::kEveryReader);
+  EXPECT_EQ(load.error, files::LoadError::kTooLarge);
+  EXPECT_EQ(load.size.width, 65535);
 }
 
 TEST(StereoRefusal, NamesTheOneReasonThatApplied) {

@@ -220,7 +220,7 @@ Bytes Cut(const Bytes& bytes, std::size_t size) { return Bytes(bytes.begin(), by
 
 // Damaged and hostile files give nothing, quietly (libtiff prints no
 // warning), and a picture over the size limits is refused before its
-// pixels are allocated.
+// pixels are allocated: from its declared size, as too large.
 TEST_F(MorePicturesTest, DamagedHostileAndOversizedFilesAreRefused) {
   const Bytes png = fixtures::MakePng(30, 30, Opaque);
   Bytes hugePng = png;
@@ -236,21 +236,23 @@ TEST_F(MorePicturesTest, DamagedHostileAndOversizedFilesAreRefused) {
   Bytes lossless = fixtures::MakeWebp(30, 30, Opaque);
   Bytes hugeWebp = lossless;  // the VP8L header claims 16384 x 16384: 2^28 pixels
   hugeWebp[21] = 0xFF, hugeWebp[22] = 0xFF, hugeWebp[23] = 0xFF, hugeWebp[24] = 0x0F;
+  constexpr files::LoadError kTooLarge = files::LoadError::kTooLarge;
   const struct {
     const char* name;
     Bytes file;
+    files::LoadError error = files::LoadError::kUnreadable;
   } refusals[] = {
-      {"huge.png", hugePng},
+      {"huge.png", hugePng, kTooLarge},
       {"bad-crc.png", badCrc},
       {"cut.png", Cut(png, png.size() - 20)},
       {"signature-only.png", Cut(png, 8)},
-      {"wide.tif", WithTiffField(tiff, 256, 70000)},
-      {"too-many-pixels.tif", WithTiffField(WithTiffField(tiff, 256, 20000), 257, 20000)},
+      {"wide.tif", WithTiffField(tiff, 256, 70000), kTooLarge},
+      {"too-many-pixels.tif", WithTiffField(WithTiffField(tiff, 256, 20000), 257, 20000), kTooLarge},
       {"wrong-strip.tif", wrongStrip},
       {"garbled-lzw.tif", garbledLzw},
       {"cut.tif", Cut(lzw, lzw.size() / 2)},
       {"header-only.tif", Cut(tiff, 8)},
-      {"huge.webp", hugeWebp},
+      {"huge.webp", hugeWebp, kTooLarge},
       {"cut.webp", Cut(lossless, lossless.size() - 10)},
       {"riff-only.webp", Cut(lossless, 12)},
   };
@@ -263,7 +265,7 @@ TEST_F(MorePicturesTest, DamagedHostileAndOversizedFilesAreRefused) {
     const files::LoadResult result = files::LoadPicture(path, kBackground, ReaderScope::kEveryReader);
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
-    EXPECT_EQ(result.error, files::LoadError::kUnreadable) << r.name;
+    EXPECT_EQ(result.error, r.error) << r.name;
     EXPECT_EQ(files::DecodePicture(files::ByteSpan(r.file.data(), r.file.size()), ReaderScope::kEveryReader), nullptr)
         << r.name;
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 << 10) << r.name << ": peak memory grew by that many KiB";

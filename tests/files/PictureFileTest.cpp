@@ -9,6 +9,7 @@
 #include "support/PictureFixtures.h"
 #include "support/TempFolder.h"
 #include "draw/Bitmap.h"
+#include "files/FileBytes.h"
 #include "files/JpegDecoder.h"
 #include "files/PictureDecoder.h"
 #include "files/PictureFile.h"
@@ -123,6 +124,28 @@ TEST_F(PictureFileTest, PaddedFilesCostOnlyWhatTheirContentNeeds) {
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 << 10) << c.name << ": peak memory grew by that many KiB";
     unlink(path.c_str());
   }
+}
+
+// A file another program cuts short while it is mapped ends nothing: the
+// pages past its new end read as zeros and the mapping says it was cut, so
+// that the load fails for that file alone (a mapped reader would die of
+// SIGBUS, a batch with it).
+TEST_F(PictureFileTest, FileCutShortWhileMappedIsAReadErrorNotACrash) {
+  const Bytes jpeg = fixtures::MakeJpeg(64, 48, Colour);
+  Bytes padded = jpeg;
+  padded.resize(3 * 4096 + 100, 0x5A);
+  const std::string path = folder.Write("cut.jpg", padded);
+  files::FileBytes bytes;
+  ASSERT_TRUE(bytes.Map(path));
+  EXPECT_FALSE(bytes.CutShort());
+  ASSERT_EQ(truncate(path.c_str(), 4096), 0);
+  const files::ByteSpan span = bytes.Span();
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < span.size(); ++i) sum += span.data()[i];
+  EXPECT_TRUE(bytes.CutShort());
+  EXPECT_EQ(std::memcmp(span.data(), padded.data(), 4096), 0);
+  EXPECT_EQ(span.data()[span.size() - 1], 0);
+  EXPECT_GT(sum, 0u);
 }
 
 // A photograph-like mix: smooth ramps, hard edges and noise, so that every
