@@ -103,13 +103,7 @@ void CComposerDlg::OnCreate3D() {
   // Every press starts the alignment afresh, whether or not it can create;
   // the report line described the alignment it replaces.
   alignmentReport_.clear();
-  m_shiftX = 0;
-  m_shiftY = 0;
-  m_angle = 0.0;
-  m_zoom = 100.0;
-  m_keystoneV = 0.0;
-  m_keystoneH = 0.0;
-  m_offsetY = 0.0;
+  alignment_.geometry() = compose::Geometry{};
   // The report described the alignment just dropped.
   m_measured.reset();
   if (m_firstLoaded == 1 && m_secondLoaded == 1) {

@@ -30,10 +30,10 @@ std::string AlignmentReadout(int shiftX, int shiftY, double angle) {
          "\u00B0";
 }
 
-std::string WarpReadout(double zoom, double keystoneV, double keystoneH) {
-  if (zoom == 100.0 && keystoneV == 0.0 && keystoneH == 0.0) return {};
-  return "Masshtab: " + res::DecimalComma(zoom, 2) + "%  Perspektiva: " + res::DecimalComma(keystoneV, 2) + "% / " +
-         res::DecimalComma(keystoneH, 2) + "%";
+std::string WarpReadout(const compose::Geometry& g) {
+  if (g.zoom == 100.0 && g.keystoneV == 0.0 && g.keystoneH == 0.0) return {};
+  return "Masshtab: " + res::DecimalComma(g.zoom, 2) + "%  Perspektiva: " + res::DecimalComma(g.keystoneV, 2) +
+         "% / " + res::DecimalComma(g.keystoneH, 2) + "%";
 }
 
 }  // namespace app

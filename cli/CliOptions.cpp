@@ -92,16 +92,16 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
     if (!ParseIntList(value, ',', INT32_MIN, INT32_MAX, numbers) || numbers.size() != 2) {
       return "--shift: " + Quoted(value) + " is not X,Y (two whole numbers of pixels)";
     }
-    o.shiftX = numbers[0];
-    o.shiftY = numbers[1];
+    o.alignment.shiftX = numbers[0];
+    o.alignment.shiftY = numbers[1];
   } else if (name == "--angle") {
-    if (!ParseAngle(value, o.angle)) return "--angle: " + Quoted(value) + " is not a number of degrees";
+    if (!ParseAngle(value, o.alignment.angle)) return "--angle: " + Quoted(value) + " is not a number of degrees";
   } else if (name == "--zoom") {
     double zoom = 0;
     if (!ParseAngle(value, zoom) || zoom < kMinZoom || zoom > kMaxZoom) {
       return "--zoom: " + Quoted(value) + " is not a percentage from " + Fixed(kMinZoom) + " to " + Fixed(kMaxZoom);
     }
-    o.zoom = zoom;
+    o.alignment.zoom = zoom;
   } else if (name == "--keystone") {
     const std::size_t comma = value.find(',');
     double v = 0, h = 0;
@@ -110,8 +110,8 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
       return "--keystone: " + Quoted(value) + " is not V,H (two percentages from -" + Fixed(kMaxKeystone) + " to " +
              Fixed(kMaxKeystone) + ")";
     }
-    o.keystoneV = v;
-    o.keystoneH = h;
+    o.alignment.keystoneV = v;
+    o.alignment.keystoneH = h;
   } else if (name == "--report") {
     if (value.empty()) return "--report: the file name is empty";
     o.report = value;
@@ -124,7 +124,7 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
       }
       return "--mode: " + Quoted(value) + " is not a colour mode (" + words + ")";
     }
-    o.mode = *mode;
+    o.alignment.mode = *mode;
   } else if (name == "--matrix") {
     compose::MatrixFileResult read = compose::ReadMatrixFile(std::string(value));
     if (!read.matrices) return "--matrix: " + read.error;
@@ -252,7 +252,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       const std::string name = arg.substr(0, eq);
       if (name == "--swap" || name == "--gray" || name == "--auto") {
         if (eq != std::string::npos) fail(name + " takes no value");
-        (name == "--swap" ? o.swap : name == "--gray" ? o.gray : o.autoAlign) = true;
+        (name == "--swap" ? o.alignment.swap : name == "--gray" ? o.alignment.gray : o.autoAlign) = true;
       } else if (name == "--quiet" || name == "--crop-common" || name == "--batch") {
         if (eq != std::string::npos) fail(name + " takes no value");
         (name == "--quiet" ? o.quiet : name == "--crop-common" ? o.cropCommon : batch) = true;
