@@ -22,10 +22,11 @@ struct Alignment {
   double keystoneV = 0.0;
   double keystoneH = 0.0;
   double offsetY = 0.0;
+  double lens = 0.0;  // percent; the first picture's lens against the second's
   bool operator==(const Alignment&) const = default;
 
   // The one resampling pass the first picture goes through.
-  imaging::Warp FirstWarp() const { return imaging::Warp{angle, zoom, keystoneV, keystoneH, offsetY}; }
+  imaging::Warp FirstWarp() const { return imaging::Warp{angle, zoom, keystoneV, keystoneH, offsetY, lens}; }
 };
 
 }  // namespace compose

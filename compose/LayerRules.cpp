@@ -40,6 +40,7 @@ PipelinePasses LayerPasses(const LayerRule& rule, const Alignment& alignment, do
   // Pixels, unlike the ratios: at a pane's scale, the scaled picture's. A
   // pure turn ignores it, so its stage is kept as the same pixels.
   s.offsetY = alignment.FirstWarp().AppliedOffsetY() * scale;
+  s.lens = alignment.lens;
   s.weighted = weighted;
   s.fill = fill;
   return PassesOf(s);

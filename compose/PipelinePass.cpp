@@ -18,7 +18,7 @@ bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == st
 bool PipelinePass::operator==(const PipelinePass& other) const {
   return kind == other.kind && option == other.option && fill == other.fill && SameBits(value, other.value) &&
          SameBits(zoom, other.zoom) && SameBits(keystoneV, other.keystoneV) && SameBits(keystoneH, other.keystoneH) &&
-         SameBits(offsetY, other.offsetY);
+         SameBits(offsetY, other.offsetY) && SameBits(lens, other.lens);
 }
 
 PipelinePasses PassesOf(const PipelineSwitches& s) {
@@ -28,7 +28,8 @@ PipelinePasses PassesOf(const PipelineSwitches& s) {
   if (s.channel) passes.push_back({PipelinePass::kChannel, 0.0, s.keepCyan ? 1 : 0});
   if (s.rotate) {
     passes.push_back(
-        {PipelinePass::kRotate, s.angle, s.weighted ? 1 : 0, s.fill, s.zoom, s.keystoneV, s.keystoneH, s.offsetY});
+        {PipelinePass::kRotate, s.angle, s.weighted ? 1 : 0, s.fill, s.zoom, s.keystoneV, s.keystoneH, s.offsetY,
+         s.lens});
   }
   return passes;
 }

@@ -24,8 +24,9 @@ struct PipelinePass {
   double keystoneV = 0.0;
   double keystoneH = 0.0;
   double offsetY = 0.0;     // pixels of the picture the pass gets
+  double lens = 0.0;        // percent, the same at any scale
 
-  imaging::Warp WarpOf() const { return imaging::Warp{value, zoom, keystoneV, keystoneH, offsetY}; }
+  imaging::Warp WarpOf() const { return imaging::Warp{value, zoom, keystoneV, keystoneH, offsetY, lens}; }
 
   // Arguments compare bit for bit: equal passes give equal pixels.
   bool operator==(const PipelinePass& other) const;
@@ -46,6 +47,7 @@ struct PipelineSwitches {
   double keystoneV = 0.0;
   double keystoneH = 0.0;
   double offsetY = 0.0;  // the warp's, in pixels of the picture it turns
+  double lens = 0.0;     // the warp's, in percent
   bool weighted = false;
   draw::COLORREF fill = draw::kDialogFaceColor;  // the corners a turn adds
 };
