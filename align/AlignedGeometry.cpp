@@ -22,6 +22,7 @@ compose::Geometry AlignedGeometry(const PairEstimate& found, const compose::Geom
   g.keystoneV = w.keystoneV + added.keystoneV;
   g.keystoneH = w.keystoneH + added.keystoneH;
   g.offsetY = w.offsetY + added.offsetY;
+  g.lens = w.lens + added.lens;
   return g;
 }
 

@@ -31,9 +31,12 @@ std::string AlignmentReadout(int shiftX, int shiftY, double angle) {
 }
 
 std::string WarpReadout(const compose::Geometry& g) {
-  if (g.zoom == 100.0 && g.keystoneV == 0.0 && g.keystoneH == 0.0) return {};
-  return "Masshtab: " + res::DecimalComma(g.zoom, 2) + "%  Perspektiva: " + res::DecimalComma(g.keystoneV, 2) +
-         "% / " + res::DecimalComma(g.keystoneH, 2) + "%";
+  if (g.FirstWarp().IsPureTurn()) return {};
+  std::string line = "Masshtab: " + res::DecimalComma(g.zoom, 2) + "%  Perspektiva: " +
+                     res::DecimalComma(g.keystoneV, 2) + "% / " + res::DecimalComma(g.keystoneH, 2) + "%";
+  // Most pairs have no lens term: the line names it only when there is one.
+  if (g.lens != 0.0) line += "  Linza: " + res::DecimalComma(g.lens, 2) + "%";
+  return line;
 }
 
 }  // namespace app

@@ -121,6 +121,8 @@ class CComposerDlg {
   void OnKeystoneTopNarrower();
   void OnKeystoneRightTaller();
   void OnKeystoneRightShorter();
+  void OnLensMiddleLarger();
+  void OnLensMiddleSmaller();
   void OnViewDepthPoints();
 
   // Alignment history. Every command that changes the alignment calls

@@ -2,11 +2,15 @@
 
 #include "compose/MatrixFile.h"
 
+#include <fstream>
+#include <iterator>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
 
+#include "cli/AlignmentReport.h"
 #include "draw/Bitmap.h"
 #include "files/FormatLists.h"
 #include "files/PictureEncoders.h"
@@ -112,6 +116,18 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
     }
     o.alignment.keystoneV = v;
     o.alignment.keystoneH = h;
+  } else if (name == "--alignment") {
+    std::ifstream file{std::string(value)};
+    const std::string json{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::optional<compose::Geometry> read = GeometryOfReport(json);
+    if (!file || !read) return "--alignment: " + Quoted(value) + " is no report --report wrote";
+    o.alignment.geometry() = *read;
+  } else if (name == "--lens") {
+    double lens = 0;
+    if (!ParseAngle(value, lens) || std::fabs(lens) > kMaxLens) {
+      return "--lens: " + Quoted(value) + " is not a percentage from -" + Fixed(kMaxLens) + " to " + Fixed(kMaxLens);
+    }
+    o.alignment.lens = lens;
   } else if (name == "--report") {
     if (value.empty()) return "--report: the file name is empty";
     o.report = value;
@@ -216,7 +232,8 @@ std::string Wrapped(std::string_view paragraph, std::size_t width) {
 bool TakesValue(const std::string& name) {
   return name == "--shift" || name == "--angle" || name == "--background" || name == "--pane" ||
          name == "--region" || name == "--mode" || name == "--matrix" || name == "--split" || name == "--export" ||
-         name == "--zoom" || name == "--keystone" || name == "--report" || name == "--max-pixels";
+         name == "--zoom" || name == "--keystone" || name == "--lens" || name == "--alignment" ||
+         name == "--report" || name == "--max-pixels";
 }
 
 }  // namespace
@@ -363,10 +380,18 @@ std::string UsageText() {
   --keystone V,H         put the first picture's layer in perspective: its
                          top edge V% wider than its bottom edge, its right
                          edge H% taller than its left edge (default 0,0)
+  --lens K               undo the first picture's lens against the second's:
+                         a point at the corner's distance is taken K% further
+                         out (positive: the middle larger against the edges,
+                         for a pincushion; negative: for a barrel; default 0)
+  --alignment FILE.json  start from the terms of a report --report wrote
+                         (shift, turn, zoom, keystone, the fraction of a
+                         pixel and lens); a later --shift, --angle, --zoom,
+                         --keystone or --lens replaces its own
   --auto                 align the pair first (the "Avtomatik tekislash"
                          button) and print "shift X,Y angle DEG zoom Z%
                          keystone V%,H% depth P% residual M px p95 Q px";
-                         --shift, --angle, --zoom and --keystone then add to
+                         --shift, --angle, --zoom, --keystone and --lens add to
                          what is found; a pair that is no stereo pair, or
                          that stays misaligned, is refused
   --report FILE.json     align as --auto does and write every term, the

@@ -99,6 +99,8 @@ constexpr int kMaxPaneSide = 1000000;
 constexpr double kMinZoom = 50.0;
 constexpr double kMaxZoom = 200.0;
 constexpr double kMaxKeystone = 50.0;
+// The strongest lens term --lens takes, in percent: far beyond any pair's.
+constexpr double kMaxLens = 20.0;
 // Region corners beyond this magnitude could not be pointer positions.
 constexpr int kMaxRegionCoordinate = 1 << 30;
 

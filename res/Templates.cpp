@@ -81,6 +81,8 @@ const std::vector<Menu>& ComposerMenu() {
            {"Tepasi torroq 0,1%", IDM_KEYSTONE_TOP_NARROWER},
            {"O'ng tomoni balandroq 0,1%", IDM_KEYSTONE_RIGHT_TALLER},
            {"O'ng tomoni pastroq 0,1%", IDM_KEYSTONE_RIGHT_SHORTER},
+           {"Markazi kattaroq 0,1%", IDM_LENS_MIDDLE_LARGER},
+           {"Markazi kichikroq 0,1%", IDM_LENS_MIDDLE_SMALLER},
        }},
       {"&Ko'rinish",
        {

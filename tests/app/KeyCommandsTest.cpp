@@ -50,7 +50,7 @@ TEST_F(ComposerTest, KeysDriveTheKeypadCommands) {
   }
 }
 
-// The zoom and keystone keys step their term by 0.1% (the readout's second
+// The zoom, keystone and lens keys step their term by 0.1% (the readout's second
 // line shows it, and is empty again when all are neutral); each press is
 // one undo step, and the picture is rebuilt as after a turn.
 TEST_F(ComposerTest, KeysStepZoomAndKeystone) {
@@ -66,6 +66,8 @@ TEST_F(ComposerTest, KeysStepZoomAndKeystone) {
       {Key::PageDown, &compose::Geometry::keystoneV, -0.1, "Masshtab: 100%  Perspektiva: -0,1% / 0%"},
       {Key::End, &compose::Geometry::keystoneH, 0.1, "Masshtab: 100%  Perspektiva: 0% / 0,1%"},
       {Key::Home, &compose::Geometry::keystoneH, -0.1, "Masshtab: 100%  Perspektiva: 0% / -0,1%"},
+      {Key::Insert, &compose::Geometry::lens, 0.1, "Masshtab: 100%  Perspektiva: 0% / 0%  Linza: 0,1%"},
+      {Key::Delete, &compose::Geometry::lens, -0.1, "Masshtab: 100%  Perspektiva: 0% / 0%  Linza: -0,1%"},
   };
   OpenWindow(1000, 700);
   for (const auto& step : steps) {
