@@ -11,7 +11,7 @@ constexpr int kSmallShift = 1;
 constexpr int kLargeShift = 6;
 constexpr double kSmallTurn = 0.5;
 constexpr double kLargeTurn = 3.0;
-// Zoom and keystone steps, in percent.
+// Zoom, keystone and lens steps, in percent.
 constexpr double kWarpStep = 0.1;
 
 // The keypad works at any time, with or without pictures; it changes the
@@ -34,7 +34,7 @@ void Turn(CComposerDlg& dlg, double step) {
   dlg.RecordAlignmentStep();
 }
 
-// Zoom and keystone are the turn's own pass: a step rebuilds as a turn does.
+// Zoom, keystone and lens are the turn's own pass: a step rebuilds as a turn does.
 // Steps add in percent and are kept to the step's grid, so that ten steps
 // in and ten out come back to exactly 100.
 void WarpStep(CComposerDlg& dlg, double& term, double step) {
@@ -54,6 +54,8 @@ void CComposerDlg::OnKeystoneTopWider() { WarpStep(*this, m_keystoneV, kWarpStep
 void CComposerDlg::OnKeystoneTopNarrower() { WarpStep(*this, m_keystoneV, -kWarpStep); }
 void CComposerDlg::OnKeystoneRightTaller() { WarpStep(*this, m_keystoneH, kWarpStep); }
 void CComposerDlg::OnKeystoneRightShorter() { WarpStep(*this, m_keystoneH, -kWarpStep); }
+void CComposerDlg::OnLensMiddleLarger() { WarpStep(*this, alignment_.lens, kWarpStep); }
+void CComposerDlg::OnLensMiddleSmaller() { WarpStep(*this, alignment_.lens, -kWarpStep); }
 
 // A view of the pane only: no alignment step, no layer rebuilt.
 void CComposerDlg::OnViewDepthPoints() {
@@ -103,13 +105,7 @@ void CComposerDlg::OnCreate3D() {
   // Every press starts the alignment afresh, whether or not it can create;
   // the report line described the alignment it replaces.
   alignmentReport_.clear();
-  m_shiftX = 0;
-  m_shiftY = 0;
-  m_angle = 0.0;
-  m_zoom = 100.0;
-  m_keystoneV = 0.0;
-  m_keystoneH = 0.0;
-  m_offsetY = 0.0;
+  alignment_.geometry() = compose::Geometry{};
   // The report described the alignment just dropped.
   m_measured.reset();
   if (m_firstLoaded == 1 && m_secondLoaded == 1) {

@@ -6,29 +6,30 @@
 #include <string>
 
 #include "align/PairEstimate.h"
+#include "compose/AnaglyphMode.h"
+#include "compose/Geometry.h"
 
 namespace app {
 
-// What one alignment step changes: the fields of the state record that the
-// keypad, the check boxes and "Yaratish 3D suratni" set. Plain values, so
-// that a step is a copy and two states compare field by field.
-struct AlignmentState {
-  int shiftX = 0;
-  int shiftY = 0;
-  double angle = 0.0;
+// The window's alignment record: the first picture's geometry that the
+// keypad, the "Tekislash" menu and the automatic alignment set, with the
+// check boxes, the colour mode and whether the 3D picture is made
+// ("Yaratish 3D suratni"). The state record's fields are views of it, and
+// one alignment step changes it. Plain values, so that a step is a copy and
+// two states compare field by field.
+struct AlignmentState : compose::Geometry {
   int swap = 0;
   int blackWhite = 0;
   int created = 0;
-  int colourMode = 0;  // the AnaglyphMode chosen
-  double zoom = 100.0;  // percent
-  double keystoneV = 0.0;
-  double keystoneH = 0.0;
-  double offsetY = 0.0;  // px, the warp's fraction of a pixel
+  compose::AnaglyphMode colourMode = compose::AnaglyphMode::Colour;
   // The measurement the report describes: undone with the alignment it
   // gave, so that the report never describes another state.
   std::shared_ptr<const align::PairEstimate> measured;
 
   bool operator==(const AlignmentState&) const = default;
+
+  compose::Geometry& geometry() { return *this; }
+  const compose::Geometry& geometry() const { return *this; }
 };
 
 // A state of the history with what the automatic alignment's report line

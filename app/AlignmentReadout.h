@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "compose/Geometry.h"
+
 namespace app {
 
 // The readout line under the right-hand column:
@@ -11,7 +13,8 @@ std::string AlignmentReadout(int shiftX, int shiftY, double angle);
 
 // The readout's second line, for the first picture's zoom and keystone:
 // "Masshtab: 100,8%  Perspektiva: 0,12% / 0%" (vertical, then horizontal),
-// at most two decimals with a decimal comma; empty when all are neutral.
-std::string WarpReadout(double zoom, double keystoneV, double keystoneH);
+// then "  Linza: -0,3%" when there is a lens term; at most two decimals with
+// a decimal comma; empty when all are neutral.
+std::string WarpReadout(const compose::Geometry& geometry);
 
 }  // namespace app

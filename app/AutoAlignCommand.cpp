@@ -1,4 +1,4 @@
-#include "align/PairEstimate.h"
+#include "align/AlignedGeometry.h"
 #include "app/ComposerDlg.h"
 #include "res/PairReportText.h"
 #include "app/WaitCursor.h"
@@ -39,13 +39,7 @@ void CComposerDlg::ApplyAutoAlignment(std::shared_ptr<const align::PairEstimate>
     alignmentHistory_.Record(Alignment(), alignmentReport_);
     return;
   }
-  m_shiftX = found->shiftX;
-  m_shiftY = found->shiftY;
-  m_angle = found->warp.angle;
-  m_zoom = found->warp.zoom;
-  m_keystoneV = found->warp.keystoneV;
-  m_keystoneH = found->warp.keystoneH;
-  m_offsetY = found->warp.offsetY;
+  alignment_.geometry() = align::AlignedGeometry(*found);
   m_measured = std::move(found);
   // Created as "Yaratish 3D suratni" creates it, keeping the values found;
   // a new warp rebuilds both layers, as a turn of the keypad does.

@@ -52,6 +52,8 @@ constexpr CommandRoute kCommandRoutes[] = {
     {res::IDM_ZOOM_IN, &CComposerDlg::OnZoomIn},
     {res::IDM_ZOOM_OUT, &CComposerDlg::OnZoomOut},
     {res::IDM_KEYSTONE_TOP_WIDER, &CComposerDlg::OnKeystoneTopWider},
+    {res::IDM_LENS_MIDDLE_LARGER, &CComposerDlg::OnLensMiddleLarger},
+    {res::IDM_LENS_MIDDLE_SMALLER, &CComposerDlg::OnLensMiddleSmaller},
     {res::IDM_KEYSTONE_TOP_NARROWER, &CComposerDlg::OnKeystoneTopNarrower},
     {res::IDM_KEYSTONE_RIGHT_TALLER, &CComposerDlg::OnKeystoneRightTaller},
     {res::IDM_KEYSTONE_RIGHT_SHORTER, &CComposerDlg::OnKeystoneRightShorter},

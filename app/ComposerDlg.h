@@ -127,6 +127,8 @@ class CComposerDlg {
   void OnKeystoneTopNarrower();
   void OnKeystoneRightTaller();
   void OnKeystoneRightShorter();
+  void OnLensMiddleLarger();
+  void OnLensMiddleSmaller();
   void OnViewDepthPoints();
 
   // Alignment history. Every command that changes the alignment calls
@@ -134,7 +136,7 @@ class CComposerDlg {
   // undo step (the automatic alignment's too, however many fields it set)
   // and the readout and the report line show the new values. A loaded
   // picture starts a new history with both lines empty.
-  AlignmentState Alignment() const;
+  const AlignmentState& Alignment() const { return alignment_; }
   void RecordAlignmentStep();
   // Whether a key has moved the shift, turn, zoom or keystone off what the
   // automatic alignment measured (m_measured set).
@@ -241,6 +243,8 @@ class CComposerDlg {
   // composer's pictures passes through its working arrays (declared before
   // the pictures made with them).
   compose::Composition composition_;
+  // The alignment record (declared before the fields that view it).
+  AlignmentState alignment_;
 
  public:
   // ---- The state record, in order. ----
@@ -256,11 +260,12 @@ class CComposerDlg {
   CPixelBitmap m_secondLayer{0xFFFFFF, composition_.arrays()};
   int m_secondLoaded = 0;
   int m_secondPaneDirty = 0;
-  int m_shiftX = 0;
-  int m_shiftY = 0;
-  double m_angle = 0.0;
-  int m_blackWhite = 0;
-  int m_swap = 0;
+  // The alignment's fields are views of its record (Alignment()).
+  int& m_shiftX = alignment_.shiftX;
+  int& m_shiftY = alignment_.shiftY;
+  double& m_angle = alignment_.angle;
+  int& m_blackWhite = alignment_.blackWhite;
+  int& m_swap = alignment_.swap;
   int m_firstRescale = 0;
   int m_secondRescale = 0;
   int m_placementDirty = 0;
@@ -274,7 +279,7 @@ class CComposerDlg {
   int m_corner2Y = 0;
   int m_saveRegion = 0;
   int m_applyChannel = 0;
-  int m_created = 0;
+  int& m_created = alignment_.created;
   int m_compositeDirty = 0;
   int m_applyGray = 0;
   int m_applyRotate = 0;
@@ -284,17 +289,17 @@ class CComposerDlg {
   double m_scale = 0.0;
   double m_rotateAngle = 0.0;
   // The anaglyph's colour mode ("Anaglif" menu).
-  compose::AnaglyphMode m_anaglyphMode = compose::AnaglyphMode::Colour;
+  compose::AnaglyphMode& m_anaglyphMode = alignment_.colourMode;
   // The first picture's zoom and keystone, in percent (neutral: 100, 0, 0).
-  double m_zoom = 100.0;
-  double m_keystoneV = 0.0;
-  double m_keystoneH = 0.0;
+  double& m_zoom = alignment_.zoom;
+  double& m_keystoneV = alignment_.keystoneV;
+  double& m_keystoneH = alignment_.keystoneH;
   // The fraction of a pixel the automatic alignment moves the first picture
   // down by, beyond m_shiftY, when it warps it anyway (no key sets it).
-  double m_offsetY = 0.0;
+  double& m_offsetY = alignment_.offsetY;
   // What "Avtomatik tekislash" last measured on this pair (null: nothing),
   // which its report line and the depth markers show.
-  std::shared_ptr<const align::PairEstimate> m_measured;
+  std::shared_ptr<const align::PairEstimate>& m_measured = alignment_.measured;
   // "Chuqurlik nuqtalari": markers at its nearest and farthest points.
   int m_showDepthPoints = 0;
 

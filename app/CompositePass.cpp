@@ -8,17 +8,12 @@
 namespace app {
 
 compose::Alignment AlignmentOf(const CComposerDlg& dlg) {
+  const AlignmentState& state = dlg.Alignment();
   compose::Alignment alignment;
-  alignment.shiftX = dlg.m_shiftX;
-  alignment.shiftY = dlg.m_shiftY;
-  alignment.angle = dlg.m_angle;
-  alignment.swap = dlg.m_swap != 0;
-  alignment.gray = dlg.m_blackWhite != 0;
-  alignment.mode = dlg.m_anaglyphMode;
-  alignment.zoom = dlg.m_zoom;
-  alignment.keystoneV = dlg.m_keystoneV;
-  alignment.keystoneH = dlg.m_keystoneH;
-  alignment.offsetY = dlg.m_offsetY;
+  alignment.geometry() = state.geometry();
+  alignment.swap = state.swap != 0;
+  alignment.gray = state.blackWhite != 0;
+  alignment.mode = state.colourMode;
   return alignment;
 }
 
@@ -35,7 +30,7 @@ void CComposerDlg::RunPipeline(CPixelBitmap& target, const CPixelBitmap* source)
   switches.channel = m_applyChannel != 0;
   switches.keepCyan = m_channelCyan != 0;
   switches.rotate = m_applyRotate != 0;
-  switches.angle = m_rotateAngle;
+  switches.warp.angle = m_rotateAngle;
   switches.weighted = m_rotateSmooth != 0;
   switches.fill = services_.DialogFaceColor();
   compose::RunPipeline(target, source, compose::PassesOf(switches));

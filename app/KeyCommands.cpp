@@ -41,6 +41,9 @@ constexpr std::array kBindings{
     KeyBinding{Key::PageDown, kNoModifier, res::IDM_KEYSTONE_TOP_NARROWER},
     KeyBinding{Key::End, kNoModifier, res::IDM_KEYSTONE_RIGHT_TALLER},
     KeyBinding{Key::Home, kNoModifier, res::IDM_KEYSTONE_RIGHT_SHORTER},
+    // The lens: Insert grows the middle against the edges, Delete shrinks it.
+    KeyBinding{Key::Insert, kNoModifier, res::IDM_LENS_MIDDLE_LARGER},
+    KeyBinding{Key::Delete, kNoModifier, res::IDM_LENS_MIDDLE_SMALLER},
 };
 
 std::string KeyName(Key key) {
@@ -58,6 +61,8 @@ std::string KeyName(Key key) {
     case Key::Y: return "Y";
     case Key::Z: return "Z";
     case Key::F1: return "F1";
+    case Key::Insert: return "Insert";
+    case Key::Delete: return "Delete";
     case Key::Minus: return "-";
     case Key::Equal: return "=";
     case Key::PageUp: return "PgUp";

@@ -12,7 +12,7 @@ namespace app {
 // "{" as Shift + BracketLeft, whatever the keyboard layout.
 enum class Key {
   Left, Right, Up, Down, BracketLeft, BracketRight, E, O, S, T, Y, Z, F1,
-  Minus, Equal, PageUp, PageDown, Home, End,
+  Minus, Equal, PageUp, PageDown, Home, End, Insert, Delete,
 };
 
 enum KeyModifier : unsigned { kNoModifier = 0, kShift = 1u << 0, kCtrl = 1u << 1 };

@@ -1,9 +1,13 @@
 #include "cli/AlignmentReport.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <string_view>
+
+#include "align/AlignedGeometry.h"
 
 namespace cli {
 namespace {
@@ -96,17 +100,18 @@ std::string AlignmentReportJson(const align::PairEstimate& found) {
     corners += std::string(i == 0 ? "" : ", ") + "\"" + kCorners[i] + "\": {\"mean\": " + Fixed(r.corner[i], 3) +
                ", \"matches\": " + std::to_string(r.cornerMatches[i]) + "}";
   }
-  const imaging::Warp& w = found.warp;
+  const compose::Geometry g = align::AlignedGeometry(found);
   return "{\n"
          "  \"verdict\": \"" + std::string(found.Aligned() ? "aligned" : "refused") + "\",\n"
          "  \"refusal\": \"" + std::string(NameOf(found.refusal).word) + "\",\n"
-         "  \"shiftX\": " + std::to_string(found.shiftX) + ",\n"
-         "  \"shiftY\": " + std::to_string(found.shiftY) + ",\n"
-         "  \"angle\": " + Fixed(w.angle, 4) + ",\n"
-         "  \"zoom\": " + Fixed(w.zoom, 4) + ",\n"
-         "  \"keystoneV\": " + Fixed(w.keystoneV, 4) + ",\n"
-         "  \"keystoneH\": " + Fixed(w.keystoneH, 4) + ",\n"
-         "  \"offsetY\": " + Fixed(w.offsetY, 3) + ",\n"
+         "  \"shiftX\": " + std::to_string(g.shiftX) + ",\n"
+         "  \"shiftY\": " + std::to_string(g.shiftY) + ",\n"
+         "  \"angle\": " + Fixed(g.angle, 4) + ",\n"
+         "  \"zoom\": " + Fixed(g.zoom, 4) + ",\n"
+         "  \"keystoneV\": " + Fixed(g.keystoneV, 4) + ",\n"
+         "  \"keystoneH\": " + Fixed(g.keystoneH, 4) + ",\n"
+         "  \"offsetY\": " + Fixed(g.offsetY, 3) + ",\n"
+         "  \"lens\": " + Fixed(g.lens, 4) + ",\n"
          "  \"depthPercent\": " + Fixed(found.depthPercent, 3) + ",\n"
          "  \"denseDepth\": " + (found.denseDepth ? "true" : "false") + ",\n"
          "  \"nearest\": " + Point(found.nearest) + ",\n"
@@ -116,6 +121,48 @@ std::string AlignmentReportJson(const align::PairEstimate& found) {
          "  \"matches\": " + std::to_string(found.matches) + ",\n"
          "  \"inliers\": " + std::to_string(found.inliers) + "\n"
          "}\n";
+}
+
+namespace {
+
+// The number after "name": at the report's top level (its nested objects
+// use other names), points as the decimal separator.
+std::optional<double> TopLevelNumber(std::string_view json, std::string_view name) {
+  const std::string key = "\"" + std::string(name) + "\":";
+  std::size_t at = json.find(key);
+  if (at == std::string_view::npos) return std::nullopt;
+  at += key.size();
+  while (at < json.size() && (json[at] == ' ' || json[at] == '\t' || json[at] == '\n' || json[at] == '\r')) ++at;
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(json.data() + at, json.data() + json.size(), value);
+  if (error != std::errc() || end == json.data() + at || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<compose::Geometry> GeometryOfReport(std::string_view json) {
+  compose::Geometry g;
+  struct Term {
+    std::string_view name;
+    double* value;
+  };
+  double shiftX = 0.0, shiftY = 0.0;
+  const Term terms[] = {{"shiftX", &shiftX},        {"shiftY", &shiftY},       {"angle", &g.angle},
+                        {"zoom", &g.zoom},          {"keystoneV", &g.keystoneV}, {"keystoneH", &g.keystoneH},
+                        {"offsetY", &g.offsetY},    {"lens", &g.lens}};
+  for (const Term& t : terms) {
+    const std::optional<double> value = TopLevelNumber(json, t.name);
+    if (!value) return std::nullopt;
+    *t.value = *value;
+  }
+  // The shifts are whole pixels an int holds.
+  for (double shift : {shiftX, shiftY}) {
+    if (shift != std::trunc(shift) || shift < INT32_MIN || shift > INT32_MAX) return std::nullopt;
+  }
+  g.shiftX = static_cast<int>(shiftX);
+  g.shiftY = static_cast<int>(shiftY);
+  return g;
 }
 
 }  // namespace cli

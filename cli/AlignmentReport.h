@@ -1,7 +1,11 @@
 #pragma once
 #include <string>
 
+#include <optional>
+#include <string_view>
+
 #include "align/PairEstimate.h"
+#include "compose/Geometry.h"
 
 namespace cli {
 
@@ -17,5 +21,10 @@ std::string WhyNotAligned(align::PairRefusal refusal);
 // percentile, the four corner regions), the nearest and farthest points,
 // matches, inliers and the verdict. Ends in a newline.
 std::string AlignmentReportJson(const align::PairEstimate& found);
+
+// The geometry such a report gives (its shift and every warp term, as
+// align::AlignedGeometry makes them of the estimate), read back; nothing
+// when a term is missing or is no number.
+std::optional<compose::Geometry> GeometryOfReport(std::string_view json);
 
 }  // namespace cli

@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "align/AlignedGeometry.h"
 #include "cli/BatchReport.h"
 #include "cli/ComposerRun.h"
 #include "cli/FailureReasons.h"
@@ -55,17 +56,18 @@ ReportRow RowOf(const std::string& first, const std::string& second, const std::
   const align::PairEstimate found = record != nullptr && record->found ? *record->found : align::PairEstimate{};
   const auto term = [&](const std::string& text) { return aligned ? text : std::string(); };
   const bool measured = aligned && record->found.has_value();
+  const compose::Geometry g = measured ? align::AlignedGeometry(found, o.alignment) : o.alignment.geometry();
   return ReportRow{
       {"first", FileName(first)},
       {"second", second.empty() ? std::string() : FileName(second)},
       {"status", status},
       {"reason", reason},
-      {"shift_x", term(std::to_string(std::int64_t{found.shiftX} + o.shiftX)), true},
-      {"shift_y", term(std::to_string(std::int64_t{found.shiftY} + o.shiftY)), true},
-      {"angle", term(Number(found.warp.angle + o.angle, "%.3f")), true},
-      {"zoom", term(Number(found.warp.zoom + (o.zoom - 100.0), "%.3f")), true},
-      {"keystone_v", term(Number(found.warp.keystoneV + o.keystoneV, "%.3f")), true},
-      {"keystone_h", term(Number(found.warp.keystoneH + o.keystoneH, "%.3f")), true},
+      {"shift_x", term(std::to_string(g.shiftX)), true},
+      {"shift_y", term(std::to_string(g.shiftY)), true},
+      {"angle", term(Number(g.angle, "%.3f")), true},
+      {"zoom", term(Number(g.zoom, "%.3f")), true},
+      {"keystone_v", term(Number(g.keystoneV, "%.3f")), true},
+      {"keystone_h", term(Number(g.keystoneH, "%.3f")), true},
       {"depth_percent", measured ? Number(found.depthPercent, "%.2f") : std::string(), true},
       {"residual_mean_px", measured ? Number(found.residual.mean, "%.2f") : std::string(), true},
       {"residual_p95_px", measured ? Number(found.residual.p95, "%.2f") : std::string(), true},

@@ -2,6 +2,9 @@
 
 #include "compose/MatrixFile.h"
 
+#include <fstream>
+#include <iterator>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +13,7 @@
 
 #include "cli/FolderPairing.h"
 #include "cli/ProgressLine.h"
+#include "cli/AlignmentReport.h"
 #include "draw/Bitmap.h"
 #include "files/FormatLists.h"
 #include "files/PictureEncoders.h"
@@ -102,16 +106,16 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
     if (!ParseIntList(value, ',', INT32_MIN, INT32_MAX, numbers) || numbers.size() != 2) {
       return "--shift: " + Quoted(value) + " is not X,Y (two whole numbers of pixels)";
     }
-    o.shiftX = numbers[0];
-    o.shiftY = numbers[1];
+    o.alignment.shiftX = numbers[0];
+    o.alignment.shiftY = numbers[1];
   } else if (name == "--angle") {
-    if (!ParseAngle(value, o.angle)) return "--angle: " + Quoted(value) + " is not a number of degrees";
+    if (!ParseAngle(value, o.alignment.angle)) return "--angle: " + Quoted(value) + " is not a number of degrees";
   } else if (name == "--zoom") {
     double zoom = 0;
     if (!ParseAngle(value, zoom) || zoom < kMinZoom || zoom > kMaxZoom) {
       return "--zoom: " + Quoted(value) + " is not a percentage from " + Fixed(kMinZoom) + " to " + Fixed(kMaxZoom);
     }
-    o.zoom = zoom;
+    o.alignment.zoom = zoom;
   } else if (name == "--keystone") {
     const std::size_t comma = value.find(',');
     double v = 0, h = 0;
@@ -120,8 +124,20 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
       return "--keystone: " + Quoted(value) + " is not V,H (two percentages from -" + Fixed(kMaxKeystone) + " to " +
              Fixed(kMaxKeystone) + ")";
     }
-    o.keystoneV = v;
-    o.keystoneH = h;
+    o.alignment.keystoneV = v;
+    o.alignment.keystoneH = h;
+  } else if (name == "--alignment") {
+    std::ifstream file{std::string(value)};
+    const std::string json{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::optional<compose::Geometry> read = GeometryOfReport(json);
+    if (!file || !read) return "--alignment: " + Quoted(value) + " is no report --report wrote";
+    o.alignment.geometry() = *read;
+  } else if (name == "--lens") {
+    double lens = 0;
+    if (!ParseAngle(value, lens) || std::fabs(lens) > kMaxLens) {
+      return "--lens: " + Quoted(value) + " is not a percentage from -" + Fixed(kMaxLens) + " to " + Fixed(kMaxLens);
+    }
+    o.alignment.lens = lens;
   } else if (name == "--report") {
     if (value.empty()) return "--report: the file name is empty";
     o.report = value;
@@ -134,7 +150,7 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
       }
       return "--mode: " + Quoted(value) + " is not a colour mode (" + words + ")";
     }
-    o.mode = *mode;
+    o.alignment.mode = *mode;
   } else if (name == "--matrix") {
     compose::MatrixFileResult read = compose::ReadMatrixFile(std::string(value));
     if (!read.matrices) return "--matrix: " + read.error;
@@ -226,7 +242,8 @@ std::string Wrapped(std::string_view paragraph, std::size_t width) {
 bool TakesValue(const std::string& name) {
   return name == "--shift" || name == "--angle" || name == "--background" || name == "--pane" ||
          name == "--region" || name == "--mode" || name == "--matrix" || name == "--split" || name == "--export" ||
-         name == "--zoom" || name == "--keystone" || name == "--report" || name == "--max-pixels";
+         name == "--zoom" || name == "--keystone" || name == "--lens" || name == "--alignment" ||
+         name == "--report" || name == "--max-pixels";
 }
 
 }  // namespace
@@ -262,7 +279,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       const std::string name = arg.substr(0, eq);
       if (name == "--swap" || name == "--gray" || name == "--auto") {
         if (eq != std::string::npos) fail(name + " takes no value");
-        (name == "--swap" ? o.swap : name == "--gray" ? o.gray : o.autoAlign) = true;
+        (name == "--swap" ? o.alignment.swap : name == "--gray" ? o.alignment.gray : o.autoAlign) = true;
       } else if (name == "--quiet" || name == "--crop-common" || name == "--batch" || name == "--strip-metadata") {
         if (eq != std::string::npos) fail(name + " takes no value");
         (name == "--quiet"         ? o.quiet
@@ -380,10 +397,18 @@ std::string UsageText() {
   --keystone V,H         put the first picture's layer in perspective: its
                          top edge V% wider than its bottom edge, its right
                          edge H% taller than its left edge (default 0,0)
+  --lens K               undo the first picture's lens against the second's:
+                         a point at the corner's distance is taken K% further
+                         out (positive: the middle larger against the edges,
+                         for a pincushion; negative: for a barrel; default 0)
+  --alignment FILE.json  start from the terms of a report --report wrote
+                         (shift, turn, zoom, keystone, the fraction of a
+                         pixel and lens); a later --shift, --angle, --zoom,
+                         --keystone or --lens replaces its own
   --auto                 align the pair first (the "Avtomatik tekislash"
                          button) and print "shift X,Y angle DEG zoom Z%
                          keystone V%,H% depth P% residual M px p95 Q px";
-                         --shift, --angle, --zoom and --keystone then add to
+                         --shift, --angle, --zoom, --keystone and --lens add to
                          what is found; a pair that is no stereo pair, or
                          that stays misaligned, is refused
   --report FILE.json     align as --auto does and write every term, the

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "compose/AnaglyphMode.h"
+#include "compose/Alignment.h"
 #include "compose/MixMatrices.h"
 #include "draw/Color.h"
 #include "draw/Rect.h"
@@ -36,23 +36,14 @@ struct CliOptions {
   std::string stereo;
   std::optional<files::StereoSplit> split;
 
-  // The state the keypad reaches after "Yaratish 3D suratni".
-  int shiftX = 0;
-  int shiftY = 0;
-  double angle = 0.0;
-  // The first picture's zoom and keystone, in percent (--zoom, --keystone).
-  double zoom = 100.0;
-  double keystoneV = 0.0;
-  double keystoneH = 0.0;
-  // The two check boxes.
-  bool swap = false;
-  bool gray = false;
-  // How the layers are mixed; matrices of the user's glasses replace the
-  // mode's.
-  compose::AnaglyphMode mode = compose::AnaglyphMode::Colour;
+  // The state the keypad, the "Tekislash" menu and the two check boxes
+  // reach after "Yaratish 3D suratni" (--shift, --angle, --zoom,
+  // --keystone, --swap, --gray), and how the layers are mixed (--mode);
+  // matrices of the user's glasses replace the mode's.
+  compose::Alignment alignment;
   std::optional<compose::MixMatrices> matrices;
-  // Align the pair first; the shift, angle, zoom and keystone above then
-  // add to what is found.
+  // Align the pair first; the alignment's terms above then add to what is
+  // found.
   bool autoAlign = false;
   // Where to write the report (--report): with --batch the batch's, one
   // row a pair; without, the alignment's JSON (implying the alignment;
@@ -109,6 +100,8 @@ constexpr int kMaxPaneSide = 1000000;
 constexpr double kMinZoom = 50.0;
 constexpr double kMaxZoom = 200.0;
 constexpr double kMaxKeystone = 50.0;
+// The strongest lens term --lens takes, in percent: far beyond any pair's.
+constexpr double kMaxLens = 20.0;
 // Region corners beyond this magnitude could not be pointer positions.
 constexpr int kMaxRegionCoordinate = 1 << 30;
 

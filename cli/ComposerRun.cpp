@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "align/PairEstimate.h"
+#include "align/AlignedGeometry.h"
 #include "cli/AlignmentReport.h"
 #include "cli/FailureReasons.h"
 #include "compose/Composition.h"
@@ -126,10 +127,6 @@ std::string SavePicture(compose::Composition& composition, const CliOptions& o, 
   return WriteReleased(std::move(render), o, target, progress);
 }
 
-int SaturatedSum(int a, int b) {
-  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{a} + b, INT32_MIN, INT32_MAX));
-}
-
 // The report written whole or not at all, as a picture is.
 std::string WriteReport(const std::string& target, const align::PairEstimate& found) {
   const files::SaveResult result = files::WriteTextAtomically(target, AlignmentReportJson(found));
@@ -143,7 +140,7 @@ std::string WriteReport(const std::string& target, const align::PairEstimate& fo
 std::string AlignAutomatically(const compose::Composition& composition, const CliOptions& o,
                                compose::Alignment& alignment, RunRecord* record) {
   const align::PairEstimate found = align::EstimatePair(*composition.Picture(compose::Composition::kFirst),
-                                                        *composition.Picture(compose::Composition::kSecond), o.swap);
+                                                        *composition.Picture(compose::Composition::kSecond), o.alignment.swap);
   if (!o.report.empty() && record == nullptr) {
     if (std::string failure = WriteReport(o.report, found); !failure.empty()) return failure;
   }
@@ -152,14 +149,7 @@ std::string AlignAutomatically(const compose::Composition& composition, const Cl
     return "cannot align " + pair + ": " + WhyNotAligned(found.refusal) +
            (o.report.empty() || record != nullptr ? "; nothing was written" : "; only the report was written");
   }
-  alignment.shiftX = SaturatedSum(found.shiftX, o.shiftX);
-  alignment.shiftY = SaturatedSum(found.shiftY, o.shiftY);
-  alignment.angle = found.warp.angle + o.angle;
-  alignment.zoom = found.warp.zoom + (o.zoom - 100.0);
-  alignment.keystoneV = found.warp.keystoneV + o.keystoneV;
-  alignment.keystoneH = found.warp.keystoneH + o.keystoneH;
-  // The fraction of a pixel below the whole-pixel shift; no option sets it.
-  alignment.offsetY = found.warp.offsetY;
+  alignment.geometry() = align::AlignedGeometry(found, o.alignment);
   if (record != nullptr) {
     record->found = found;
     return {};
@@ -230,20 +220,6 @@ const files::StereoExportKind* ExportKindOf(const CliOptions& o) {
   return o.exportKind != nullptr ? o.exportKind : files::StereoKindForName(o.output);
 }
 
-compose::Alignment AlignmentOf(const CliOptions& o) {
-  compose::Alignment alignment;
-  alignment.shiftX = o.shiftX;
-  alignment.shiftY = o.shiftY;
-  alignment.angle = o.angle;
-  alignment.zoom = o.zoom;
-  alignment.keystoneV = o.keystoneV;
-  alignment.keystoneH = o.keystoneH;
-  alignment.swap = o.swap;
-  alignment.gray = o.gray;
-  alignment.mode = o.mode;
-  return alignment;
-}
-
 // The whole 3D picture of two files, or a rectangle marked on it at full
 // size, with the alignment given: nothing before the save needs the
 // pictures, so they are read one after the other and the second only once
@@ -268,7 +244,7 @@ std::string SaveOneAfterTheOther(compose::Composition& composition, const CliOpt
   progress.End();
   if (!first.ok()) return CannotRead("first", o.first, first.error, first.size, o.maxPixels);
   composition.SetPicture(compose::Composition::kFirst, std::move(first.picture));
-  composition.SetAlignment(AlignmentOf(o));
+  composition.SetAlignment(o.alignment);
   if (o.matrices) composition.SetCustomMatrices(o.matrices);
   composition.SetCropCommon(o.cropCommon);
 
@@ -345,7 +321,7 @@ std::string RunComposer(const CliOptions& o, ProgressLine& progress, RunRecord* 
     }
   }
 
-  compose::Alignment alignment = AlignmentOf(o);
+  compose::Alignment alignment = o.alignment;
   if (o.autoAlign) {
     if (std::string failure = AlignAutomatically(composition, o, alignment, record); !failure.empty()) {
       return failure;

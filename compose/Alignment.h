@@ -1,31 +1,25 @@
 #pragma once
 #include "compose/AnaglyphMode.h"
-#include "imaging/Warp.h"
+#include "compose/Geometry.h"
 
 namespace compose {
 
-// How the first picture is laid over the second: what the keypad and the
-// check boxes set. The shift is in pixels of the full-size picture (right
-// and down positive); the angle in degrees, clockwise on screen. Zoom and
-// keystone are the first picture's too, in percent (see imaging::Warp):
-// ratios, so they mean the same at a pane's scale as at full size. The
-// warp's vertical offset, a fraction of a pixel of the full-size picture,
-// is what the whole-pixel shift leaves (see imaging::Warp).
-struct Alignment {
-  int shiftX = 0;
-  int shiftY = 0;
-  double angle = 0.0;
+// How the first picture is laid over the second (its geometry) and how the
+// two are coloured: what the keypad and the check boxes set.
+struct Alignment : Geometry {
+  Alignment() = default;
+  // The keypad's shift and turn with the check boxes and the mode; every
+  // other term neutral.
+  Alignment(int shiftX, int shiftY, double angle, bool swap, bool gray, AnaglyphMode mode = AnaglyphMode::Colour)
+      : Geometry{shiftX, shiftY, angle}, swap(swap), gray(gray), mode(mode) {}
+
   bool swap = false;  // the first picture cyan, the second red
   bool gray = false;  // both pictures grey before colouring
   AnaglyphMode mode = AnaglyphMode::Colour;
-  double zoom = 100.0;
-  double keystoneV = 0.0;
-  double keystoneH = 0.0;
-  double offsetY = 0.0;
   bool operator==(const Alignment&) const = default;
 
-  // The one resampling pass the first picture goes through.
-  imaging::Warp FirstWarp() const { return imaging::Warp{angle, zoom, keystoneV, keystoneH, offsetY}; }
+  Geometry& geometry() { return *this; }
+  const Geometry& geometry() const { return *this; }
 };
 
 }  // namespace compose

@@ -33,13 +33,10 @@ PipelinePasses LayerPasses(const LayerRule& rule, const Alignment& alignment, do
   s.channel = rule.split;
   s.keepCyan = rule.keepCyan;
   s.rotate = rule.turned;
-  s.angle = alignment.angle;
-  s.zoom = alignment.zoom;
-  s.keystoneV = alignment.keystoneV;
-  s.keystoneH = alignment.keystoneH;
+  s.warp = alignment.FirstWarp();
   // Pixels, unlike the ratios: at a pane's scale, the scaled picture's. A
   // pure turn ignores it, so its stage is kept as the same pixels.
-  s.offsetY = alignment.FirstWarp().AppliedOffsetY() * scale;
+  s.warp.offsetY = s.warp.AppliedOffsetY() * scale;
   s.weighted = weighted;
   s.fill = fill;
   return PassesOf(s);

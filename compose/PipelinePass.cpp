@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "imaging/GrayThenChannelFilter.h"
 #include "imaging/GrayThenScaleFilter.h"
@@ -13,12 +14,18 @@ namespace {
 
 bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
+// Every term of a warp is a double, so equal bytes are equal terms, and a
+// term added later is compared with the others.
+bool SameBits(const imaging::Warp& a, const imaging::Warp& b) {
+  static_assert(sizeof(imaging::Warp) % sizeof(double) == 0, "a warp holds doubles only");
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 }  // namespace
 
 bool PipelinePass::operator==(const PipelinePass& other) const {
   return kind == other.kind && option == other.option && fill == other.fill && SameBits(value, other.value) &&
-         SameBits(zoom, other.zoom) && SameBits(keystoneV, other.keystoneV) && SameBits(keystoneH, other.keystoneH) &&
-         SameBits(offsetY, other.offsetY);
+         SameBits(warp, other.warp);
 }
 
 PipelinePasses PassesOf(const PipelineSwitches& s) {
@@ -27,8 +34,7 @@ PipelinePasses PassesOf(const PipelineSwitches& s) {
   if (s.scale) passes.push_back({PipelinePass::kScale, s.factor});
   if (s.channel) passes.push_back({PipelinePass::kChannel, 0.0, s.keepCyan ? 1 : 0});
   if (s.rotate) {
-    passes.push_back(
-        {PipelinePass::kRotate, s.angle, s.weighted ? 1 : 0, s.fill, s.zoom, s.keystoneV, s.keystoneH, s.offsetY});
+    passes.push_back({PipelinePass::kRotate, 0.0, s.weighted ? 1 : 0, s.fill, s.warp});
   }
   return passes;
 }
@@ -48,7 +54,7 @@ bool RunPass(imaging::CPixelBitmap& picture, const PipelinePass& pass) {
     case PipelinePass::kChannel:
       return picture.Channel(pass.option != 0);
     case PipelinePass::kRotate:
-      return picture.ApplyWarp(pass.WarpOf(), pass.option != 0, pass.fill);
+      return picture.ApplyWarp(pass.warp, pass.option != 0, pass.fill);
   }
   return false;
 }

@@ -13,19 +13,14 @@ namespace compose {
 
 // One filter run of the picture pipeline with its argument.
 struct PipelinePass {
-  // kRotate is the first layer's one resampling pass: the turn, with the
-  // zoom and keystone below (neutral: the turn alone, pixel for pixel).
+  // kRotate is the first layer's one resampling pass: the turn, with every
+  // other term of the warp (neutral: the turn alone, pixel for pixel).
   enum Kind { kGray, kScale, kChannel, kRotate };
   Kind kind = kGray;
-  double value = 0.0;  // the scale's factor or the turn's angle
+  double value = 0.0;  // the scale's factor
   int option = 0;      // the channel's keep-cyan or the turn's weighted sampling
   draw::COLORREF fill = 0;  // the colour of the corners a turn adds
-  double zoom = 100.0;      // the warp's other terms, in percent
-  double keystoneV = 0.0;
-  double keystoneH = 0.0;
-  double offsetY = 0.0;     // pixels of the picture the pass gets
-
-  imaging::Warp WarpOf() const { return imaging::Warp{value, zoom, keystoneV, keystoneH, offsetY}; }
+  imaging::Warp warp;       // the turn's; offsetY in pixels of the picture the pass gets
 
   // Arguments compare bit for bit: equal passes give equal pixels.
   bool operator==(const PipelinePass& other) const;
@@ -41,11 +36,7 @@ struct PipelineSwitches {
   bool channel = false;
   bool keepCyan = false;
   bool rotate = false;
-  double angle = 0.0;
-  double zoom = 100.0;  // the turn's zoom and keystone, in percent
-  double keystoneV = 0.0;
-  double keystoneH = 0.0;
-  double offsetY = 0.0;  // the warp's, in pixels of the picture it turns
+  imaging::Warp warp;  // the turn's; offsetY in pixels of the picture it turns
   bool weighted = false;
   draw::COLORREF fill = draw::kDialogFaceColor;  // the corners a turn adds
 };

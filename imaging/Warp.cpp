@@ -27,7 +27,41 @@ double Radians(double angle) { return CRotateFilter(angle, 0).m_radians; }
 double KeystoneXCoefficient(double keystoneH, int width) { return -Coefficient(keystoneH, width); }
 double KeystoneYCoefficient(double keystoneV, int height) { return Coefficient(keystoneV, height); }
 
+double LensCoefficient(double lens, int width, int height) {
+  const double halfDiagonalSquared = (static_cast<double>(width) * width + static_cast<double>(height) * height) / 4.0;
+  if (lens == 0.0 || !(halfDiagonalSquared > 0)) return 0.0;
+  return lens / 100.0 / halfDiagonalSquared;
+}
+
+namespace {
+
+// The lens undone: p from s = p * (1 + a*|p|^2), by Newton on the radius
+// (|s| = r + a*r^3 rises while 1 + 3*a*r^2 > 0). False past the fold.
+bool WithoutLens(double a, Offset& point) {
+  if (a == 0.0) return true;
+  const double s = std::hypot(point.x, point.y);
+  if (s == 0.0) return true;
+  if (a < 0 && s >= 2.0 / (3.0 * std::sqrt(-3.0 * a))) return false;  // beyond the largest |s| reached
+  double r = s;
+  for (int step = 0; step < 30; ++step) {
+    const double f = r + a * r * r * r - s, slope = 1.0 + 3.0 * a * r * r;
+    if (!(slope > 0)) return false;
+    const double next = r - f / slope;
+    if (std::fabs(next - r) < 1e-12 * s) {
+      r = next;
+      break;
+    }
+    r = next;
+  }
+  point.x *= r / s;
+  point.y *= r / s;
+  return true;
+}
+
+}  // namespace
+
 bool WarpedOffset(const Warp& warp, int width, int height, Offset from, Offset& to) {
+  if (!WithoutLens(LensCoefficient(warp.lens, width, height), from)) return false;
   const double g = KeystoneXCoefficient(warp.keystoneH, width);
   const double h = KeystoneYCoefficient(warp.keystoneV, height);
   const double w = 1.0 + g * from.x + h * from.y;
@@ -79,6 +113,9 @@ WarpMap::WarpMap(const Warp& warp, int sourceWidth, int sourceHeight, int destWi
   w0_ = warp.zoom / 100.0;
   wx_ = -g * c + h * s;
   wy_ = -g * s - h * c;
+  lens_ = LensCoefficient(warp.lens, sourceWidth, sourceHeight);
+  // The polynomial's radius rises while 1 + 3*a*r^2 > 0.
+  fold_ = lens_ < 0 ? -3.0 * lens_ : 0.0;
 }
 
 }  // namespace imaging

@@ -9,8 +9,11 @@ namespace imaging {
 constexpr int TurnCentre(int side) { return side / 2 + side % 2; }
 
 // The geometry one resampling pass gives the first picture, about its turn
-// centre. Forward, a point p of the picture (relative to the centre) is
-// first put in perspective, then zoomed, then turned:
+// centre. Forward, a point s of the picture (relative to the centre) is
+// first freed of its lens's radial distortion, then put in perspective,
+// then zoomed, then turned:
+//   s = p * (1 + lens/100 * |p|^2 / D^2)  lens (p solved from s), D half the
+//                                          picture's diagonal
 //   k = p / (1 + g*p.x + h*p.y)       keystone
 //   q = turn(angle) of (zoom/100 * k)   clockwise on screen for angle > 0
 //       + (0, offsetY)                   then moved down
@@ -22,17 +25,23 @@ constexpr int TurnCentre(int side) { return side / 2 + side % 2; }
 // zoom is in percent: 101 makes everything in the picture 1 % larger.
 // offsetY, in pixels, is the fraction of a pixel a whole-pixel placement
 // cannot give; it is the resampling's own and rides along with it.
+// lens, in percent, is where a point at the corner's distance is sampled
+// from: that much further out (positive: undoes a pincushion, the middle
+// grows against the edges) or further in (negative: undoes a barrel). It is
+// a ratio, the same at any scale of the picture, and defined in the
+// resampling's direction so that the pass needs no root per pixel.
 struct Warp {
   double angle = 0.0;      // degrees
   double zoom = 100.0;     // percent
   double keystoneV = 0.0;  // percent
   double keystoneH = 0.0;  // percent
   double offsetY = 0.0;    // pixels, down positive
+  double lens = 0.0;       // percent at the corner's distance
 
   // A turn alone (any angle, 0 included): done by the turn itself, pixel
   // for pixel as it always was, and the turn has no place for a fraction
   // of a pixel: offsetY is ignored.
-  bool IsPureTurn() const { return zoom == 100.0 && keystoneV == 0.0 && keystoneH == 0.0; }
+  bool IsPureTurn() const { return zoom == 100.0 && keystoneV == 0.0 && keystoneH == 0.0 && lens == 0.0; }
   // The vertical offset the warp applies: none for a pure turn.
   double AppliedOffsetY() const { return IsPureTurn() ? 0.0 : offsetY; }
 };
@@ -42,9 +51,14 @@ struct Warp {
 double KeystoneXCoefficient(double keystoneH, int width);
 double KeystoneYCoefficient(double keystoneV, int height);
 
+// The lens's coefficient on |p|^2 for a picture of the given size (a in
+// s = p * (1 + a*|p|^2)), in 1/pixel^2.
+double LensCoefficient(double lens, int width, int height);
+
 // Where the warp puts a point of the picture: both relative to the centre
 // (TurnCentre of each side), in pixels, offsetY included. Undefined
-// (nothing) for a point on or beyond the perspective's horizon.
+// (nothing) for a point on or beyond the perspective's horizon, or beyond
+// where a negative lens folds back.
 struct Offset {
   double x = 0.0;
   double y = 0.0;
@@ -69,8 +83,14 @@ class WarpMap {
     const double x = i + 1 - cxD_, y = j - cyD_ - offsetY_;
     const double w = w0_ + wx_ * x + wy_ * y;
     if (!(w > 0)) return false;
-    u = (ux_ * x + uy_ * y) / w;
-    v = (vx_ * x + vy_ * y) / w;
+    const double pu = (ux_ * x + uy_ * y) / w, pv = (vx_ * x + vy_ * y) / w;
+    // The lens's polynomial; exactly 1 with no lens, and no sample past its
+    // fold, where it would turn back into the picture.
+    const double squared = pu * pu + pv * pv;
+    if (fold_ * squared > 1.0) return false;
+    const double radial = 1.0 + lens_ * squared;
+    u = pu * radial;
+    v = pv * radial;
     return true;
   }
   int SourceCentreX() const { return cxS_; }
@@ -80,6 +100,7 @@ class WarpMap {
   int cxD_, cyD_, cxS_, cyS_;
   double offsetY_;
   double ux_, uy_, vx_, vy_, w0_, wx_, wy_;
+  double lens_, fold_;
 };
 
 }  // namespace imaging

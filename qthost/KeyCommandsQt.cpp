@@ -40,6 +40,8 @@ constexpr QtKeyOf kQtKeys[] = {
     {app::Key::PageDown, Qt::Key_PageDown, false},
     {app::Key::Home, Qt::Key_Home, false},
     {app::Key::End, Qt::Key_End, false},
+    {app::Key::Insert, Qt::Key_Insert, false},
+    {app::Key::Delete, Qt::Key_Delete, false},
 };
 
 }  // namespace

@@ -47,7 +47,7 @@ constexpr int IDC_ROTATE_CW_LARGE = 1023;     // "RR" right
 constexpr int IDC_AUTO_ALIGN = 1024;          // "Avtomatik tekislash"
 constexpr int IDC_AUTO_ALIGN_REPORT = 1025;   // its result, under it
 constexpr int IDC_READOUT = 1040;             // static: the shift and the angle
-constexpr int IDC_READOUT_WARP = 1041;        // static: zoom and keystone, when not neutral
+constexpr int IDC_READOUT_WARP = 1041;        // static: zoom, keystone and lens, when not neutral
 constexpr int IDC_OPEN_STEREO_PAIR = 1026;    // menu "Ochish stereo juftlikni"
 
 // The "Anaglif" menu's colour modes, in menu order.
@@ -63,6 +63,9 @@ constexpr int IDM_KEYSTONE_TOP_WIDER = 1062;     // "Tepasi kengroq 0,1%"
 constexpr int IDM_KEYSTONE_TOP_NARROWER = 1063;  // "Tepasi torroq 0,1%"
 constexpr int IDM_KEYSTONE_RIGHT_TALLER = 1064;  // "O'ng tomoni balandroq 0,1%"
 constexpr int IDM_KEYSTONE_RIGHT_SHORTER = 1065; // "O'ng tomoni pastroq 0,1%"
+// ... and its lens term, the middle against the edges.
+constexpr int IDM_LENS_MIDDLE_LARGER = 1067;     // "Markazi kattaroq 0,1%"
+constexpr int IDM_LENS_MIDDLE_SMALLER = 1068;    // "Markazi kichikroq 0,1%"
 // "Ko'rinish": markers at the nearest and farthest points on the pane.
 constexpr int IDM_VIEW_DEPTH_POINTS = 1066;      // "Chuqurlik nuqtalari"
 

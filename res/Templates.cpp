@@ -83,6 +83,8 @@ const std::vector<Menu>& ComposerMenu() {
            {Text(TextId::kKeystoneTopNarrower), IDM_KEYSTONE_TOP_NARROWER},
            {Text(TextId::kKeystoneRightTaller), IDM_KEYSTONE_RIGHT_TALLER},
            {Text(TextId::kKeystoneRightShorter), IDM_KEYSTONE_RIGHT_SHORTER},
+           {Text(TextId::kLensMiddleLarger), IDM_LENS_MIDDLE_LARGER},
+           {Text(TextId::kLensMiddleSmaller), IDM_LENS_MIDDLE_SMALLER},
        }},
       {Text(TextId::kMenuView),
        {

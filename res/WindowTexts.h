@@ -48,6 +48,7 @@ enum class TextId {
   kReadoutAngle,
   kReadoutZoom,
   kReadoutKeystone,
+  kReadoutLens,
   // The menus, in menu order.
   kMenuFile,
   kOpenStereoPair,
@@ -73,6 +74,8 @@ enum class TextId {
   kKeystoneTopNarrower,
   kKeystoneRightTaller,
   kKeystoneRightShorter,
+  kLensMiddleLarger,
+  kLensMiddleSmaller,
   kMenuView,
   kLoupe,
   kDepthPoints,

@@ -50,22 +50,24 @@ TEST_F(ComposerTest, KeysDriveTheKeypadCommands) {
   }
 }
 
-// The zoom and keystone keys step their term by 0.1% (the readout's second
+// The zoom, keystone and lens keys step their term by 0.1% (the readout's second
 // line shows it, and is empty again when all are neutral); each press is
 // one undo step, and the picture is rebuilt as after a turn.
 TEST_F(ComposerTest, KeysStepZoomAndKeystone) {
   const struct {
     Key key;
-    double app::CComposerDlg::*term;
+    double compose::Geometry::*term;
     double value;
     const char* readout;
   } steps[] = {
-      {Key::Equal, &app::CComposerDlg::m_zoom, 100.1, "Masshtab: 100,1%  Perspektiva: 0% / 0%"},
-      {Key::Minus, &app::CComposerDlg::m_zoom, 99.9, "Masshtab: 99,9%  Perspektiva: 0% / 0%"},
-      {Key::PageUp, &app::CComposerDlg::m_keystoneV, 0.1, "Masshtab: 100%  Perspektiva: 0,1% / 0%"},
-      {Key::PageDown, &app::CComposerDlg::m_keystoneV, -0.1, "Masshtab: 100%  Perspektiva: -0,1% / 0%"},
-      {Key::End, &app::CComposerDlg::m_keystoneH, 0.1, "Masshtab: 100%  Perspektiva: 0% / 0,1%"},
-      {Key::Home, &app::CComposerDlg::m_keystoneH, -0.1, "Masshtab: 100%  Perspektiva: 0% / -0,1%"},
+      {Key::Equal, &compose::Geometry::zoom, 100.1, "Masshtab: 100,1%  Perspektiva: 0% / 0%"},
+      {Key::Minus, &compose::Geometry::zoom, 99.9, "Masshtab: 99,9%  Perspektiva: 0% / 0%"},
+      {Key::PageUp, &compose::Geometry::keystoneV, 0.1, "Masshtab: 100%  Perspektiva: 0,1% / 0%"},
+      {Key::PageDown, &compose::Geometry::keystoneV, -0.1, "Masshtab: 100%  Perspektiva: -0,1% / 0%"},
+      {Key::End, &compose::Geometry::keystoneH, 0.1, "Masshtab: 100%  Perspektiva: 0% / 0,1%"},
+      {Key::Home, &compose::Geometry::keystoneH, -0.1, "Masshtab: 100%  Perspektiva: 0% / -0,1%"},
+      {Key::Insert, &compose::Geometry::lens, 0.1, "Masshtab: 100%  Perspektiva: 0% / 0%  Linza: 0,1%"},
+      {Key::Delete, &compose::Geometry::lens, -0.1, "Masshtab: 100%  Perspektiva: 0% / 0%  Linza: -0,1%"},
   };
   OpenWindow(1000, 700);
   for (const auto& step : steps) {
@@ -74,7 +76,7 @@ TEST_F(ComposerTest, KeysStepZoomAndKeystone) {
     const std::optional<int> command = app::CommandForKey(step.key, app::kNoModifier);
     ASSERT_TRUE(command.has_value());
     dlg.OnCommand(*command);
-    EXPECT_EQ(dlg.*step.term, step.value);
+    EXPECT_EQ(dlg.Alignment().*step.term, step.value);
     EXPECT_EQ(dlg.m_layersDirty, 1);
     EXPECT_EQ(services.ControlText(res::IDC_READOUT_WARP), step.readout);
     dlg.OnCommand(res::ID_EDIT_UNDO);

@@ -31,9 +31,10 @@ draw::OwnedBitmap Cut(const draw::Bitmap& whole, const draw::Rect& r) {
 }
 
 // The alignment with the first picture also zoomed and put in perspective
-// (and moved down by a fraction of a pixel).
+// (and moved down by a fraction of a pixel, and its lens undone).
 compose::Alignment Warped(compose::Alignment a, double zoom, double keystoneV, double keystoneH,
-                          double offsetY = 0.0) {
+                          double offsetY = 0.0, double lens = 0.0) {
+  a.lens = lens;
   a.zoom = zoom;
   a.keystoneV = keystoneV;
   a.keystoneH = keystoneH;
@@ -62,6 +63,8 @@ TEST(FullPictureRectTest, EqualsTheSavedPictureCutToTheRectangle) {
       Warped({5, 1, -13.7, true, false, compose::AnaglyphMode::Dubois}, 101.2, -2.5, 1.0),
       Warped({3, -2, 0.0, false, false}, 100.6, 0.0, 0.0, 0.45),
       Warped({-7, 4, 2.5, true, true}, 98.5, 4.0, -3.0, -0.3),
+      Warped({0, 0, 0.0, false, false}, 100.0, 0.0, 0.0, 0.0, 4.0),
+      Warped({-7, 4, 2.5, true, false}, 98.5, 4.0, -3.0, -0.3, -3.0),
   };
   for (const compose::Alignment& a : alignments) {
     composition.SetAlignment(a);
@@ -80,7 +83,7 @@ TEST(FullPictureRectTest, EqualsTheSavedPictureCutToTheRectangle) {
     };
     for (const draw::Rect& r : rects) {
       SCOPED_TRACE(::testing::Message() << "angle " << a.angle << " zoom " << a.zoom << " keystone "
-                                        << a.keystoneV << "/" << a.keystoneH << " offset " << a.offsetY
+                                        << a.keystoneV << "/" << a.keystoneH << " offset " << a.offsetY << " lens " << a.lens
                                         << " shift " << a.shiftX << "," << a.shiftY
                                         << " swap " << a.swap << " grey " << a.gray << " mode "
                                         << static_cast<int>(a.mode) << " rect " << r.left << ","

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "ImagingFixtures.h"
@@ -31,6 +33,33 @@ TEST(Warp, NeutralZoomAndKeystoneGiveTheTurnsPixels) {
               << angle << " " << w << "x" << h << " offset " << offsetY;
         }
       }
+    }
+  }
+}
+
+// Digests of warped pictures as they were before the lens term existed: a
+// neutral lens must leave every warp's pixels exactly as they were.
+TEST(Warp, NeutralLensKeepsEarlierPixels) {
+  struct Pinned {
+    Warp warp;
+    std::uint64_t digest[2];  // nearest, weighted
+  };
+  const Pinned cases[] = {
+      {{0, 101.2, 0, 0}, {1319749334892378307u, 683404290912879533u}},
+      {{2.2, 100.8, -0.9, 1.1, -0.35}, {10491089785132522739u, 4638812989988774641u}},
+      {{-0.7, 100, 0, -12}, {5046303950554421770u, 15442857204517055549u}},
+  };
+  for (const Pinned& c : cases) {
+    for (bool weighted : {false, true}) {
+      Picture p(fixtures::RandomBitmap(97, 61, 7));
+      ASSERT_TRUE(p.ApplyWarp(c.warp, weighted));
+      std::uint64_t digest = 1469598103934665603u;  // FNV-1a over the words
+      for (const Pixel32 px : fixtures::PixelsOf(p)) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, &px, sizeof word);
+        digest = (digest ^ word) * 1099511628211u;
+      }
+      EXPECT_EQ(digest, c.digest[weighted ? 1 : 0]) << c.warp.angle << " weighted " << weighted;
     }
   }
 }
@@ -81,6 +110,26 @@ TEST(Warp, KeystoneWidensTheTopAndHeightensTheRightByTheirPercent) {
   // A pure turn ignores it.
   corners(Warp{90, 100, 0, 0, 0.4});
   EXPECT_NEAR(tr.y, 200, 1e-9);
+  // A lens moves the corners along their diagonal: a positive one inward,
+  // and the pass samples each warped point from where it came.
+  for (const Warp& warp : {Warp{0, 100, 0, 0, 0, 2}, Warp{0, 100, 0, 0, 0, -3}, Warp{1.5, 101, 2, -1, 0.3, 1.5}}) {
+    corners(warp);
+    if (warp.angle == 0) {
+      EXPECT_NEAR(br.x / br.y, 200.0 / 150.0, 1e-9);
+      EXPECT_EQ(br.x < 200, warp.lens > 0) << warp.lens;
+    }
+    // The pass's inverse and the forward map agree: destination pixel
+    // (i, j) lies at (i + 1 - centre, j - centre).
+    const auto [dw, dh] = imaging::WarpedSize(warp, w, h);
+    const imaging::WarpMap map(warp, w, h, dw, dh);
+    for (auto [i, j] : {std::pair{0, 0}, {dw / 3, dh - 1}, {dw - 1, dh / 2}}) {
+      imaging::Offset source, to;
+      ASSERT_TRUE(map.SourceOffset(i, j, source.x, source.y));
+      ASSERT_TRUE(imaging::WarpedOffset(warp, w, h, source, to));
+      EXPECT_NEAR(to.x, i + 1 - imaging::TurnCentre(dw), 1e-6) << warp.lens;
+      EXPECT_NEAR(to.y, j - imaging::TurnCentre(dh), 1e-6) << warp.lens;
+    }
+  }
 }
 
 // The warp as defined, one destination pixel at a time: the destination
@@ -98,10 +147,15 @@ std::vector<Pixel32> ReferenceWarp(const std::vector<Pixel32>& src, int sw, int 
       const double X = i + 1 - cxD, Y = j - cyD - warp.offsetY;
       const double kx = (X * C + Y * S) / (warp.zoom / 100), ky = (-X * S + Y * C) / (warp.zoom / 100);
       const double d = 1 - gx * kx - hy * ky;
-      const double U = kx / d, V = ky / d;
+      // The lens's radial polynomial, about the source's centre and over its
+      // half diagonal, up to where it folds back.
+      const double a = warp.lens / 100 / ((double(sw) * sw + double(sh) * sh) / 4);
+      const double U0 = kx / d, V0 = ky / d, rr = U0 * U0 + V0 * V0;
+      const bool folded = a < 0 && -3 * a * rr > 1;
+      const double U = U0 * (1 + a * rr), V = V0 * (1 + a * rr);
       const int x = static_cast<int>(U), y = static_cast<int>(V);
       Pixel32& out = dst[static_cast<std::size_t>(j) * dw + i];
-      if (d > 0 && -cxS <= x && x < sw - 1 - cxS && -cyS <= y && y < sh - 1 - cyS) {
+      if (d > 0 && !folded && -cxS <= x && x < sw - 1 - cxS && -cyS <= y && y < sh - 1 - cyS) {
         out = weighted ? imaging::CRotateFilter::SampleWeighted(src.data(), sw, sh, cxS + U, cyS + V)
                        : src[static_cast<std::size_t>(y + cyS) * sw + (x + cxS)];
       } else {
@@ -116,7 +170,8 @@ std::vector<Pixel32> ReferenceWarp(const std::vector<Pixel32>& src, int sw, int 
 TEST(Warp, MatchesItsDefinition) {
   const Warp warps[] = {{0, 101.2, 0, 0}, {0, 98.5, 0, 0}, {1.5, 100, 1.2, 0}, {-0.7, 100, 0, -2},
                         {2.2, 100.8, -0.9, 1.1}, {0, 100, 0.001, 0}, {0, 101.2, 0, 0, 0.4},
-                        {2.2, 100.8, -0.9, 1.1, -0.35}};
+                        {2.2, 100.8, -0.9, 1.1, -0.35}, {0, 100, 0, 0, 0, 3}, {0, 100, 0, 0, 0, -2.5},
+                        {1.1, 100.5, 0.8, -1.2, 0.3, -1.5}, {0, 100, 0, 0, 0, -40}};
   unsigned seed = 40;
   for (bool weighted : {false, true}) {
     for (const Warp& warp : warps) {

@@ -158,7 +158,8 @@ class ComposerWindowTest : public QObject {
       else if (top->text() == "Tekislash")
         QCOMPARE(items, (QStringList{"Kattalashtirish 0,1%\t=", "Kichraytirish 0,1%\t-", "Tepasi kengroq 0,1%\tPgUp",
                                      "Tepasi torroq 0,1%\tPgDown", "O'ng tomoni balandroq 0,1%\tEnd",
-                                     "O'ng tomoni pastroq 0,1%\tHome"}));
+                                     "O'ng tomoni pastroq 0,1%\tHome", "Markazi kattaroq 0,1%\tInsert",
+                                     "Markazi kichikroq 0,1%\tDelete"}));
       else if (top->text() == "&Ko'rinish")
         QCOMPARE(items, (QStringList{"Lupa\tZ", "Chuqurlik nuqtalari"}));
       else
