@@ -3,6 +3,7 @@
 #include <exception>
 #include <future>
 
+#include "align/AreaResidual.h"
 #include "align/DenseParallax.h"
 #include "align/FeatureMatching.h"
 #include "align/GreyPicture.h"
@@ -15,6 +16,14 @@ namespace {
 // fitted row and still agree: feature positions from the coarser levels of
 // the detector's pyramid are good to about a pixel.
 constexpr double kWorkingThreshold = 1.5;
+// Fewer textured tiles than this measure too little of the frame to judge
+// the alignment by area.
+constexpr int kLeastAreaTiles = 16;
+
+bool AreaMayJudge(PairRefusal refusal) {
+  return refusal == PairRefusal::None || refusal == PairRefusal::ResidualTooLarge ||
+         refusal == PairRefusal::KeystoneUnconfirmed;
+}
 
 }  // namespace
 
@@ -41,6 +50,16 @@ PairEstimate EstimatePair(const draw::Bitmap& first, const draw::Bitmap& second,
     const double threshold = kWorkingThreshold * divisor;
     const PictureSize size{first.Width(), first.Height()};
     estimate = PairFromMatches(found.matches, size, swapped, threshold);
+    if (AreaMayJudge(estimate.refusal)) {
+      const AreaMeasure area = MeasureAreaResidual(one, two, divisor, size, estimate.warp, estimate.shiftY,
+                                                   estimate.farthest.parallax, estimate.nearest.parallax);
+      if (area.tiles >= kLeastAreaTiles) {
+        estimate.residual = area.residual;
+        estimate.residualByArea = true;
+        estimate.residualTiles = area.tiles;
+        estimate.refusal = RefusalOf(estimate.warp, estimate.residual, true);
+      }
+    }
     if (!estimate.Aligned()) return estimate;
 
     const std::optional<DenseEnds> dense =

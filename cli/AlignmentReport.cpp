@@ -43,7 +43,9 @@ constexpr RefusalName kRefusals[] = {
     {align::PairRefusal::ZoomOutOfRange, "zoom-out-of-range",
      "the zoom it needs is outside 90-110% (not a stereo pair)"},
     {align::PairRefusal::KeystoneTooLarge, "keystone-too-large",
-     "the keystone it needs is over 5% (not a stereo pair, or a near subject seen through distorting lenses)"},
+     "the keystone it needs is over 20% (not a stereo pair, or a near subject seen through distorting lenses)"},
+    {align::PairRefusal::KeystoneUnconfirmed, "keystone-unconfirmed",
+     "the keystone it needs is over 5% and the residual measured by area does not confirm it"},
     {align::PairRefusal::ResidualTooLarge, "residual-too-large",
      "the vertical disparity left is over 3 px at the 95th percentile"},
 };
