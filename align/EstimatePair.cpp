@@ -20,10 +20,6 @@ constexpr double kWorkingThreshold = 1.5;
 // the alignment by area.
 constexpr int kLeastAreaTiles = 16;
 
-bool AreaMayJudge(PairRefusal refusal) {
-  return refusal == PairRefusal::None || refusal == PairRefusal::ResidualTooLarge ||
-         refusal == PairRefusal::KeystoneUnconfirmed;
-}
 
 }  // namespace
 
@@ -50,15 +46,14 @@ PairEstimate EstimatePair(const draw::Bitmap& first, const draw::Bitmap& second,
     const double threshold = kWorkingThreshold * divisor;
     const PictureSize size{first.Width(), first.Height()};
     estimate = PairFromMatches(found.matches, size, swapped, threshold);
-    if (AreaMayJudge(estimate.refusal)) {
+    // A keystone no hand-held pair needs is taken only where the area
+    // bears it out as well as the matches do.
+    if (estimate.refusal == PairRefusal::KeystoneUnconfirmed && estimate.residual.p95 <= kLargestResidual) {
       const AreaMeasure area = MeasureAreaResidual(one, two, divisor, size, estimate.warp, estimate.shiftY,
                                                    estimate.farthest.parallax, estimate.nearest.parallax);
-      if (area.tiles >= kLeastAreaTiles) {
-        estimate.residual = area.residual;
-        estimate.residualByArea = true;
-        estimate.residualTiles = area.tiles;
-        estimate.refusal = RefusalOf(estimate.warp, estimate.residual, true);
-      }
+      estimate.areaResidual = area.residual;
+      estimate.areaTiles = area.tiles;
+      if (area.tiles >= kLeastAreaTiles) estimate.refusal = RefusalOf(estimate.warp, area.residual, true);
     }
     if (!estimate.Aligned()) return estimate;
 

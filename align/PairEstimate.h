@@ -87,14 +87,13 @@ struct PairEstimate {
   // Whether the depth came from the dense map; otherwise from percentiles
   // of the matches' parallax (a map with too few valid pixels).
   bool denseDepth = false;
-  // What is printed and what decides: measured by area over the aligned
-  // pair (see MeasureAreaResidual) where the pictures are at hand and show
-  // texture enough; otherwise over the matches near the model.
   VerticalResidual residual;
-  bool residualByArea = false;
-  int residualTiles = 0;  // tiles measured by area (0: by the matches)
-  // Over the matches near the model, as the fit sees itself.
-  VerticalResidual matchResidual;
+  // The same measured by area over the aligned pair (see
+  // MeasureAreaResidual), which a fit built on wrong matches cannot
+  // flatter; measured where a keystone beyond kLargestPlainKeystone asks
+  // for confirmation (areaTiles 0: not measured).
+  VerticalResidual areaResidual;
+  int areaTiles = 0;
   int matches = 0;
   int inliers = 0;
   PairRefusal refusal = PairRefusal::None;
