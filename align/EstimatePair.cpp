@@ -3,6 +3,7 @@
 #include <exception>
 #include <future>
 
+#include "align/AreaResidual.h"
 #include "align/DenseParallax.h"
 #include "align/FeatureMatching.h"
 #include "align/GreyPicture.h"
@@ -15,6 +16,10 @@ namespace {
 // fitted row and still agree: feature positions from the coarser levels of
 // the detector's pyramid are good to about a pixel.
 constexpr double kWorkingThreshold = 1.5;
+// Fewer textured tiles than this measure too little of the frame to judge
+// the alignment by area.
+constexpr int kLeastAreaTiles = 16;
+
 
 }  // namespace
 
@@ -41,6 +46,15 @@ PairEstimate EstimatePair(const draw::Bitmap& first, const draw::Bitmap& second,
     const double threshold = kWorkingThreshold * divisor;
     const PictureSize size{first.Width(), first.Height()};
     estimate = PairFromMatches(found.matches, size, swapped, threshold);
+    // A keystone no hand-held pair needs is taken only where the area
+    // bears it out as well as the matches do.
+    if (estimate.refusal == PairRefusal::KeystoneUnconfirmed && estimate.residual.p95 <= kLargestResidual) {
+      const AreaMeasure area = MeasureAreaResidual(one, two, divisor, size, estimate.warp, estimate.shiftY,
+                                                   estimate.farthest.parallax, estimate.nearest.parallax);
+      estimate.areaResidual = area.residual;
+      estimate.areaTiles = area.tiles;
+      if (area.tiles >= kLeastAreaTiles) estimate.refusal = RefusalOf(estimate.warp, area.residual, true);
+    }
     if (!estimate.Aligned()) return estimate;
 
     const std::optional<DenseEnds> dense =

@@ -20,6 +20,9 @@ enum class PairRefusal {
   ZoomOutOfRange,    // outside kSmallestZoom..kLargestZoom percent
   KeystoneTooLarge,  // a keystone term beyond kLargestKeystone percent
   ResidualTooLarge,  // the 95th percentile left over kLargestResidual px
+  // A keystone beyond kLargestPlainKeystone that the residual measured by
+  // area does not confirm (or that could not be measured so).
+  KeystoneUnconfirmed,
 };
 
 // Fewer matches than this, or fewer that agree, is no alignment.
@@ -28,7 +31,12 @@ constexpr std::size_t kMinMatches = 20;
 constexpr double kLargestTurn = 10.0;       // degrees
 constexpr double kSmallestZoom = 90.0;      // percent
 constexpr double kLargestZoom = 110.0;      // percent
-constexpr double kLargestKeystone = 5.0;    // percent
+// A toe-in rig's wide lenses seeing a near subject can need a keystone of
+// 10 to 20 %; no hand-held pair needs over 5 %. Beyond that the fit must be
+// confirmed by area: wrong matches between a repeated pattern's twins agree
+// on large keystones too.
+constexpr double kLargestKeystone = 20.0;      // percent
+constexpr double kLargestPlainKeystone = 5.0;  // percent
 constexpr double kLargestResidual = 3.0;    // px, 95th percentile
 // A term that moves no corner of the first picture by this much is left
 // out (exactly neutral): it would resample the picture for nothing.
@@ -80,6 +88,12 @@ struct PairEstimate {
   // of the matches' parallax (a map with too few valid pixels).
   bool denseDepth = false;
   VerticalResidual residual;
+  // The same measured by area over the aligned pair (see
+  // MeasureAreaResidual), which a fit built on wrong matches cannot
+  // flatter; measured where a keystone beyond kLargestPlainKeystone asks
+  // for confirmation (areaTiles 0: not measured).
+  VerticalResidual areaResidual;
+  int areaTiles = 0;
   int matches = 0;
   int inliers = 0;
   PairRefusal refusal = PairRefusal::None;
@@ -99,6 +113,11 @@ PairEstimate EstimatePair(const draw::Bitmap& first, const draw::Bitmap& second,
 // threshold: the largest vertical residual of a match that agrees, in
 // full-size pixels.
 PairEstimate PairFromMatches(const PointMatches& matches, PictureSize first, bool swapped, double threshold);
+
+// Why a warp with this residual is not taken (None: it is). byArea: the
+// residual was measured by area, which alone confirms a keystone beyond
+// kLargestPlainKeystone.
+PairRefusal RefusalOf(const imaging::Warp& warp, const VerticalResidual& residual, bool byArea);
 
 // Where the composer puts a pixel of the first picture warped and shifted
 // so, in the second picture's coordinates (a pure turn as

@@ -4,6 +4,7 @@
 
 #include "align/PairEstimate.h"
 #include "align/PairModel.h"
+#include "align/ResidualFigures.h"
 
 namespace align {
 namespace {
@@ -25,13 +26,6 @@ constexpr std::size_t kLeastFineMatches = 50;
 // because the extreme match is as likely an outlier as the nearest point.
 constexpr double kNearShare = 0.99;
 constexpr double kFarShare = 0.01;
-
-double Quantile(std::vector<double> values, double share) {
-  if (values.empty()) return 0.0;
-  const std::size_t at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
-  return values[at];
-}
 
 // Inverse of the warp's keystone coefficient: the percent by which the
 // edge at +half exceeds the edge at -half, for e = coefficient * half.
@@ -80,44 +74,27 @@ double Rounded(double value, double step) {
 
 VerticalResidual ResidualOf(const std::vector<double>& residual, const PointMatches& matches,
                             const std::vector<std::size_t>& used, PictureSize first) {
-  VerticalResidual out;
-  if (used.empty()) return out;
-  std::vector<double> magnitude;
-  std::array<double, 4> sum{};
-  double total = 0;
+  std::vector<ResidualSample> samples;
+  samples.reserve(used.size());
   for (std::size_t k = 0; k < used.size(); ++k) {
-    const double r = std::fabs(residual[k]);
-    magnitude.push_back(r);
-    total += r;
-    const PointMatch& m = matches[used[k]];
-    const int column = m.x1 < first.width / 3.0 ? 0 : m.x1 >= first.width * 2.0 / 3.0 ? 1 : -1;
-    const int row = m.y1 < first.height / 3.0 ? 0 : m.y1 >= first.height * 2.0 / 3.0 ? 1 : -1;
-    if (column < 0 || row < 0) continue;
-    const std::size_t region = static_cast<std::size_t>(row * 2 + column);
-    sum[region] += r;
-    ++out.cornerMatches[region];
+    samples.push_back({matches[used[k]].x1, matches[used[k]].y1, std::fabs(residual[k])});
   }
-  out.mean = total / static_cast<double>(used.size());
-  out.p95 = Quantile(magnitude, 0.95);
-  for (std::size_t region = 0; region < 4; ++region) {
-    if (out.cornerMatches[region] == 0) continue;
-    out.corner[region] = sum[region] / out.cornerMatches[region];
-    out.worstCorner = std::max(out.worstCorner, out.corner[region]);
-  }
-  return out;
-}
-
-PairRefusal ModelRefusal(const imaging::Warp& warp, const VerticalResidual& residual) {
-  if (std::fabs(warp.angle) > kLargestTurn) return PairRefusal::TurnTooLarge;
-  if (warp.zoom < kSmallestZoom || warp.zoom > kLargestZoom) return PairRefusal::ZoomOutOfRange;
-  if (std::fabs(warp.keystoneV) > kLargestKeystone || std::fabs(warp.keystoneH) > kLargestKeystone) {
-    return PairRefusal::KeystoneTooLarge;
-  }
-  if (residual.p95 > kLargestResidual) return PairRefusal::ResidualTooLarge;
-  return PairRefusal::None;
+  return ResidualFigures(samples, first);
 }
 
 }  // namespace
+
+PairRefusal RefusalOf(const imaging::Warp& warp, const VerticalResidual& residual, bool byArea) {
+  if (std::fabs(warp.angle) > kLargestTurn) return PairRefusal::TurnTooLarge;
+  if (warp.zoom < kSmallestZoom || warp.zoom > kLargestZoom) return PairRefusal::ZoomOutOfRange;
+  const double keystone = std::max(std::fabs(warp.keystoneV), std::fabs(warp.keystoneH));
+  if (keystone > kLargestKeystone) return PairRefusal::KeystoneTooLarge;
+  if (residual.p95 > kLargestResidual) {
+    return keystone > kLargestPlainKeystone ? PairRefusal::KeystoneUnconfirmed : PairRefusal::ResidualTooLarge;
+  }
+  if (keystone > kLargestPlainKeystone && !byArea) return PairRefusal::KeystoneUnconfirmed;
+  return PairRefusal::None;
+}
 
 Position WarpedPosition(double x1, double y1, PictureSize first, const imaging::Warp& warp, int shiftX, int shiftY) {
   if (warp.IsPureTurn()) return ComposedPosition(x1, y1, first, warp.angle, shiftX, shiftY);
@@ -213,7 +190,7 @@ PairEstimate PairFromMatches(const PointMatches& matches, PictureSize first, boo
   estimate.depthPercent =
       std::fabs(nearest - farthest) * 100.0 / imaging::WarpedSize(warp, first.width, first.height).first;
 
-  estimate.refusal = ModelRefusal(warp, estimate.residual);
+  estimate.refusal = RefusalOf(warp, estimate.residual, false);
   return estimate;
 }
 

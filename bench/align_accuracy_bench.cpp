@@ -378,13 +378,14 @@ void TwinRig(const std::string& name, const cv::Mat& leftGrey, const cv::Mat& ri
     bestProjective = BestOneWarp(truth, leftGrey.size(), false);
     bestCubic = BestOneWarp(truth, leftGrey.size(), true);
   }
-  std::printf("%s %dx%d twin rig (%s turn %.3f zoom %.3f%% kV %.2f%% kH %.2f%% shift %d,%d, residual p95 %.2f px)\n"
+  std::printf("%s %dx%d twin rig (%s turn %.3f zoom %.3f%% kV %.2f%% kH %.2f%% shift %d,%d, lens %.2f%%, "
+              "residual p95 %.2f px, by area over %d tiles %.2f px, refusal %d)\n"
               "  p95/mean px      untouched     ours    stereoRectifyUncalibrated\n"
               "  board corners  %10s %10s %10s\n"
               "  dense truth    %10s %10s %10s   (%d matches); best one warp: projective %s, cubic %s\n",
               name.c_str(), leftGrey.cols, leftGrey.rows, e.Aligned() ? "aligned" : "REFUSED", e.warp.angle,
-              e.warp.zoom, e.warp.keystoneV, e.warp.keystoneH, e.shiftX, e.shiftY, e.residual.p95,
-              Figures(boardUntouched).c_str(), Figures(boardOurs).c_str(), Figures(boardTheirs).c_str(),
+              e.warp.zoom, e.warp.keystoneV, e.warp.keystoneH, e.shiftX, e.shiftY, e.warp.lens, e.residual.p95,
+              e.areaTiles, e.areaResidual.p95, static_cast<int>(e.refusal), Figures(boardUntouched).c_str(), Figures(boardOurs).c_str(), Figures(boardTheirs).c_str(),
               Figures(denseUntouched).c_str(), Figures(denseOurs).c_str(), Figures(denseTheirs).c_str(),
               denseUntouched.matches, Figures(bestProjective).c_str(), Figures(bestCubic).c_str());
   draw::DeleteBitmap(second);

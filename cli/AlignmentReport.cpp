@@ -52,6 +52,9 @@ constexpr RefusalName kRefusals[] = {
     {align::PairRefusal::KeystoneTooLarge, "keystone-too-large",
      "the keystone it needs is over {}% (not a stereo pair, or a near subject seen through distorting lenses)",
      align::kLargestKeystone},
+    {align::PairRefusal::KeystoneUnconfirmed, "keystone-unconfirmed",
+     "the keystone it needs is over {}% and the residual measured by area does not confirm it",
+     align::kLargestPlainKeystone},
     {align::PairRefusal::ResidualTooLarge, "residual-too-large",
      "the vertical disparity left is over {} px at the 95th percentile", align::kLargestResidual},
 };

@@ -79,8 +79,11 @@ class WarpMap {
  public:
   WarpMap(const Warp& warp, int sourceWidth, int sourceHeight, int destWidth, int destHeight);
   // False for a destination pixel whose source lies beyond the horizon.
-  bool SourceOffset(int i, int j, double& u, double& v) const {
-    const double x = i + 1 - cxD_, y = j - cyD_ - offsetY_;
+  bool SourceOffset(int i, int j, double& u, double& v) const { return SourceAt(i + 1 - cxD_, j - cyD_, u, v); }
+  // The same for any point of the destination, relative to its centre as
+  // above (before the vertical offset is taken back).
+  bool SourceAt(double x, double placedY, double& u, double& v) const {
+    const double y = placedY - offsetY_;
     const double w = w0_ + wx_ * x + wy_ * y;
     if (!(w > 0)) return false;
     const double pu = (ux_ * x + uy_ * y) / w, pv = (vx_ * x + vy_ * y) / w;

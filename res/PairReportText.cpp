@@ -34,9 +34,14 @@ std::string PairReportText(const align::PairEstimate& found) {
   // A twin rig whose wide lenses see a near subject is a stereo pair that
   // may need more keystone than any hand-held pair: say what was too large
   // rather than call it no pair at all.
+  const double keystone = std::max(std::fabs(found.warp.keystoneV), std::fabs(found.warp.keystoneH));
   if (found.refusal == align::PairRefusal::KeystoneTooLarge) {
-    const double keystone = std::max(std::fabs(found.warp.keystoneV), std::fabs(found.warp.keystoneH));
     return "Tekislab bo'lmadi: perspektiva juda katta (" + FixedComma(keystone, 1) + "%)";
+  }
+  // A keystone a twin rig may need, which the pictures themselves did not
+  // bear out: the matches that asked for it may be a repeated pattern's.
+  if (found.refusal == align::PairRefusal::KeystoneUnconfirmed) {
+    return "Tekislab bo'lmadi: perspektiva tasdiqlanmadi (" + FixedComma(keystone, 1) + "%)";
   }
   // A refusal without a row of its own is still a refusal, never a depth.
   if (!found.Aligned()) return TextFor(kRefusalTexts, found.refusal, kNotAPair);

@@ -137,7 +137,9 @@ TEST(PairFromMatches, RefusesWhatNoHandHeldPairNeeds) {
       {"all wrong", MakeMatches(Warp{}, 0, 0, 1.0), PairRefusal::TooFewInliers},
       {"turned 15 degrees", MakeMatches(Warp{15, 100, 0, 0}, 0), PairRefusal::TurnTooLarge},
       {"zoom 115 %", MakeMatches(Warp{0, 115, 0, 0}, 0), PairRefusal::ZoomOutOfRange},
-      {"keystone 8 %", MakeMatches(Warp{0, 100, 8, 0}, 0), PairRefusal::KeystoneTooLarge},
+      // Matches alone cannot confirm a keystone beyond a hand-held pair's.
+      {"keystone 8 %", MakeMatches(Warp{0, 100, 8, 0}, 0), PairRefusal::KeystoneUnconfirmed},
+      {"keystone 24 %", MakeMatches(Warp{0, 100, 0, 24}, 0), PairRefusal::KeystoneTooLarge},
       // Rows 3.5 px off either way, all agreeing within 4 px: more than
       // the residual allows.
       {"rows 3.5 px off", MakeMatches(Warp{}, 0, 3.5), PairRefusal::ResidualTooLarge, 4.0},

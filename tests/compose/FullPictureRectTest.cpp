@@ -83,7 +83,8 @@ TEST(FullPictureRectTest, EqualsTheSavedPictureCutToTheRectangle) {
     };
     for (const draw::Rect& r : rects) {
       SCOPED_TRACE(::testing::Message() << "angle " << a.angle << " zoom " << a.zoom << " keystone "
-                                        << a.keystoneV << "/" << a.keystoneH << " offset " << a.offsetY << " lens " << a.lens
+                                        << a.keystoneV << "/" << a.keystoneH << " offset " << a.offsetY
+                                        << " lens " << a.lens
                                         << " shift " << a.shiftX << "," << a.shiftY
                                         << " swap " << a.swap << " grey " << a.gray << " mode "
                                         << static_cast<int>(a.mode) << " rect " << r.left << ","

@@ -42,6 +42,8 @@ TEST(PairReportText, DepthResidualAndRefusals) {
       {Found(2, 0, 0, PairRefusal::TurnTooLarge), "Tekislab bo'lmadi: rasmlar bitta sahnaning stereo juftligi emas"},
       {Keystone(Found(2, 0, 0, PairRefusal::KeystoneTooLarge), 2.4, -10.24),
        "Tekislab bo'lmadi: perspektiva juda katta (10,2%)"},
+      {Keystone(Found(2, 0, 0, PairRefusal::KeystoneUnconfirmed), 7.64, 0.5),
+       "Tekislab bo'lmadi: perspektiva tasdiqlanmadi (7,6%)"},
       {Found(2, 2.1, 4.24, PairRefusal::ResidualTooLarge), "Tekislab bo'lmadi: qoldiq juda katta (95%: 4,2 px)"},
       // A refusal the words do not know yet.
       {Found(2, 0.2, 0.5, static_cast<PairRefusal>(99)),
