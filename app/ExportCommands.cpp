@@ -56,9 +56,9 @@ draw::OwnedBitmap CComposerDlg::CommonPartOfSave(int region) {
   return compose::CutRect(*m_firstLayer.m_hObject, compose::MarkedPartOf(marked, shared));
 }
 
-void CComposerDlg::ExplainNoPair(files::StereoRefusal why) {
+void CComposerDlg::ExplainNoPair(files::StereoRefusal why, const std::string& path) {
   const std::string text = res::StereoRefusalText(why);
-  if (!text.empty()) services_.ShowNotice(res::kNoticeCaption, text);
+  if (!text.empty()) services_.ShowNotice(res::kNoticeCaption, text + "\n" + path);
 }
 
 void CComposerDlg::OnExportStereo() {
