@@ -14,6 +14,7 @@
 #include "compose/PipelinePass.h"
 #include "files/ExifRewrite.h"
 #include "files/StereoFile.h"
+#include "res/OpenFailureText.h"
 #include "draw/Paint.h"
 #include "draw/Rect.h"
 #include "files/PictureReaders.h"
@@ -181,9 +182,11 @@ class CComposerDlg {
   // Loads a picture file into slot 1 (first) or 2 (second) exactly as the
   // open commands do after their file dialog, with the readers of the scope
   // (the open commands' own unless another way of opening asks for every
-  // reader); FALSE, nothing changed, when the file gives no picture.
+  // reader); FALSE, nothing changed, when the file gives no picture (why,
+  // in `failed` when given).
   bool OpenPictureFile(int slot, const std::string& path,
-                       files::ReaderScope scope = files::ReaderScope::kOpenCommands);
+                       files::ReaderScope scope = files::ReaderScope::kOpenCommands,
+                       res::FailedOpen* failed = nullptr);
   // Installs an already decoded picture into slot 1 or 2 with exactly the
   // state changes of an open; FALSE, nothing changed, for no picture or no
   // memory.
@@ -193,14 +196,16 @@ class CComposerDlg {
   // in `why` when given).
   bool OpenStereoFile(const std::string& path, files::StereoRefusal* why = nullptr);
   // Says in a notice why one file chosen or dropped as a pair gave none.
-  void ExplainNoPair(files::StereoRefusal why);
+  void ExplainNoPair(files::StereoRefusal why, const std::string& path);
   // One stereo file, or two pictures (in the order OrderPicturePair gives):
-  // both slots filled, or nothing changed and FALSE. Any other count fails.
+  // both slots filled and TRUE. Otherwise FALSE, and a notice names each
+  // file that did not open and why; a picture of the two that did open is
+  // in its slot. Any other count fails with a notice, changing nothing.
   bool OpenPaths(const std::vector<std::string>& paths);
   // An entry of "Oxirgi juftliklar" opened again: a stereo file as
   // OpenStereoFile opens it, two pictures into the slots they came from.
   // A file that is no longer there takes its entry off the list, with a
-  // notice; FALSE, nothing changed, when the pair does not open.
+  // notice; a pair that does not open is told as OpenPaths tells it.
   bool OpenRecentPair(const RecentPair& pair);
   // The pairs opened last, newest first: every stereo file or pair of
   // pictures opened from files (both slots filled from files, one after
@@ -332,6 +337,10 @@ class CComposerDlg {
   // it came from a stereo file or no file): two of them are a pair to list.
   std::string slotFiles_[2];
   void NoteSlotFiles(const std::string& first, const std::string& second);
+  // Two pictures into slots 1 and 2, as OpenPaths opens them.
+  bool OpenPairInSlots(const std::string& first, const std::string& second);
+  // One notice naming every file that did not open, and why (none: none).
+  void TellFailedOpens(const std::vector<res::FailedOpen>& failures);
   void NoteStereoFile(const std::string& path);
   std::optional<LastFolderFile> folderFile_;
   // "Umumiy qismini saqlash" (kept in the settings file).

@@ -65,9 +65,10 @@ draw::OwnedBitmap CComposerDlg::CommonPartOfSave(int region) {
   return compose::CutRect(*m_firstLayer.m_hObject, compose::MarkedPartOf(marked, shared));
 }
 
-void CComposerDlg::ExplainNoPair(files::StereoRefusal why) {
+void CComposerDlg::ExplainNoPair(files::StereoRefusal why, const std::string& path) {
   const std::string text = res::StereoRefusalText(why);
-  if (!text.empty()) services_.ShowNotice(res::Text(res::TextId::kProgramName), text);
+  if (!text.empty()) services_.ShowNotice(res::Text(res::TextId::kProgramName), text + "
+" + path);
 }
 
 void CComposerDlg::OnExportStereo() {

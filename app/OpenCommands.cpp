@@ -168,23 +168,10 @@ bool CComposerDlg::OpenRecentPair(const RecentPair& pair) {
                          std::string(res::Text(res::TextId::kRecentFileGone)) + path);
     return false;
   }
-  if (pair.size() == 1) return OpenStereoFile(pair.front());
+  if (pair.size() == 1) return OpenPaths({pair.front()});
   if (pair.size() != 2) return false;
   // In the slots they came from, not in name order.
-  files::LoadResult first;
-  files::LoadResult second;
-  try {
-    first = files::LoadPicture(pair[0], kWhite);
-    if (!first.ok()) return false;
-    second = files::LoadPicture(pair[1], kWhite);
-    if (!second.ok()) return false;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  if (!InstallBoth(*this, std::move(first.picture), std::move(second.picture))) return false;
-  NoteFolderOf(pair[1]);
-  NoteSlotFiles(pair[0], pair[1]);
-  return true;
+  return OpenPairInSlots(pair[0], pair[1]);
 }
 
 bool CComposerDlg::InstallPicture(int slot, draw::OwnedBitmap picture) {
@@ -200,14 +187,23 @@ bool CComposerDlg::InstallPicture(int slot, draw::OwnedBitmap picture) {
   }
 }
 
-bool CComposerDlg::OpenPictureFile(int slot, const std::string& path, files::ReaderScope scope) {
-  if (!MemoryFor(PixelsOf(files::DeclaredSizeOfFile(path)), OtherSlotPixels(*this, slot))) return false;
-  // Decoded on another thread, so that a long load can show that it works.
-  files::LoadResult file = files::LoadPicture(
-      path, kWhite, [this](std::chrono::milliseconds elapsed) { services_.LoadInProgress(elapsed); },
-      files::kTickInterval, scope, maxPicturePixels_);
-  services_.LoadEnded();
-  if (!file.ok() || !InstallPicture(slot, std::move(file.picture))) return false;
+bool CComposerDlg::OpenPictureFile(int slot, const std::string& path, files::ReaderScope scope,
+                                   res::FailedOpen* failed) {
+  files::LoadResult file;
+  if (!MemoryFor(PixelsOf(files::DeclaredSizeOfFile(path)), OtherSlotPixels(*this, slot))) {
+    file.error = files::LoadError::kNoMemory;
+  } else {
+    // Decoded on another thread, so that a long load can show that it works.
+    file = files::LoadPicture(
+        path, kWhite, [this](std::chrono::milliseconds elapsed) { services_.LoadInProgress(elapsed); },
+        files::kTickInterval, scope, maxPicturePixels_);
+    services_.LoadEnded();
+    if (file.ok() && !InstallPicture(slot, std::move(file.picture))) file.error = files::LoadError::kNoMemory;
+  }
+  if (!file.ok()) {
+    if (failed != nullptr) *failed = res::FailedOpen{path, file.error, file.size};
+    return false;
+  }
   if (slot == 1) firstSource_ = path;
   NoteFolderOf(path);
   NoteSlotFiles(slot == 1 ? path : slotFiles_[0], slot == 2 ? path : slotFiles_[1]);
@@ -227,64 +223,109 @@ bool CComposerDlg::OpenStereoFile(const std::string& path, files::StereoRefusal*
 }
 
 bool CComposerDlg::OpenPaths(const std::vector<std::string>& paths) {
-  if (paths.size() == 1) return OpenStereoFile(paths.front());
-  if (paths.size() != 2) return false;
-  const std::array<std::string, 2> ordered = files::OrderPicturePair(paths[0], paths[1]);
-  files::LoadResult first;
-  files::LoadResult second;
-  try {
-    if (!MemoryFor(PixelsOf(files::DeclaredSizeOfFile(ordered[0])), PixelsOf(files::DeclaredSizeOfFile(ordered[1])))) {
-      return false;
-    }
-    first = files::LoadPicture(ordered[0], kWhite, files::ReaderScope::kEveryReader, maxPicturePixels_);
-    if (!first.ok()) return false;
-    second = files::LoadPicture(ordered[1], kWhite, files::ReaderScope::kEveryReader, maxPicturePixels_);
-    if (!second.ok()) return false;
-  } catch (const std::bad_alloc&) {
+  if (paths.size() == 1) {
+    files::StereoRefusal why = files::StereoRefusal::kNone;
+    const bool opened = OpenStereoFile(paths.front(), &why);
+    if (!opened) ExplainNoPair(why, paths.front());
+    return opened;
+  }
+  if (paths.empty()) return false;
+  if (paths.size() != 2) {
+    services_.ShowNotice(res::Text(res::TextId::kProgramName), res::WrongFileCountText(paths.size()));
     return false;
   }
-  if (!InstallBoth(*this, std::move(first.picture), std::move(second.picture))) return false;
-  firstSource_ = ordered[0];
-  NoteFolderOf(ordered[1]);
-  NoteSlotFiles(ordered[0], ordered[1]);
-  return true;
+  const std::array<std::string, 2> ordered = files::OrderPicturePair(paths[0], paths[1]);
+  return OpenPairInSlots(ordered[0], ordered[1]);
+}
+
+bool CComposerDlg::OpenPairInSlots(const std::string& first, const std::string& second) {
+  const std::array<std::string, 2> path{first, second};
+  const std::array<std::int64_t, 2> pixels{PixelsOf(files::DeclaredSizeOfFile(first)),
+                                           PixelsOf(files::DeclaredSizeOfFile(second))};
+  // A pair the memory cannot hold loses the picture that cannot be had even
+  // alone, else the larger: the other still opens.
+  std::array<bool, 2> fits{true, true};
+  if (!MemoryFor(pixels[0], pixels[1])) {
+    fits = {MemoryFor(pixels[0], 0), MemoryFor(pixels[1], 0)};
+    if (fits[0] && fits[1]) fits[pixels[0] >= pixels[1] ? 0 : 1] = false;
+  }
+  std::array<files::LoadResult, 2> loads;
+  for (std::size_t k = 0; k < 2; ++k) {
+    if (!fits[k]) {
+      loads[k].error = files::LoadError::kNoMemory;
+      continue;
+    }
+    // Decoded on another thread, so that a long load shows that it works.
+    loads[k] = files::LoadPicture(
+        path[k], kWhite, [this](std::chrono::milliseconds elapsed) { services_.LoadInProgress(elapsed); },
+        files::kTickInterval, files::ReaderScope::kEveryReader, maxPicturePixels_);
+    services_.LoadEnded();
+  }
+  if (loads[0].ok() && loads[1].ok()) {
+    if (InstallBoth(*this, std::move(loads[0].picture), std::move(loads[1].picture))) {
+      firstSource_ = first;
+      NoteFolderOf(second);
+      NoteSlotFiles(first, second);
+      return true;
+    }
+    loads[0].error = loads[1].error = files::LoadError::kNoMemory;
+  }
+  // A good picture of the pair still goes into its slot.
+  std::vector<res::FailedOpen> failures;
+  for (std::size_t k = 0; k < 2; ++k) {
+    const int slot = static_cast<int>(k) + 1;
+    if (loads[k].ok() && InstallPicture(slot, std::move(loads[k].picture))) {
+      if (slot == 1) firstSource_ = path[k];
+      NoteFolderOf(path[k]);
+      NoteSlotFiles(slot == 1 ? path[k] : slotFiles_[0], slot == 2 ? path[k] : slotFiles_[1]);
+      continue;
+    }
+    failures.push_back(res::FailedOpen{path[k], loads[k].ok() ? files::LoadError::kNoMemory : loads[k].error,
+                                       loads[k].size});
+  }
+  TellFailedOpens(failures);
+  return false;
 }
 
 bool CComposerDlg::DropPaths(const std::vector<std::string>& paths, int slot) {
-  if (paths.size() != 1 || (slot != 1 && slot != 2)) {
-    files::StereoRefusal why = files::StereoRefusal::kNone;
-    if (paths.size() == 1) {
-      // A picture that is no stereo file, dropped beside the panes, changes
-      // nothing and says nothing, as before; a stereo file says why it
-      // gave no pair.
-      const bool opened = OpenStereoFile(paths.front(), &why);
-      if (!opened && why != files::StereoRefusal::kNotJpeg && why != files::StereoRefusal::kNoStereoContent) {
-        ExplainNoPair(why);
-      }
-      return opened;
-    }
-    return OpenPaths(paths);
-  }
+  if (paths.size() != 1 || (slot != 1 && slot != 2)) return OpenPaths(paths);
   const std::string& path = paths.front();
   files::StereoLoad load = LoadStereo(path, maxPicturePixels_);
   switch (load.status) {
     case files::StereoStatus::kPair:
-      if (!InstallBoth(*this, std::move(load.pair.first), std::move(load.pair.second))) return false;
+      if (!InstallBoth(*this, std::move(load.pair.first), std::move(load.pair.second))) {
+        ExplainNoPair(files::StereoRefusal::kNoMemory, path);
+        return false;
+      }
       firstSource_ = path;
       NoteStereoFile(path);
       break;
     case files::StereoStatus::kSinglePicture:
       // A stereo file without a pair is its first picture, as a JPEG is.
-      if (!InstallPicture(slot, std::move(load.pair.first))) return false;
+      if (!InstallPicture(slot, std::move(load.pair.first))) {
+        TellFailedOpens({res::FailedOpen{path, files::LoadError::kNoMemory, {}}});
+        return false;
+      }
       break;
-    case files::StereoStatus::kNotStereo:
-      return OpenPictureFile(slot, path, files::ReaderScope::kEveryReader);
+    case files::StereoStatus::kNotStereo: {
+      res::FailedOpen failed;
+      const bool opened = OpenPictureFile(slot, path, files::ReaderScope::kEveryReader, &failed);
+      if (!opened) TellFailedOpens({failed});
+      return opened;
+    }
     case files::StereoStatus::kFailed:
-      ExplainNoPair(load.refusal);
+      ExplainNoPair(load.refusal, path);
       return false;
   }
   NoteFolderOf(path);
   return true;
+}
+
+void CComposerDlg::TellFailedOpens(const std::vector<res::FailedOpen>& failures) {
+  if (failures.empty()) return;
+  std::string text;
+  for (const res::FailedOpen& failed : failures) text += (text.empty() ? "" : "\n\n") + res::FailedOpenText(failed);
+  services_.ShowNotice(res::Text(res::TextId::kProgramName), text);
 }
 
 void CComposerDlg::OnOpenFirst() { OpenInto(*this, services_, 1); }
@@ -294,13 +335,7 @@ void CComposerDlg::OnOpenSecond() { OpenInto(*this, services_, 2); }
 void CComposerDlg::OnOpenStereoPair() {
   std::vector<std::string> paths;
   if (!services_.RunFilesDialog(OpenStereoPairRequest(LastFolder()), paths)) return;
-  // Three files, or files that give no pair, fail as an open does: the
-  // composer stays as it was. One file that gives no pair says why.
-  if (paths.size() == 1) {
-    files::StereoRefusal why = files::StereoRefusal::kNone;
-    if (!OpenStereoFile(paths.front(), &why)) ExplainNoPair(why);
-    return;
-  }
+  // Whatever does not open says why.
   OpenPaths(paths);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "compose/LinearMix.h"
 #include "compose/StoredMix.h"
@@ -114,8 +115,16 @@ bool MixAnaglyph(draw::Bitmap& out, PlacedLayer left, PlacedLayer right, const A
   std::uint32_t* pixels = out.MutablePixels();
   if (pixels == nullptr) return false;
   const int width = out.Width();
+  // A missing eye's words, for the runs where a layer that is not black
+  // beyond its edges does not reach.
+  const auto beyondRun = [width](std::vector<std::uint32_t>& run, std::uint32_t word) -> const std::uint32_t* {
+    if (word == 0) return nullptr;  // the mixers' own black
+    if (run.empty()) run.assign(static_cast<std::size_t>(width), word);
+    return run.data();
+  };
   const std::size_t rowsPerBand = std::max<std::size_t>(1, kPixelsPerBand / std::max(1, width));
   imaging::ForEachBand(static_cast<std::size_t>(out.Height()), rowsPerBand, [&](std::size_t first, std::size_t last) {
+    std::vector<std::uint32_t> leftBeyond, rightBeyond;
     for (std::size_t y = first; y < last; ++y) {
       const Span l = CoveredSpan(left, static_cast<int>(y), width);
       const Span r = CoveredSpan(right, static_cast<int>(y), width);
@@ -130,7 +139,8 @@ bool MixAnaglyph(draw::Bitmap& out, PlacedLayer left, PlacedLayer right, const A
         const bool inLeft = l.begin <= begin && end <= l.end;
         const bool inRight = r.begin <= begin && end <= r.end;
         if (!inLeft && !inRight) continue;
-        mixer.MixRun(inLeft ? l.At(begin) : nullptr, inRight ? r.At(begin) : nullptr, row + begin,
+        mixer.MixRun(inLeft ? l.At(begin) : beyondRun(leftBeyond, left.beyond),
+                     inRight ? r.At(begin) : beyondRun(rightBeyond, right.beyond), row + begin,
                      static_cast<std::size_t>(end - begin), path);
       }
     }

@@ -10,11 +10,13 @@
 namespace compose {
 
 // A layer placed in the output: the output pixel (x, y) holds the layer's
-// pixel (0, 0). No bitmap: the layer is absent (black everywhere).
+// pixel (0, 0). No bitmap: the layer is absent. Where it does not reach, a
+// pixel the other layer covers is mixed with `beyond` in its place.
 struct PlacedLayer {
   const draw::Bitmap* bitmap = nullptr;
   int x = 0;
   int y = 0;
+  std::uint32_t beyond = 0;  // black: the missing eye sees nothing
 };
 
 // Which code mixes (linear light and the optimised mode have vector
@@ -56,7 +58,8 @@ class AnaglyphMixer {
 };
 
 // Writes every pixel of `out` that at least one layer covers with the
-// mixer's rule, a layer that does not reach the pixel counting as black;
+// mixer's rule, a layer that does not reach the pixel counting as its
+// `beyond` word;
 // pixels neither covers keep what they held. `out` may be one of the
 // layers' bitmaps when that layer lies at (0, 0). False when out's pixels
 // cannot be had for writing (no memory); out is then unchanged.

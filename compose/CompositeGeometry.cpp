@@ -40,7 +40,8 @@ void DrawLayersOnPane(draw::Bitmap& pane, const draw::Bitmap* first, const draw:
   const int paneW = pane.Width();
   const int paneH = pane.Height();
   if (blend.mixer != nullptr) {
-    Mix(pane, PlacedLayer{first, p.destX - p.srcX, p.destY - p.srcY}, PlacedLayer{second, 0, 0}, blend);
+    Mix(pane, PlacedLayer{first, p.destX - p.srcX, p.destY - p.srcY, blend.missingEye},
+        PlacedLayer{second, 0, 0, blend.missingEye}, blend);
   } else {
     // The blits clip to both pictures: the extents may reach beyond either.
     if (first != nullptr) {
@@ -56,7 +57,8 @@ void BlendSecondIntoFirst(draw::Bitmap& whole, const draw::Bitmap& second, const
                           const LayerBlend& blend) {
   if (blend.mixer != nullptr) {
     // The first layer covers the whole picture, so every pixel is mixed.
-    Mix(whole, PlacedLayer{&whole, 0, 0}, PlacedLayer{&second, p.srcX - p.destX, p.srcY - p.destY}, blend);
+    Mix(whole, PlacedLayer{&whole, 0, 0},
+        PlacedLayer{&second, p.srcX - p.destX, p.srcY - p.destY, blend.missingEye}, blend);
     return;
   }
   draw::BitBltOr(whole, p.srcX, p.srcY, whole.Width(), whole.Height(), second, p.destX, p.destY);

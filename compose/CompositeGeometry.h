@@ -45,10 +45,14 @@ LayerPlacement PlaceFirstLayer(int shiftX, int shiftY, double scale, int growX, 
 // anaglyph: the layers were split into their channels and are ORed, the
 // first copied in first. With one, the layers are in full colour and every
 // pixel either covers is mixed, the layer going to the red eye (the first,
-// the second when swapped) on the left.
+// the second when swapped) on the left. Where only one eye sees the
+// picture, the other sees `missingEye`: the window's face, as it shows
+// through the colour anaglyph's OR, so that one-eye strips look alike in
+// every mode.
 struct LayerBlend {
   const AnaglyphMixer* mixer = nullptr;
   bool swap = false;
+  std::uint32_t missingEye = 0;  // a pixel word
 };
 
 // The screen's 3D picture over the erased pane: the first layer at its

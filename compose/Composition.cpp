@@ -51,7 +51,7 @@ void Composition::SetCustomMatrices(const std::optional<MixMatrices>& matrices) 
 
 LayerBlend Composition::Blend() const {
   if (!customMatrices_ && alignment_.mode == AnaglyphMode::Colour) return LayerBlend{};
-  return LayerBlend{&mixer_, alignment_.swap};
+  return LayerBlend{&mixer_, alignment_.swap, draw::PixelWordOf(faceColor_)};
 }
 
 void Composition::SetPicture(Slot slot, draw::OwnedBitmap picture) {

@@ -151,7 +151,7 @@ draw::OwnedBitmap RenderFullRect(const draw::Bitmap& first, const draw::Bitmap& 
     }
     // The second layer reaches picture pixel (x, y) from its pixel
     // (x - srcX + destX, y - srcY + destY), as the OR blit lays it.
-    std::fill(secondRun.begin(), secondRun.end(), 0u);
+    std::fill(secondRun.begin(), secondRun.end(), blend.mixer != nullptr ? blend.missingEye : 0u);
     const long long secondRow = static_cast<long long>(row) - p.srcY + p.destY;
     if (row >= p.srcY && secondRow < second.Height()) {
       const std::uint32_t* in = second.Row(static_cast<int>(secondRow));

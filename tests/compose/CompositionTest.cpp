@@ -28,9 +28,11 @@ bool SamePixels(const draw::Bitmap& a, const draw::Bitmap& b) {
 
 constexpr AnaglyphMode kMixedModes[] = {AnaglyphMode::HalfColour, AnaglyphMode::Optimised, AnaglyphMode::Dubois};
 
+constexpr std::uint32_t kFaceWord = draw::PixelWordOf(draw::kDialogFaceColor);
+
 // In a mixed mode every saved pixel is the mixer's rule on the two layers'
-// pixels that lie there (the red eye's on the left), black where a layer
-// does not reach.
+// pixels that lie there (the red eye's on the left), the window's face
+// where the second layer does not reach.
 TEST(Composition, MixedModesPairThePixelsThatLieTogether) {
   for (AnaglyphMode mode : kMixedModes) {
     for (bool swap : {false, true}) {
@@ -50,7 +52,7 @@ TEST(Composition, MixedModesPairThePixelsThatLieTogether) {
           // The first layer lies 2 right of and 1 above the second.
           const int u = x + 2, v = y - 1;
           const std::uint32_t first = PatternWord(x, y);
-          const std::uint32_t second = (u < 9 && v >= 0) ? OtherWord(u, v) : 0;
+          const std::uint32_t second = (u < 9 && v >= 0) ? OtherWord(u, v) : kFaceWord;
           std::uint32_t expected = 0;
           if (swap) {
             mixer.MixRun(&second, &first, &expected, 1);
@@ -61,6 +63,75 @@ TEST(Composition, MixedModesPairThePixelsThatLieTogether) {
         }
       }
     }
+  }
+}
+
+// Where one eye sees the picture and the other does not (a shift's strips
+// on the pane and in the save, the corners a turn adds), every mixed mode
+// mixes the face in for the missing eye, as the colour anaglyph's OR shows
+// the face there: never black for it. Solid pictures make each area one
+// known pixel.
+TEST(Composition, OneEyeAreasMixTheFaceForTheMissingEyeInEveryMixedMode) {
+  constexpr std::uint32_t kFirstWord = 0x00C04020, kSecondWord = 0x002080E0;
+  const compose::MixMatrices custom{{{{0.3, 0.6, 0.1}, {0, 0, 0}, {0, 0, 0}}}, {{{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
+  const struct {
+    AnaglyphMode mode;
+    bool custom;
+    bool swap;
+  } modes[] = {
+      {AnaglyphMode::HalfColour, false, false},
+      {AnaglyphMode::Optimised, false, true},
+      {AnaglyphMode::Dubois, false, false},
+      {AnaglyphMode::Colour, true, false},
+  };
+  for (const auto& m : modes) {
+    SCOPED_TRACE(::testing::Message() << "mode " << int(m.mode) << " custom " << m.custom << " swap " << m.swap);
+    const compose::AnaglyphMixer mixer =
+        m.custom ? compose::AnaglyphMixer::InLinearLight(custom) : compose::AnaglyphMixer::ForMode(m.mode);
+    // The first picture's eye and the second's, mixed as the mode mixes.
+    const auto mix = [&](std::uint32_t first, std::uint32_t second) {
+      std::uint32_t out = 0;
+      if (m.swap) std::swap(first, second);
+      mixer.MixRun(&first, &second, &out, 1);
+      return out;
+    };
+    const auto solid = [](std::uint32_t word) {
+      return draw::OwnedBitmap(MakePicture(40, 30, [word](int, int) { return word; }));
+    };
+    compose::Alignment a;
+    a.mode = m.mode;
+    a.swap = m.swap;
+    a.shiftX = 5;
+    Composition c;
+    c.SetPicture(Composition::kFirst, solid(kFirstWord));
+    c.SetPicture(Composition::kSecond, solid(kSecondWord));
+    if (m.custom) c.SetCustomMatrices(custom);
+    c.SetAlignment(a);
+    const compose::PaneRender pane = c.RenderPane(80, 60);
+    const draw::OwnedBitmap saved = c.RenderFull();
+    ASSERT_TRUE(pane.pixels && saved);
+    // The pane: the second picture alone left of the first, both, the first
+    // alone right of the second, and neither.
+    EXPECT_EQ(testsupport::WordAt(*pane.pixels, 2, 10), mix(kFaceWord, kSecondWord));
+    EXPECT_EQ(testsupport::WordAt(*pane.pixels, 20, 10), mix(kFirstWord, kSecondWord));
+    EXPECT_EQ(testsupport::WordAt(*pane.pixels, 42, 10), mix(kFirstWord, kFaceWord));
+    EXPECT_EQ(testsupport::WordAt(*pane.pixels, 60, 10), kFaceWord);
+    // The save: the first layer's last five columns have no second picture.
+    EXPECT_EQ(testsupport::WordAt(*saved, 37, 10), mix(kFirstWord, kFaceWord));
+    EXPECT_EQ(testsupport::WordAt(*saved, 20, 10), mix(kFirstWord, kSecondWord));
+
+    // A turn's corners: in the save beyond the second picture, on the pane
+    // (whose origin is the second's) over it.
+    a.shiftX = 0;
+    a.angle = 20;
+    c.SetAlignment(a);
+    const compose::PaneRender turnedPane = c.RenderPane(80, 60);
+    const draw::OwnedBitmap turned = c.RenderFull();
+    ASSERT_TRUE(turnedPane.pixels && turned);
+    EXPECT_EQ(testsupport::WordAt(*turned, 1, 1), mix(kFaceWord, kFaceWord));
+    EXPECT_EQ(testsupport::WordAt(*turnedPane.pixels, 1, 1), mix(kFaceWord, kSecondWord));
+    const int growX = turned->Width() - 40, growY = turned->Height() - 30;
+    EXPECT_EQ(testsupport::WordAt(*turned, growX / 2 + 1, growY / 2 + 1), mix(kFaceWord, kSecondWord));
   }
 }
 
