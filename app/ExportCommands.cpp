@@ -67,8 +67,7 @@ draw::OwnedBitmap CComposerDlg::CommonPartOfSave(int region) {
 
 void CComposerDlg::ExplainNoPair(files::StereoRefusal why, const std::string& path) {
   const std::string text = res::StereoRefusalText(why);
-  if (!text.empty()) services_.ShowNotice(res::Text(res::TextId::kProgramName), text + "
-" + path);
+  if (!text.empty()) services_.ShowNotice(res::Text(res::TextId::kProgramName), text + "\n" + path);
 }
 
 void CComposerDlg::OnExportStereo() {
