@@ -76,7 +76,7 @@ class StartAndDropTest : public QObject {
     ComposerWindow w;
     int loadedAtStart = -1;
     bool compositeShown = false;
-    QTimer::singleShot(0, [&] {
+    const auto look = [&] {
       loadedAtStart = w.Composer().m_firstLoaded + w.Composer().m_secondLoaded;
       QTRY_VERIFY(w.Control(res::IDC_OPEN_FIRST)->width() > 0);
       // The composite pane shows more than its face colour once created.
@@ -86,8 +86,21 @@ class StartAndDropTest : public QObject {
       const QRgb corner = screen.pixel(r.left + 3, r.top + 3);
       compositeShown = centre != corner;
       w.done(-1);
-    });
+    };
+    // A single plain picture is no pair: its notice comes before the window
+    // runs, and the window is looked at once it has been read.
+    bool noticeShown = false;
+    if (names.size() == 1 && !created) {
+      WhenModalOpens([&](QWidget& notice) {
+        noticeShown = true;
+        notice.close();
+        QTimer::singleShot(0, look);
+      });
+    } else {
+      QTimer::singleShot(0, look);
+    }
     QCOMPARE(w.Run(paths), -1);
+    QCOMPARE(noticeShown, names.size() == 1 && !created);
     QCOMPARE(w.Composer().m_created, created);
     QCOMPARE(loadedAtStart, created ? 2 : 0);
     QCOMPARE(compositeShown, created == 1);
@@ -129,8 +142,8 @@ class StartAndDropTest : public QObject {
   }
 
   // One picture fills the pane it is dropped on; two pictures or a stereo
-  // file fill both wherever they land; a picture beside the panes, or
-  // something that is no local file, changes nothing.
+  // file fill both wherever they land; a picture beside the panes (said in
+  // a notice), or something that is no local file, changes nothing.
   void DropFillsThePaneOrBoth() {
     ComposerWindow w;
     w.Client().setMinimumSize(0, 0);
@@ -139,7 +152,14 @@ class StartAndDropTest : public QObject {
     QTRY_VERIFY(w.Control(res::IDC_OPEN_FIRST)->width() > 0);
     app::CComposerDlg& c = w.Composer();
 
+    // A plain picture beside the panes is no pair: a notice says so.
+    bool noticed = false;
+    WhenModalOpens([&](QWidget& notice) {
+      noticed = true;
+      notice.close();
+    });
     Drop(w, {QString::fromStdString(left)}, QPoint(2, 2));
+    QVERIFY(noticed);
     QCOMPARE(c.m_firstLoaded + c.m_secondLoaded, 0);
     Drop(w, {QString::fromStdString(right)}, CentreOf(w, res::IDC_SECOND_PANE));
     QCOMPARE(c.m_firstLoaded, 0);
