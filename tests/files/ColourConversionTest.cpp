@@ -74,7 +74,9 @@ void Swap(std::vector<std::uint8_t>& pixels) {
 }
 
 TEST(SrgbConversion, TablesGiveLcmsOwnTransformInEitherOrder) {
-  const Profile grey(cmsCreateGrayProfile(cmsD50_xyY(), cmsBuildGamma(nullptr, 2.2)));
+  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+  const Profile grey(cmsCreateGrayProfile(cmsD50_xyY(), gamma));  // keeps a copy of the curve
+  cmsFreeToneCurve(gamma);
   const struct {
     const char* name;
     Bytes icc;
