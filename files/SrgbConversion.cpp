@@ -17,10 +17,7 @@ struct ProfileClose {
 };
 using ProfilePtr = std::unique_ptr<void, ProfileClose>;
 
-// The matrix's steps: coarser than the light's, so that a sum of three
-// products of the largest coefficient allowed stays within 32 bits.
-constexpr int kMatrixBits = 12;
-constexpr double kLargestCoefficient = 8.0;
+constexpr std::int32_t kOne = SrgbTables::kOne;
 
 double SrgbEncode(double light) {
   return light <= 0.0031308 ? 12.92 * light : 1.055 * std::pow(light, 1 / 2.4) - 0.055;
@@ -121,7 +118,7 @@ std::shared_ptr<const SrgbTransform> SrgbTransform::Build(ByteSpan icc) {
     shaped = curve != nullptr;
     for (int v = 0; v < 256 && shaped; ++v) {
       const double light = std::clamp<double>(cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(v / 255.0)), 0, 1);
-      transform->linear_[c][v] = ToSteps(light, kOne);
+      transform->tables_.linear[c][v] = ToSteps(light, kOne);
     }
   }
   Matrix toSrgb{};
@@ -133,17 +130,19 @@ std::shared_ptr<const SrgbTransform> SrgbTransform::Build(ByteSpan icc) {
     toSrgb = columns;
   }
   shaped = shaped && std::all_of(toSrgb.begin(), toSrgb.end(), [](double v) {
-             return std::isfinite(v) && std::fabs(v) <= kLargestCoefficient;
+             return std::isfinite(v) && std::fabs(v) <= SrgbTables::kLargestCoefficient;
            });
   if (shaped) {
-    for (int i = 0; i < 9; ++i) transform->matrix_[i] = ToSteps(toSrgb[i], 1 << kMatrixBits);
+    SrgbTables& tables = transform->tables_;
+    for (int i = 0; i < 9; ++i) tables.matrix[i] = ToSteps(toSrgb[i], 1 << SrgbTables::kMatrixBits);
     for (int i = 0; i <= kOne; ++i) {
-      transform->encode_[i] = static_cast<std::uint8_t>(std::lround(255 * SrgbEncode(static_cast<double>(i) / kOne)));
+      tables.encode[i] = static_cast<std::uint8_t>(std::lround(255 * SrgbEncode(static_cast<double>(i) / kOne)));
     }
+    tables.PrepareVectorTables();
     // sRGB under another name (cameras embed it) changes no colour: skip it.
     std::vector<std::uint8_t> probe = ProbeColours();
     const std::vector<std::uint8_t> before = probe;
-    transform->ApplyTables(probe.data(), probe.size() / 4, 0);
+    tables.Apply(probe.data(), probe.size() / 4, 0);
     if (probe == before) return nullptr;
   }
   if (!HasLookupTables(profile.get()) || space != cmsSigRgbData) return shaped ? transform : nullptr;
@@ -161,42 +160,9 @@ std::shared_ptr<const SrgbTransform> SrgbTransform::Build(ByteSpan icc) {
   return transform;
 }
 
-void SrgbTransform::ApplyTables(std::uint8_t* pixels, std::size_t count, int red) const {
-  // A block at a time, in three passes: the curves' lookups, the matrix
-  // over the block's channels side by side (which the compiler runs on
-  // vector instructions), and sRGB's curve.
-  constexpr std::size_t kBlock = 256;
-  std::int32_t r[kBlock], g[kBlock], b[kBlock];
-  const int blue = 2 - red;
-  const std::int32_t* m = matrix_.data();
-  constexpr std::int32_t kHalf = 1 << (kMatrixBits - 1);
-  for (std::size_t done = 0; done < count; done += kBlock) {
-    const std::size_t n = std::min(kBlock, count - done);
-    std::uint8_t* p = pixels + done * 4;
-    for (std::size_t i = 0; i < n; ++i) {
-      r[i] = linear_[0][p[i * 4 + red]];
-      g[i] = linear_[1][p[i * 4 + 1]];
-      b[i] = linear_[2][p[i * 4 + blue]];
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::int32_t outR = (m[0] * r[i] + m[1] * g[i] + m[2] * b[i] + kHalf) >> kMatrixBits;
-      const std::int32_t outG = (m[3] * r[i] + m[4] * g[i] + m[5] * b[i] + kHalf) >> kMatrixBits;
-      const std::int32_t outB = (m[6] * r[i] + m[7] * g[i] + m[8] * b[i] + kHalf) >> kMatrixBits;
-      r[i] = std::min(std::max(outR, 0), kOne);
-      g[i] = std::min(std::max(outG, 0), kOne);
-      b[i] = std::min(std::max(outB, 0), kOne);
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      p[i * 4 + red] = encode_[r[i]];
-      p[i * 4 + 1] = encode_[g[i]];
-      p[i * 4 + blue] = encode_[b[i]];
-    }
-  }
-}
-
 void SrgbTransform::Apply(std::uint8_t* pixels, std::size_t count, PixelOrder order) const {
   if (lcms_ == nullptr) {
-    ApplyTables(pixels, count, order == PixelOrder::kRgba ? 0 : 2);
+    tables_.Apply(pixels, count, order == PixelOrder::kRgba ? 0 : 2);
     return;
   }
   void* lcms = order == PixelOrder::kRgba ? lcms_ : lcmsBgra_;

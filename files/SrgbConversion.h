@@ -6,6 +6,7 @@
 
 #include "files/ByteSpan.h"
 #include "files/ColourProfile.h"
+#include "files/SrgbTables.h"
 
 namespace files {
 
@@ -40,20 +41,10 @@ class SrgbTransform {
   // Whether Apply runs on the tables.
   bool OnTables() const { return lcms_ == nullptr; }
 
-  // Linear light in these steps.
-  static constexpr int kOneBits = 14;
-  static constexpr std::int32_t kOne = 1 << kOneBits;
-
  private:
   SrgbTransform() = default;
-  void ApplyTables(std::uint8_t* pixels, std::size_t count, int red) const;
 
-  // The tables: each channel's number to linear light (kOne is 1), the
-  // 3x3 matrix (kOne is 1) from those to sRGB's linear light, and sRGB's
-  // curve from linear light back to numbers.
-  std::array<std::array<std::int32_t, 256>, 3> linear_{};
-  std::array<std::int32_t, 9> matrix_{};
-  std::array<std::uint8_t, kOne + 1> encode_{};
+  SrgbTables tables_;
   // lcms's transforms for the two orders; null for a profile on tables.
   void* lcms_ = nullptr;
   void* lcmsBgra_ = nullptr;

@@ -13,6 +13,7 @@
 #include "files/PictureDecoder.h"
 #include "files/PictureFile.h"
 #include "files/SrgbConversion.h"
+#include "imaging/VectorPaths.h"
 #include "support/ColourFixtures.h"
 #include "support/HeifFixtures.h"
 #include "support/PictureFixtures.h"
@@ -109,6 +110,19 @@ TEST(SrgbConversion, TablesGiveLcmsOwnTransformInEitherOrder) {
     transform->Apply(bgra.data(), bgra.size() / 4, files::PixelOrder::kBgra);
     Swap(bgra);
     EXPECT_EQ(bgra, rgba);
+
+    // The vector loops give the plain loop's numbers, in either order; an
+    // odd count leaves a tail.
+    const std::vector<std::uint8_t> many = Cube(3);
+    const std::size_t count = many.size() / 4 - 5;
+    for (const files::PixelOrder order : {files::PixelOrder::kRgba, files::PixelOrder::kBgra}) {
+      std::vector<std::uint8_t> wide = many, plain = many;
+      transform->Apply(wide.data(), count, order);
+      imaging::LimitVectorLoops(imaging::VectorLoops::Portable);
+      transform->Apply(plain.data(), count, order);
+      imaging::LimitVectorLoops(imaging::VectorLoops::Wide512);
+      EXPECT_EQ(wide, plain);
+    }
   }
 }
 
