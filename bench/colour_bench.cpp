@@ -9,7 +9,6 @@
 //   colour_bench [rounds, default 7] [folder, default /tmp]
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,6 +25,7 @@ namespace {
 using bench::Clock;
 using bench::Median;
 using bench::Milliseconds;
+using bench::ProcessMilliseconds;
 
 constexpr int kWidth = 4000, kHeight = 3000;
 
@@ -68,14 +68,6 @@ bool WriteTagged(const std::string& plain, const std::string& tagged, files::Byt
   std::ofstream file(tagged, std::ios::binary);
   file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
   return static_cast<bool>(file);
-}
-
-// Processor time of the whole process: every core's share of the work,
-// which moves less than wall time on a machine shared with other work.
-double ProcessMilliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 struct Times {

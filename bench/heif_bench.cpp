@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -29,6 +28,7 @@ namespace {
 using bench::Clock;
 using bench::Median;
 using bench::Milliseconds;
+using bench::ProcessMilliseconds;
 
 constexpr int kWidth = 4032, kHeight = 3024;
 
@@ -75,14 +75,6 @@ bool LibheifDecodesOneAfterTheOther(const fixtures::Bytes& bytes) {
   }
   heif_context_free(context);
   return ok;
-}
-
-// Processor time of the whole process, all threads: beside the wall time
-// it tells how many cores a side kept busy.
-double ProcessMilliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 bool TavrinOpensThePair(const fixtures::Bytes& bytes) {

@@ -143,6 +143,12 @@ bool RunDecode(JpegSession& s, ByteSpan data, Target target, int reducedTo = 0) 
     while (eighths < 8 && longer * eighths / 8 < static_cast<unsigned>(reducedTo)) ++eighths;
     s.cinfo.scale_num = eighths;
     s.cinfo.scale_denom = 8;
+    // A preview is shrunk further afterwards: the fast integer transform and
+    // plain chroma replication change nothing that survives the shrink, and
+    // smoothing the blocks of a progressive file is not worth its time.
+    s.cinfo.dct_method = JDCT_IFAST;
+    s.cinfo.do_fancy_upsampling = FALSE;
+    s.cinfo.do_block_smoothing = FALSE;
   }
   jpeg_start_decompress(&s.cinfo);
   const int width = static_cast<int>(s.cinfo.output_width);
