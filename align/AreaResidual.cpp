@@ -21,13 +21,17 @@ constexpr int kTilesAlong = 16;
 constexpr double kLeastSpread = 6.0;
 // Below this correlation the best place is not the tile's (an occlusion, a
 // wrong placement).
-constexpr float kLeastPeak = 0.6f;
+constexpr float kLeastPeak = 0.7f;
+// Places within this much correlation of the best are nearly as good...
+constexpr float kNearlyBest = 0.03f;
+// ...and must lie within this many rows of it.
+constexpr int kRowAgreement = 1;
 // The share of textured tiles that must find a clear place for those that
 // do not to be left out of the measure.
 constexpr double kLeastPlacedShare = 0.7;
 // Beyond the matches' parallax: a tile on a near object with no feature.
 constexpr int kParallaxMargin = 8;  // working pixels
-constexpr double kParallaxMarginShare = 0.25;
+constexpr double kParallaxMarginShare = 0.5;
 // The horizontal search is at most this share of the working width.
 constexpr double kWidestSearch = 0.6;
 
@@ -108,6 +112,15 @@ TileResult JudgeTile(const Placement& placed, const cv::Mat& second, int tx, int
   // A peak on the window's top or bottom row lies further off than the
   // search reaches.
   if (!(peak >= kLeastPeak)) return out;
+  // Places nearly as good as the best (an edge, a repeated pattern, a
+  // smooth shade) must agree on the row: the tile's row is then known even
+  // where its column is not. Otherwise the tile has no clear place.
+  const float nearlyBest = static_cast<float>(peak) - kNearlyBest;
+  for (int j = 0; j < score.rows; ++j) {
+    if (std::abs(j - best.y) <= kRowAgreement) continue;
+    const float* row = score.ptr<float>(j);
+    if (std::any_of(row, row + score.cols, [nearlyBest](float v) { return v >= nearlyBest; })) return out;
+  }
   if (best.y == 0 || best.y == score.rows - 1) {
     out.beyond = true;
     return out;

@@ -20,6 +20,12 @@ constexpr double kWorkingThreshold = 1.5;
 // the alignment by area.
 constexpr int kLeastAreaTiles = 16;
 
+// Refusals the area's residual may lift or confirm; the others stand on
+// the fit's terms alone.
+bool Measurable(PairRefusal refusal) {
+  return refusal == PairRefusal::None || refusal == PairRefusal::ResidualTooLarge ||
+         refusal == PairRefusal::KeystoneUnconfirmed;
+}
 
 }  // namespace
 
@@ -46,14 +52,17 @@ PairEstimate EstimatePair(const draw::Bitmap& first, const draw::Bitmap& second,
     const double threshold = kWorkingThreshold * divisor;
     const PictureSize size{first.Width(), first.Height()};
     estimate = PairFromMatches(found.matches, size, swapped, threshold);
-    // A keystone no hand-held pair needs is taken only where the area
-    // bears it out as well as the matches do.
-    if (estimate.refusal == PairRefusal::KeystoneUnconfirmed && estimate.residual.p95 <= kLargestResidual) {
+    // The residual printed and judged is the one measured by area: a fit
+    // built on wrong matches agrees with them. Too few textured tiles
+    // leave the matches' figure, which confirms no large keystone.
+    if (estimate.inliers > 0 && Measurable(estimate.refusal)) {
       const AreaMeasure area = MeasureAreaResidual(one, two, divisor, size, estimate.warp, estimate.shiftY,
                                                    estimate.farthest.parallax, estimate.nearest.parallax);
-      estimate.areaResidual = area.residual;
       estimate.areaTiles = area.tiles;
-      if (area.tiles >= kLeastAreaTiles) estimate.refusal = RefusalOf(estimate.warp, area.residual, true);
+      if (area.tiles >= kLeastAreaTiles) {
+        estimate.residual = area.residual;
+        estimate.refusal = RefusalOf(estimate.warp, area.residual, true);
+      }
     }
     if (!estimate.Aligned()) return estimate;
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
@@ -136,6 +137,7 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
   std::printf("  %-34s %-46s %19s %13s %7s %8s %8s %8s\n", "distortion (turn zoom kV kH dx dy)", "found",
               "AKAZE p95/mean/sgn", "printed", "turn er", "near %w", "depth", "dense");
   for (const Distortion& d : distortions) {
+    if (std::getenv("QUICK") && &d - distortions > 1) break;
     imaging::CPixelBitmap grown(0xFFFFFF);
     grown.Attach(ToBitmap(left));
     grown.ApplyWarp(d.warp, true, 0x000000);
@@ -169,8 +171,8 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
     const double denseSpan = (spanNear - spanFar) * 100.0 / left.cols;
     // The estimate undoes the distortion: its turn is minus the one drawn.
     // The residual the aligner prints, beside the independent measure.
-    std::printf("  %-34s %-46s %6.2f/%-5.2f/%-6.2f %6.2f/%-6.2f %7.3f %8.2f %7.2f%% %7.2f%%\n", asked, found,
-                left0.p95, left0.mean, left0.signedMean, e.residual.p95, e.residual.mean,
+    std::printf("  %-34s %-46s %6.2f/%-5.2f/%-6.2f %6.2f/%-6.2f area %5.2f/%-5.2f (%d) %7.3f %8.2f %7.2f%% %7.2f%%\n", asked, found,
+                left0.p95, left0.mean, left0.signedMean, e.matchResidual.p95, e.matchResidual.mean, e.residual.p95, e.residual.mean, e.areaTiles,
                 std::fabs(e.warp.angle + d.warp.angle), nearD * 100.0 / left.cols, e.depthPercent, denseSpan);
   }
   draw::DeleteBitmap(second);
@@ -384,8 +386,8 @@ void TwinRig(const std::string& name, const cv::Mat& leftGrey, const cv::Mat& ri
               "  board corners  %10s %10s %10s\n"
               "  dense truth    %10s %10s %10s   (%d matches); best one warp: projective %s, cubic %s\n",
               name.c_str(), leftGrey.cols, leftGrey.rows, e.Aligned() ? "aligned" : "REFUSED", e.warp.angle,
-              e.warp.zoom, e.warp.keystoneV, e.warp.keystoneH, e.shiftX, e.shiftY, e.warp.lens, e.residual.p95,
-              e.areaTiles, e.areaResidual.p95, static_cast<int>(e.refusal), Figures(boardUntouched).c_str(), Figures(boardOurs).c_str(), Figures(boardTheirs).c_str(),
+              e.warp.zoom, e.warp.keystoneV, e.warp.keystoneH, e.shiftX, e.shiftY, e.warp.lens, e.matchResidual.p95,
+              e.areaTiles, e.residual.p95, static_cast<int>(e.refusal), Figures(boardUntouched).c_str(), Figures(boardOurs).c_str(), Figures(boardTheirs).c_str(),
               Figures(denseUntouched).c_str(), Figures(denseOurs).c_str(), Figures(denseTheirs).c_str(),
               denseUntouched.matches, Figures(bestProjective).c_str(), Figures(bestCubic).c_str());
   draw::DeleteBitmap(second);
@@ -410,7 +412,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::pair<cv::Mat, cv::Mat>> views;
   for (const auto& pair : rig) views.push_back(pair.second);
-  const std::optional<RigMaps> maps = views.empty() ? std::nullopt : CalibrateRig(views);
+  const std::optional<RigMaps> maps = views.empty() || std::getenv("QUICK") ? std::nullopt : CalibrateRig(views);
   for (const auto& [name, pair] : rig) TwinRig(name, pair.first, pair.second, maps ? &*maps : nullptr);
   // Two views of one object from different directions: must be refused.
   const cv::Mat s1 = cv::imread(data + "/Blender_Suzanne1.jpg"), s2 = cv::imread(data + "/Blender_Suzanne2.jpg");
