@@ -16,6 +16,9 @@ namespace {
 // fitted row and still agree: feature positions from the coarser levels of
 // the detector's pyramid are good to about a pixel.
 constexpr double kWorkingThreshold = 1.5;
+// The guided round's band about the predicted row, working pixels: wider
+// than what a right model leaves, narrower than a board's square.
+constexpr double kGuidedBand = 6.0;
 // Fewer textured tiles than this measure too little of the frame to judge
 // the alignment by area.
 constexpr int kLeastAreaTiles = 16;
@@ -52,6 +55,19 @@ PairEstimate EstimatePair(const draw::Bitmap& first, const draw::Bitmap& second,
     const double threshold = kWorkingThreshold * divisor;
     const PictureSize size{first.Width(), first.Height()};
     estimate = PairFromMatches(found.matches, size, swapped, threshold);
+    // The second round searches each feature's partner only near the row
+    // the first model predicts: twins of a repeated pattern elsewhere no
+    // longer spoil the ratio test, so the scene's other features take part.
+    if (estimate.inliers > 0) {
+      const imaging::Warp warp = estimate.warp;
+      const int shiftY = estimate.shiftY;
+      const PointMatches guided = GuidedMatches(
+          found, one, two, divisor,
+          [&](double x, double y) { return WarpedPosition(x, y, size, warp, 0, shiftY).y; },
+          kGuidedBand * divisor);
+      PairEstimate second = PairFromMatches(guided, size, swapped, threshold);
+      if (second.inliers > estimate.inliers) estimate = second;
+    }
     // The residual printed and judged is the one measured by area: a fit
     // built on wrong matches agrees with them. Too few textured tiles
     // leave the matches' figure, which confirms no large keystone.

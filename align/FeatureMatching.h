@@ -1,13 +1,30 @@
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "align/GreyPicture.h"
+#include "align/MutualMatches.h"
 #include "align/PointMatch.h"
 
 namespace align {
+
+// One picture's features: positions in working pixels and their binary
+// descriptors, bytes a row.
+struct FeaturePoints {
+  std::vector<float> x, y;
+  std::vector<std::uint8_t> descriptors;
+  int bytes = 0;
+
+  int Count() const { return static_cast<int>(x.size()); }
+  Descriptors Rows() const { return {descriptors.data(), Count(), bytes}; }
+};
 
 struct FeatureMatching {
   int firstFeatures = 0;
   int secondFeatures = 0;
   PointMatches matches;
+  FeaturePoints first, second;
 };
 
 // Features of both working copies (the pictures reduced by divisor),
@@ -16,6 +33,16 @@ struct FeatureMatching {
 // fraction of a pixel by correlation where the patches allow (refined),
 // and given in full-size pixels.
 FeatureMatching MatchFeatures(const GreyPicture& first, const GreyPicture& second, int divisor);
+
+// Where a model puts a point of the first picture in the second, in
+// full-size pixels.
+using RowPrediction = std::function<double(double x, double y)>;
+
+// The second, guided round: the features found are matched again, each
+// first feature only among the second's within band full-size pixels of
+// the row predict gives it, and placed as MatchFeatures places them.
+PointMatches GuidedMatches(const FeatureMatching& found, const GreyPicture& first, const GreyPicture& second,
+                           int divisor, const RowPrediction& predict, double band);
 
 // Long enough for features every few pixels of a camera picture, short
 // enough to find them in a fraction of a second.

@@ -18,4 +18,12 @@ struct Descriptors {
 // pairs keeps the two nearest of every row and every column at once.
 std::vector<std::pair<int, int>> MutualMatches(const Descriptors& a, const Descriptors& b, float ratio);
 
+// The same with each i of a compared only to the j of b whose row lies
+// within band of the row predicted for i (rowA: predicted rows of a, rowB:
+// rows of b): a feature's twins elsewhere in a repeated pattern neither
+// match it nor spoil its ratio.
+std::vector<std::pair<int, int>> BandedMutualMatches(const Descriptors& a, const Descriptors& b, float ratio,
+                                                     const std::vector<double>& rowA,
+                                                     const std::vector<double>& rowB, double band);
+
 }  // namespace align

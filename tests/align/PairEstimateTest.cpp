@@ -228,6 +228,32 @@ TEST(EstimatePair, ResidualMeasuresAFractionOfAPixel) {
   }
 }
 
+// A chessboard filling most of the frame, on the smooth texture: its
+// corners are all alike, and their twins a square apart agree on a
+// placement off by a square. The estimate either puts every row back or
+// refuses; it never prints a small residual for rows left a square off.
+TEST(EstimatePair, ARepeatedPatternGivesNoConfidentWrongFit) {
+  constexpr int kSquare = 24;
+  auto scene = [](double x, double y) {
+    if (x > 100 && x < 700 && y > 80 && y < 520) {
+      const long i = static_cast<long>(std::floor(x / kSquare)), j = static_cast<long>(std::floor(y / kSquare));
+      return (i + j) % 2 == 0 ? 0x303030u : 0xD0D0D0u;
+    }
+    return SmoothTexture(x, y);
+  };
+  for (const int lower : {5, 17}) {
+    const Picture first(testsupport::MakePicture(800, 600, [&](int x, int y) { return scene(x, y); }));
+    const Picture second(
+        testsupport::MakePicture(800, 600, [&](int x, int y) { return scene(x + 20, y - lower); }));
+    const PairEstimate e = align::EstimatePair(*first.bitmap, *second.bitmap, false);
+    if (!e.Aligned()) continue;
+    for (const auto& [x, y] : {std::pair{150, 100}, {650, 100}, {150, 500}, {650, 500}, {400, 300}}) {
+      EXPECT_NEAR(align::WarpedPosition(x, y, {800, 600}, e.warp, 0, e.shiftY).y, y + lower, 1.0) << lower;
+    }
+    EXPECT_LT(e.residual.p95, 1.0) << lower;
+  }
+}
+
 TEST(EstimatePair, RefusesFlatAndUnrelatedPictures) {
   const Picture flat(testsupport::MakePicture(800, 600, [](int, int) { return 0x808080u; }));
   const Picture scene(aligntest::DrawView(800, 600, aligntest::Eye::Left));
