@@ -160,8 +160,9 @@ struct Picture {
 // front as the nearest point.
 TEST(EstimatePair, UndoesAWarpedFirstViewAndFindsTheNearestPoint) {
   constexpr int kW = 1500, kH = 1000;
-  const Warp warps[] = {{1.0, 100, 0, 0}, {0, 101.2, 0, 0}, {0, 100, 1.0, 0}, {0, 100, 0, -1.0},
-                        {-0.5, 99.0, 0.6, 0.5}};
+  // The last two: the first camera's lens differs (a barrel, a pincushion).
+  const Warp warps[] = {{1.0, 100, 0, 0},       {0, 101.2, 0, 0}, {0, 100, 1.0, 0}, {0, 100, 0, -1.0},
+                        {-0.5, 99.0, 0.6, 0.5}, {0.3, 100, 0, 0, 0, 4.0}, {0, 100, 0, 0, 0, -4.0}};
   for (const Warp& truth : warps) {
     // The warped view cut back to the picture's size, as a camera held so
     // would have taken it.
@@ -187,6 +188,8 @@ TEST(EstimatePair, UndoesAWarpedFirstViewAndFindsTheNearestPoint) {
       const align::Position back = align::WarpedPosition(cutX, cutY, {kW, kH}, e.warp, 0, e.shiftY);
       EXPECT_NEAR(back.y, y, 1.0) << "zoom " << truth.zoom << " point " << x << "," << y;
     }
+    // A lens term undoes about the one drawn, and none is fitted where none was drawn.
+    EXPECT_NEAR(e.warp.lens, -truth.lens, truth.lens == 0 ? 0.0 : 0.6) << truth.lens;
     EXPECT_TRUE(e.denseDepth);
     EXPECT_NEAR(e.nearest.parallax, -aligntest::kNearDisparity, 2.5) << truth.zoom;
     const double span = aligntest::kNearDisparity - aligntest::kFarDisparity;
