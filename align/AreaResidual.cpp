@@ -29,7 +29,7 @@ constexpr float kNearlyBest = 0.03f;
 constexpr int kRowAgreement = 1;
 // The share of textured tiles that must find a clear place for those that
 // do not to be left out of the measure.
-constexpr double kLeastPlacedShare = 0.7;
+constexpr double kLeastPlacedShare = 0.5;
 // Beyond the matches' parallax: a tile on a near object with no feature.
 constexpr int kParallaxMargin = 8;  // working pixels
 constexpr double kParallaxMarginShare = 0.5;

@@ -20,6 +20,9 @@ constexpr double kWorkingThreshold = 1.5;
 // The guided round's band about the predicted row, working pixels: wider
 // than what a right model leaves, narrower than a board's square.
 constexpr double kGuidedBand = 6.0;
+constexpr double kGuidedParallaxMargin = 0.25;
+// How much more residual (working pixels) the guided round's fit may keep.
+constexpr double kGuidedTolerance = 0.1;
 // A lens term must lower the residual by area by this share: less is
 // the measure's own noise.
 constexpr double kLeastLensGain = 0.1;
@@ -67,12 +70,17 @@ PairEstimate EstimatePair(const draw::Bitmap& first, const draw::Bitmap& second,
     if (estimate.inliers > 0) {
       const imaging::Warp warp = estimate.warp;
       const int shiftY = estimate.shiftY;
+      // Within the depth the first round's matches span, and a margin.
+      const double low = std::min(estimate.farthest.parallax, estimate.nearest.parallax);
+      const double high = std::max(estimate.farthest.parallax, estimate.nearest.parallax);
+      const double margin = kGuidedParallaxMargin * (high - low) + kGuidedBand * divisor;
       guided = GuidedMatches(
-          found, one, two, divisor,
-          [&](double x, double y) { return WarpedPosition(x, y, size, warp, 0, shiftY).y; },
-          kGuidedBand * divisor);
+          found, one, two, divisor, [&](double x, double y) { return WarpedPosition(x, y, size, warp, 0, shiftY); },
+          kGuidedBand * divisor, low - margin, high + margin);
       PairEstimate second = PairFromMatches(guided, size, swapped, threshold);
-      if (second.inliers > estimate.inliers) {
+      // Taken when more matches agree on it and they agree as closely: a
+      // band lets wrong matches near the predicted row in too.
+      if (second.inliers > estimate.inliers && second.residual.p95 <= estimate.residual.p95 + kGuidedTolerance * divisor) {
         estimate = second;
         used = &guided;
       }

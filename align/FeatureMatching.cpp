@@ -86,15 +86,23 @@ FeatureMatching MatchFeatures(const GreyPicture& first, const GreyPicture& secon
 }
 
 PointMatches GuidedMatches(const FeatureMatching& found, const GreyPicture& first, const GreyPicture& second,
-                           int divisor, const RowPrediction& predict, double band) {
+                           int divisor, const Prediction& predict, double band, double parallaxLow,
+                           double parallaxHigh) {
   const double factor = 1.0 / divisor;
-  std::vector<double> predicted, rows;
+  MatchGuide guide;
   for (int i = 0; i < found.first.Count(); ++i) {
-    const double row = predict(FullSize(found.first.x[i], factor), FullSize(found.first.y[i], factor));
-    predicted.push_back(row);
+    const Position p = predict(FullSize(found.first.x[i], factor), FullSize(found.first.y[i], factor));
+    guide.columnA.push_back(p.x);
+    guide.rowA.push_back(p.y);
   }
-  for (int j = 0; j < found.second.Count(); ++j) rows.push_back(FullSize(found.second.y[j], factor));
-  const auto pairs = BandedMutualMatches(found.first.Rows(), found.second.Rows(), kRatio, predicted, rows, band);
+  for (int j = 0; j < found.second.Count(); ++j) {
+    guide.columnB.push_back(FullSize(found.second.x[j], factor));
+    guide.rowB.push_back(FullSize(found.second.y[j], factor));
+  }
+  guide.band = band;
+  guide.parallaxLow = parallaxLow;
+  guide.parallaxHigh = parallaxHigh;
+  const auto pairs = GuidedMutualMatches(found.first.Rows(), found.second.Rows(), kRatio, guide);
   return Placed(pairs, found.first, found.second, first, second, divisor);
 }
 

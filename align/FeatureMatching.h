@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "align/ComposerTerms.h"
 #include "align/GreyPicture.h"
 #include "align/MutualMatches.h"
 #include "align/PointMatch.h"
@@ -36,13 +37,15 @@ FeatureMatching MatchFeatures(const GreyPicture& first, const GreyPicture& secon
 
 // Where a model puts a point of the first picture in the second, in
 // full-size pixels.
-using RowPrediction = std::function<double(double x, double y)>;
+using Prediction = std::function<Position(double x, double y)>;
 
 // The second, guided round: the features found are matched again, each
 // first feature only among the second's within band full-size pixels of
-// the row predict gives it, and placed as MatchFeatures places them.
+// the row predict gives it and at a parallax within parallaxLow..High
+// (full-size pixels) of the column, and placed as MatchFeatures places them.
 PointMatches GuidedMatches(const FeatureMatching& found, const GreyPicture& first, const GreyPicture& second,
-                           int divisor, const RowPrediction& predict, double band);
+                           int divisor, const Prediction& predict, double band, double parallaxLow,
+                           double parallaxHigh);
 
 // Long enough for features every few pixels of a camera picture, short
 // enough to find them in a fraction of a second.

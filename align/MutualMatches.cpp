@@ -85,13 +85,14 @@ bool Comparable(const Descriptors& a, const Descriptors& b) {
 
 }  // namespace
 
-std::vector<std::pair<int, int>> BandedMutualMatches(const Descriptors& a, const Descriptors& b, float ratio,
-                                                     const std::vector<double>& rowA,
-                                                     const std::vector<double>& rowB, double band) {
-  if (!Comparable(a, b) || rowA.size() != static_cast<std::size_t>(a.rows) ||
-      rowB.size() != static_cast<std::size_t>(b.rows)) {
+std::vector<std::pair<int, int>> GuidedMutualMatches(const Descriptors& a, const Descriptors& b, float ratio,
+                                                     const MatchGuide& guide) {
+  const auto sized = [](const std::vector<double>& v, int n) { return v.size() == static_cast<std::size_t>(n); };
+  if (!Comparable(a, b) || !sized(guide.rowA, a.rows) || !sized(guide.columnA, a.rows) ||
+      !sized(guide.rowB, b.rows) || !sized(guide.columnB, b.rows)) {
     return {};
   }
+  const std::vector<double>& rowB = guide.rowB;
   const std::vector<std::uint64_t> wa = Words(a), wb = Words(b);
   const int words = a.bytes / 8;
   std::vector<int> byRow(static_cast<std::size_t>(b.rows));
@@ -99,11 +100,13 @@ std::vector<std::pair<int, int>> BandedMutualMatches(const Descriptors& a, const
   std::sort(byRow.begin(), byRow.end(), [&rowB](int p, int q) { return rowB[p] < rowB[q]; });
   std::vector<TwoNearest> rows(static_cast<std::size_t>(a.rows)), columns(static_cast<std::size_t>(b.rows));
   for (int i = 0; i < a.rows; ++i) {
-    const double low = rowA[i] - band, high = rowA[i] + band;
+    const double low = guide.rowA[i] - guide.band, high = guide.rowA[i] + guide.band;
     auto from = std::lower_bound(byRow.begin(), byRow.end(), low, [&rowB](int j, double v) { return rowB[j] < v; });
     const std::uint64_t* x = wa.data() + static_cast<std::ptrdiff_t>(i) * words;
     for (auto at = from; at != byRow.end() && rowB[*at] <= high; ++at) {
       const int j = *at;
+      const double parallax = guide.columnB[j] - guide.columnA[i];
+      if (parallax < guide.parallaxLow || parallax > guide.parallaxHigh) continue;
       const int distance = Distance(x, wb.data() + static_cast<std::ptrdiff_t>(j) * words, words);
       rows[i].Offer(distance, j);
       columns[j].Offer(distance, i);

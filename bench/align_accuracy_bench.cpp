@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
@@ -133,11 +132,12 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
       {{0.0, 100.0, 0, 0}, 0, 0},
       {{0.6, 101.2, 0, 0}, 14, -9},  {{-0.4, 99.0, 0.8, 0}, -8, 6}, {{0.3, 100.8, 0, -0.8}, 5, 12},
       {{-0.9, 101.5, 0.5, 0.5}, 0, -15}, {{0.0, 100.0, -1.0, 0}, 20, 3},
+      // Two lenses differing: the first view through a pincushion, a barrel.
+      {{0.2, 100.0, 0, 0, 0, 4.0}, 6, -4}, {{0.0, 100.0, 0, 0, 0, -4.0}, -6, 5},
   };
   std::printf("  %-34s %-46s %19s %13s %7s %8s %8s %8s\n", "distortion (turn zoom kV kH dx dy)", "found",
               "AKAZE p95/mean/sgn", "printed", "turn er", "near %w", "depth", "dense");
   for (const Distortion& d : distortions) {
-    if (std::getenv("QUICK") && &d - distortions > 1) break;
     imaging::CPixelBitmap grown(0xFFFFFF);
     grown.Attach(ToBitmap(left));
     grown.ApplyWarp(d.warp, true, 0x000000);
@@ -149,12 +149,12 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
     draw::HBITMAP first = ToBitmap(cutBgr);
     const align::PairEstimate e = align::EstimatePair(*first, *second, false);
     char found[96];
-    std::snprintf(found, sizeof found, "%.3f %.3f%% %.2f%% %.2f%% %d,%d%+.2f %s", e.warp.angle, e.warp.zoom,
-                  e.warp.keystoneV, e.warp.keystoneH, e.shiftX, e.shiftY, e.warp.offsetY,
+    std::snprintf(found, sizeof found, "%.3f %.3f%% %.2f%% %.2f%% L%.1f%% %d,%d%+.2f %s", e.warp.angle, e.warp.zoom,
+                  e.warp.keystoneV, e.warp.keystoneH, e.warp.lens, e.shiftX, e.shiftY, e.warp.offsetY,
                   e.Aligned() ? "" : "REFUSED");
     char asked[96];
-    std::snprintf(asked, sizeof asked, "%.1f %.1f%% %.1f%% %.1f%% %d,%d", d.warp.angle, d.warp.zoom, d.warp.keystoneV,
-                  d.warp.keystoneH, d.offsetX, d.offsetY);
+    std::snprintf(asked, sizeof asked, "%.1f %.1f%% %.1f%% %.1f%% L%.0f%% %d,%d", d.warp.angle, d.warp.zoom,
+                  d.warp.keystoneV, d.warp.keystoneH, d.warp.lens, d.offsetX, d.offsetY);
     // Applied with the warp, placed as the composer places it.
     imaging::CPixelBitmap aligned(0xFFFFFF);
     aligned.Attach(first);
@@ -412,7 +412,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::pair<cv::Mat, cv::Mat>> views;
   for (const auto& pair : rig) views.push_back(pair.second);
-  const std::optional<RigMaps> maps = views.empty() || std::getenv("QUICK") ? std::nullopt : CalibrateRig(views);
+  const std::optional<RigMaps> maps = views.empty() ? std::nullopt : CalibrateRig(views);
   for (const auto& [name, pair] : rig) TwinRig(name, pair.first, pair.second, maps ? &*maps : nullptr);
   // Two views of one object from different directions: must be refused.
   const cv::Mat s1 = cv::imread(data + "/Blender_Suzanne1.jpg"), s2 = cv::imread(data + "/Blender_Suzanne2.jpg");

@@ -32,18 +32,27 @@ TEST(MutualMatches, TwinsOutsideTheBandNeitherMatchNorSpoilTheRatio) {
   // Unguided, the twins are equally near: no match for the corner.
   const auto plain = align::MutualMatches(da, db, 0.8f);
   EXPECT_EQ(plain, (std::vector<std::pair<int, int>>{{1, 2}}));
-  const std::vector<double> rowB = {100, 140, 102, 98};
   struct Case {
-    double predicted;
+    double predictedRow;
+    double parallaxLow;
     std::vector<std::pair<int, int>> expected;
   };
   const Case cases[] = {
-      {101, {{0, 0}, {1, 2}}},  // the twin at 100
-      {139, {{1, 2}}},          // the twin at 140, with nothing else in its band to compare: no match
-      {120, {{1, 2}}},          // neither twin within the band
+      {101, -20, {{0, 0}, {1, 2}}},  // the twin at row 100
+      {139, -20, {{1, 2}}},          // the twin at 140, with nothing else in its band to compare: no match
+      {120, -20, {{1, 2}}},          // neither twin within the band
+      {101, -5, {}},                 // all of b lie at a parallax of -10, beyond the depth allowed
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(align::BandedMutualMatches(da, db, 0.8f, {c.predicted, 101}, rowB, 6.0), c.expected) << c.predicted;
+    align::MatchGuide guide;
+    guide.rowA = {c.predictedRow, 101};
+    guide.columnA = {60, 60};
+    guide.rowB = {100, 140, 102, 98};
+    guide.columnB = {50, 50, 50, 50};
+    guide.band = 6.0;
+    guide.parallaxLow = c.parallaxLow;
+    guide.parallaxHigh = 0;
+    EXPECT_EQ(align::GuidedMutualMatches(da, db, 0.8f, guide), c.expected) << c.predictedRow << " " << c.parallaxLow;
   }
 }
 
