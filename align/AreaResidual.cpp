@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "align/PlacedFirst.h"
 #include "align/ResidualFigures.h"
 
 namespace align {
@@ -21,13 +22,17 @@ constexpr int kTilesAlong = 16;
 constexpr double kLeastSpread = 6.0;
 // Below this correlation the best place is not the tile's (an occlusion, a
 // wrong placement).
-constexpr float kLeastPeak = 0.6f;
+constexpr float kLeastPeak = 0.7f;
+// Places within this much correlation of the best are nearly as good...
+constexpr float kNearlyBest = 0.03f;
+// ...and must lie within this many rows of it.
+constexpr int kRowAgreement = 1;
 // The share of textured tiles that must find a clear place for those that
 // do not to be left out of the measure.
-constexpr double kLeastPlacedShare = 0.7;
+constexpr double kLeastPlacedShare = 0.5;
 // Beyond the matches' parallax: a tile on a near object with no feature.
 constexpr int kParallaxMargin = 8;  // working pixels
-constexpr double kParallaxMarginShare = 0.25;
+constexpr double kParallaxMarginShare = 0.5;
 // The horizontal search is at most this share of the working width.
 constexpr double kWidestSearch = 0.6;
 
@@ -42,19 +47,13 @@ double Vertex(float a, float b, float c) {
 
 struct Placement {
   const GreyPicture& first;
-  int divisor;
-  double cx, cy;  // the first picture's turn centre, full size
-  int shiftY;
-  imaging::WarpMap map;
+  PlacedFirst where;
 
   // The first picture's working copy sampled where the composer puts it
   // over the second's working pixel (x, y); false outside it.
   bool Sample(double x, double y, float& value) const {
-    const double fx = (x + 0.5) * divisor - 0.5, fy = (y + 0.5) * divisor - 0.5;
-    double u = 0, v = 0;
-    if (!map.SourceAt(fx - cx + 1, fy - cy - shiftY, u, v)) return false;
-    const double wx = (u + map.SourceCentreX() + 0.5) / divisor - 0.5;
-    const double wy = (v + map.SourceCentreY() + 0.5) / divisor - 0.5;
+    double wx = 0, wy = 0;
+    if (!where.SourceOf(x, y, wx, wy)) return false;
     if (!(wx >= 0 && wy >= 0 && wx < first.width - 1 && wy < first.height - 1)) return false;
     const int ix = static_cast<int>(wx), iy = static_cast<int>(wy);
     const double ax = wx - ix, ay = wy - iy;
@@ -73,7 +72,7 @@ struct TileResult {
   double x = 0.0, y = 0.0;  // full size, in the second picture
 };
 
-TileResult JudgeTile(const Placement& placed, const cv::Mat& second, int tx, int ty, int low, int high) {
+TileResult JudgeTile(const Placement& placed, int divisor, const cv::Mat& second, int tx, int ty, int low, int high) {
   TileResult out;
   const int side = 2 * kTileRadius + 1;
   cv::Mat tile(side, side, CV_32F);
@@ -103,11 +102,20 @@ TileResult JudgeTile(const Placement& placed, const cv::Mat& second, int tx, int
   const bool sideEdge = best.x == 0 || best.x == score.cols - 1;
   if (sideEdge || (clipped && !(peak >= kLeastPeak))) return out;
   out.judged = true;
-  out.x = (tx + 0.5) * placed.divisor - 0.5;
-  out.y = (ty + 0.5) * placed.divisor - 0.5;
+  out.x = (tx + 0.5) * divisor - 0.5;
+  out.y = (ty + 0.5) * divisor - 0.5;
   // A peak on the window's top or bottom row lies further off than the
   // search reaches.
   if (!(peak >= kLeastPeak)) return out;
+  // Places nearly as good as the best (an edge, a repeated pattern, a
+  // smooth shade) must agree on the row: the tile's row is then known even
+  // where its column is not. Otherwise the tile has no clear place.
+  const float nearlyBest = static_cast<float>(peak) - kNearlyBest;
+  for (int j = 0; j < score.rows; ++j) {
+    if (std::abs(j - best.y) <= kRowAgreement) continue;
+    const float* row = score.ptr<float>(j);
+    if (std::any_of(row, row + score.cols, [nearlyBest](float v) { return v >= nearlyBest; })) return out;
+  }
   if (best.y == 0 || best.y == score.rows - 1) {
     out.beyond = true;
     return out;
@@ -125,9 +133,7 @@ AreaMeasure MeasureAreaResidual(const GreyPicture& first, const GreyPicture& sec
                                 double parallaxHigh) {
   AreaMeasure out;
   if (first.width < 2 || first.height < 2 || second.width < 2 || second.height < 2) return out;
-  const auto [placedW, placedH] = imaging::WarpedSize(warp, firstSize.width, firstSize.height);
-  const Placement placed{first, divisor, TurnCentreX(firstSize), TurnCentreY(firstSize), shiftY,
-                         imaging::WarpMap(warp, firstSize.width, firstSize.height, placedW, placedH)};
+  const Placement placed{first, PlacedFirst(firstSize, warp, shiftY, divisor)};
   const cv::Mat two = View(second);
   // The horizontal search in working pixels, from the matches' parallax.
   const int widest = std::max(4, static_cast<int>(kWidestSearch * second.width));
@@ -148,7 +154,7 @@ AreaMeasure MeasureAreaResidual(const GreyPicture& first, const GreyPicture& sec
   }
   std::vector<TileResult> results(centres.size());
   auto judge = [&](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k) results[k] = JudgeTile(placed, two, centres[k].x, centres[k].y, low, high);
+    for (std::size_t k = from; k < to; ++k) results[k] = JudgeTile(placed, divisor, two, centres[k].x, centres[k].y, low, high);
   };
   // The two cores take half the tiles each.
   const std::size_t half = centres.size() / 2;

@@ -12,7 +12,10 @@ namespace align {
 // the first picture as placed by warp and shiftY, in two dimensions, by
 // normalised correlation. The horizontal search spans the parallax the
 // matches found (full-size pixels, low..high) and a margin; the vertical
-// one kAreaSearch working pixels each way. A tile whose clear peak lies on
+// one kAreaSearch working pixels each way. A tile has a clear peak when it
+// correlates well there and every place nearly as good lies in the same
+// row (an edge or a repeated pattern leaves its column open, not its row).
+// A tile whose clear peak lies on
 // the window's top or bottom counts the window's edge, a lower bound of
 // what it keeps, and so does every tile with no clear peak when too few
 // find one (the placement itself is in doubt): the figure can say too
@@ -31,6 +34,6 @@ AreaMeasure MeasureAreaResidual(const GreyPicture& first, const GreyPicture& sec
                                 double parallaxHigh);
 
 // Working pixels searched above and below the predicted row.
-constexpr int kAreaSearch = 12;
+constexpr int kAreaSearch = 16;
 
 }  // namespace align

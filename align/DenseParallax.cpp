@@ -1,4 +1,5 @@
 #include "align/DenseParallax.h"
+#include "align/PlacedFirst.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,9 +113,25 @@ std::optional<DenseEnds> MeasureDenseParallax(const GreyPicture& first, const Gr
   const cv::Mat two = Reduced(second, further);
   const cv::Matx33d placement = ReducedPlacement(warp, firstSize, shiftY, divisor);
   cv::Mat placed, covered;
-  cv::warpPerspective(one, placed, placement, two.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
-  cv::warpPerspective(cv::Mat(one.size(), CV_8U, cv::Scalar(255)), covered, placement, two.size(), cv::INTER_NEAREST,
-                      cv::BORDER_CONSTANT, 0);
+  const cv::Mat whole(one.size(), CV_8U, cv::Scalar(255));
+  if (warp.lens == 0.0) {
+    cv::warpPerspective(one, placed, placement, two.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
+    cv::warpPerspective(whole, covered, placement, two.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, 0);
+  } else {
+    // A lens term is no homography: each pixel's source from the warp itself.
+    const PlacedFirst where(firstSize, warp, shiftY, divisor);
+    cv::Mat mapX(two.size(), CV_32F), mapY(two.size(), CV_32F);
+    for (int y = 0; y < two.rows; ++y) {
+      for (int x = 0; x < two.cols; ++x) {
+        double sx = -1, sy = -1;
+        if (!where.SourceOf(x, y, sx, sy)) sx = sy = -1e4;
+        mapX.at<float>(y, x) = static_cast<float>(sx);
+        mapY.at<float>(y, x) = static_cast<float>(sy);
+      }
+    }
+    cv::remap(one, placed, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
+    cv::remap(whole, covered, mapX, mapY, cv::INTER_NEAREST, cv::BORDER_CONSTANT, 0);
+  }
 
   // The left eye's view is the matcher's left picture; its disparity
   // (left x minus right x) is the nearness: minus the parallax when the

@@ -26,30 +26,45 @@ constexpr int kLowCornerThreshold = 10;
 // Lowe's ratio: the best match must be clearly closer than the second best.
 constexpr float kRatio = 0.8f;
 
-struct Features {
+FeaturePoints Detect(const GreyPicture& picture) {
+  const cv::Mat grey(picture.height, picture.width, CV_8U, const_cast<std::uint8_t*>(picture.pixels.data()));
   std::vector<cv::KeyPoint> points;
   cv::Mat descriptors;
-};
-
-Features Detect(const GreyPicture& picture) {
-  const cv::Mat grey(picture.height, picture.width, CV_8U, const_cast<std::uint8_t*>(picture.pixels.data()));
-  Features f;
   for (const int threshold : {kCornerThreshold, kLowCornerThreshold}) {
     cv::Ptr<cv::ORB> orb =
         cv::ORB::create(kFeaturesWanted, 1.2f, kLevels, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, threshold);
-    orb->detectAndCompute(grey, cv::noArray(), f.points, f.descriptors);
-    if (2 * static_cast<int>(f.points.size()) >= kFeaturesWanted) break;
+    orb->detectAndCompute(grey, cv::noArray(), points, descriptors);
+    if (2 * static_cast<int>(points.size()) >= kFeaturesWanted) break;
   }
+  FeaturePoints f;
+  if (points.empty() || !descriptors.isContinuous()) return f;
+  for (const cv::KeyPoint& k : points) {
+    f.x.push_back(k.pt.x);
+    f.y.push_back(k.pt.y);
+  }
+  f.bytes = static_cast<int>(descriptors.cols * descriptors.elemSize());
+  f.descriptors.assign(descriptors.data, descriptors.data + static_cast<std::size_t>(descriptors.rows) * f.bytes);
   return f;
-}
-
-Descriptors Rows(const cv::Mat& descriptors) {
-  if (!descriptors.isContinuous()) return {};
-  return {descriptors.data, descriptors.rows, static_cast<int>(descriptors.cols * descriptors.elemSize())};
 }
 
 // Back to full size: OpenCV's area reduction maps pixel centres this way.
 double FullSize(double reduced, double factor) { return (reduced + 0.5) / factor - 0.5; }
+
+// Each pair placed to a fraction of a pixel where the patches allow, in
+// full-size pixels.
+PointMatches Placed(const std::vector<std::pair<int, int>>& pairs, const FeaturePoints& one, const FeaturePoints& two,
+                    const GreyPicture& first, const GreyPicture& second, int divisor) {
+  const double factor = 1.0 / divisor;
+  PointMatches matches;
+  for (const auto& [i, j] : pairs) {
+    const double x1 = one.x[i], y1 = one.y[i], x2 = two.x[j], y2 = two.y[j];
+    SubpixelMatch m{x1, y1, x2, y2};
+    const bool refined = RefineMatch(first, second, x1, y1, x2, y2, m);
+    matches.push_back(
+        {FullSize(m.x1, factor), FullSize(m.y1, factor), FullSize(m.x2, factor), FullSize(m.y2, factor), refined});
+  }
+  return matches;
+}
 
 }  // namespace
 
@@ -59,23 +74,36 @@ int WorkingDivisor(int longSide) {
 
 FeatureMatching MatchFeatures(const GreyPicture& first, const GreyPicture& second, int divisor) {
   FeatureMatching result;
-  const double factor = 1.0 / divisor;
   // The two pictures' features on the two cores.
-  std::future<Features> secondFeatures = std::async(std::launch::async, [&second] { return Detect(second); });
-  const Features one = Detect(first);
-  const Features two = secondFeatures.get();
-  result.firstFeatures = static_cast<int>(one.points.size());
-  result.secondFeatures = static_cast<int>(two.points.size());
-
-  for (const auto& [i, j] : MutualMatches(Rows(one.descriptors), Rows(two.descriptors), kRatio)) {
-    const cv::KeyPoint& a = one.points[static_cast<std::size_t>(i)];
-    const cv::KeyPoint& b = two.points[static_cast<std::size_t>(j)];
-    SubpixelMatch m{a.pt.x, a.pt.y, b.pt.x, b.pt.y};
-    const bool refined = RefineMatch(first, second, a.pt.x, a.pt.y, b.pt.x, b.pt.y, m);
-    result.matches.push_back(
-        {FullSize(m.x1, factor), FullSize(m.y1, factor), FullSize(m.x2, factor), FullSize(m.y2, factor), refined});
-  }
+  std::future<FeaturePoints> secondFeatures = std::async(std::launch::async, [&second] { return Detect(second); });
+  result.first = Detect(first);
+  result.second = secondFeatures.get();
+  result.firstFeatures = result.first.Count();
+  result.secondFeatures = result.second.Count();
+  const auto pairs = MutualMatches(result.first.Rows(), result.second.Rows(), kRatio);
+  result.matches = Placed(pairs, result.first, result.second, first, second, divisor);
   return result;
+}
+
+PointMatches GuidedMatches(const FeatureMatching& found, const GreyPicture& first, const GreyPicture& second,
+                           int divisor, const Prediction& predict, double band, double parallaxLow,
+                           double parallaxHigh) {
+  const double factor = 1.0 / divisor;
+  MatchGuide guide;
+  for (int i = 0; i < found.first.Count(); ++i) {
+    const Position p = predict(FullSize(found.first.x[i], factor), FullSize(found.first.y[i], factor));
+    guide.columnA.push_back(p.x);
+    guide.rowA.push_back(p.y);
+  }
+  for (int j = 0; j < found.second.Count(); ++j) {
+    guide.columnB.push_back(FullSize(found.second.x[j], factor));
+    guide.rowB.push_back(FullSize(found.second.y[j], factor));
+  }
+  guide.band = band;
+  guide.parallaxLow = parallaxLow;
+  guide.parallaxHigh = parallaxHigh;
+  const auto pairs = GuidedMutualMatches(found.first.Rows(), found.second.Rows(), kRatio, guide);
+  return Placed(pairs, found.first, found.second, first, second, divisor);
 }
 
 }  // namespace align

@@ -1,6 +1,8 @@
 #include "align/MutualMatches.h"
 
+#include <algorithm>
 #include <bit>
+#include <numeric>
 #include <cstring>
 #include <limits>
 
@@ -21,9 +23,11 @@ struct TwoNearest {
       second = distance;
     }
   }
-  // The nearest, when clearly nearer than the runner-up.
-  int Clear(float ratio) const {
-    return index >= 0 && second != std::numeric_limits<int>::max() && best < ratio * second ? index : -1;
+  // The nearest, when clearly nearer than the runner-up (alone: when
+  // alone may do).
+  int Clear(float ratio, bool aloneDoes = false) const {
+    if (index >= 0 && second == std::numeric_limits<int>::max()) return aloneDoes ? index : -1;
+    return index >= 0 && best < ratio * second ? index : -1;
   }
 };
 
@@ -55,19 +59,68 @@ void Scan(const std::uint64_t* a, int aRows, const std::uint64_t* b, int bRows, 
   }
 }
 
+int Distance(const std::uint64_t* x, const std::uint64_t* y, int words) {
+  int distance = 0;
+  for (int k = 0; k < words; ++k) distance += std::popcount(x[k] ^ y[k]);
+  return distance;
+}
+
+// columnAloneDoes: a feature of b that only one of a was compared with
+// (a band elsewhere) is that one's, if it is the nearest for it.
+std::vector<std::pair<int, int>> Mutual(const std::vector<TwoNearest>& rows, const std::vector<TwoNearest>& columns,
+                                        float ratio, bool columnAloneDoes) {
+  std::vector<std::pair<int, int>> mutual;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int j = rows[i].Clear(ratio);
+    if (j >= 0 && columns[static_cast<std::size_t>(j)].Clear(ratio, columnAloneDoes) == static_cast<int>(i)) {
+      mutual.emplace_back(static_cast<int>(i), j);
+    }
+  }
+  return mutual;
+}
+
+bool Comparable(const Descriptors& a, const Descriptors& b) {
+  return a.rows >= 2 && b.rows >= 2 && a.bytes == b.bytes && a.bytes % 8 == 0;
+}
+
 }  // namespace
 
+std::vector<std::pair<int, int>> GuidedMutualMatches(const Descriptors& a, const Descriptors& b, float ratio,
+                                                     const MatchGuide& guide) {
+  const auto sized = [](const std::vector<double>& v, int n) { return v.size() == static_cast<std::size_t>(n); };
+  if (!Comparable(a, b) || !sized(guide.rowA, a.rows) || !sized(guide.columnA, a.rows) ||
+      !sized(guide.rowB, b.rows) || !sized(guide.columnB, b.rows)) {
+    return {};
+  }
+  const std::vector<double>& rowB = guide.rowB;
+  const std::vector<std::uint64_t> wa = Words(a), wb = Words(b);
+  const int words = a.bytes / 8;
+  std::vector<int> byRow(static_cast<std::size_t>(b.rows));
+  std::iota(byRow.begin(), byRow.end(), 0);
+  std::sort(byRow.begin(), byRow.end(), [&rowB](int p, int q) { return rowB[p] < rowB[q]; });
+  std::vector<TwoNearest> rows(static_cast<std::size_t>(a.rows)), columns(static_cast<std::size_t>(b.rows));
+  for (int i = 0; i < a.rows; ++i) {
+    const double low = guide.rowA[i] - guide.band, high = guide.rowA[i] + guide.band;
+    auto from = std::lower_bound(byRow.begin(), byRow.end(), low, [&rowB](int j, double v) { return rowB[j] < v; });
+    const std::uint64_t* x = wa.data() + static_cast<std::ptrdiff_t>(i) * words;
+    for (auto at = from; at != byRow.end() && rowB[*at] <= high; ++at) {
+      const int j = *at;
+      const double parallax = guide.columnB[j] - guide.columnA[i];
+      if (parallax < guide.parallaxLow || parallax > guide.parallaxHigh) continue;
+      const int distance = Distance(x, wb.data() + static_cast<std::ptrdiff_t>(j) * words, words);
+      rows[i].Offer(distance, j);
+      columns[j].Offer(distance, i);
+    }
+  }
+  return Mutual(rows, columns, ratio, true);
+}
+
 std::vector<std::pair<int, int>> MutualMatches(const Descriptors& a, const Descriptors& b, float ratio) {
-  std::vector<std::pair<int, int>> mutual;
-  if (a.rows < 2 || b.rows < 2 || a.bytes != b.bytes || a.bytes % 8 != 0) return mutual;
+  if (!Comparable(a, b)) return {};
   const std::vector<std::uint64_t> wa = Words(a), wb = Words(b);
   std::vector<TwoNearest> rows(static_cast<std::size_t>(a.rows)), columns(static_cast<std::size_t>(b.rows));
   Scan(wa.data(), a.rows, wb.data(), b.rows, a.bytes / 8, rows.data(), columns.data());
-  for (int i = 0; i < a.rows; ++i) {
-    const int j = rows[static_cast<std::size_t>(i)].Clear(ratio);
-    if (j >= 0 && columns[static_cast<std::size_t>(j)].Clear(ratio) == i) mutual.emplace_back(i, j);
-  }
-  return mutual;
+  return Mutual(rows, columns, ratio, false);
 }
 
 }  // namespace align

@@ -87,12 +87,11 @@ struct PairEstimate {
   // Whether the depth came from the dense map; otherwise from percentiles
   // of the matches' parallax (a map with too few valid pixels).
   bool denseDepth = false;
+  // Measured by area over the aligned pair (see MeasureAreaResidual) when
+  // areaTiles is at least 16; otherwise over the matches.
   VerticalResidual residual;
-  // The same measured by area over the aligned pair (see
-  // MeasureAreaResidual), which a fit built on wrong matches cannot
-  // flatter; measured where a keystone beyond kLargestPlainKeystone asks
-  // for confirmation (areaTiles 0: not measured).
-  VerticalResidual areaResidual;
+  // The matches' own residual (what residual is when not measured by area).
+  VerticalResidual matchResidual;
   int areaTiles = 0;
   int matches = 0;
   int inliers = 0;

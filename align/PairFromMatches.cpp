@@ -190,6 +190,7 @@ PairEstimate PairFromMatches(const PointMatches& matches, PictureSize first, boo
   estimate.depthPercent =
       std::fabs(nearest - farthest) * 100.0 / imaging::WarpedSize(warp, first.width, first.height).first;
 
+  estimate.matchResidual = estimate.residual;
   estimate.refusal = RefusalOf(warp, estimate.residual, false);
   return estimate;
 }

@@ -132,6 +132,8 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
       {{0.0, 100.0, 0, 0}, 0, 0},
       {{0.6, 101.2, 0, 0}, 14, -9},  {{-0.4, 99.0, 0.8, 0}, -8, 6}, {{0.3, 100.8, 0, -0.8}, 5, 12},
       {{-0.9, 101.5, 0.5, 0.5}, 0, -15}, {{0.0, 100.0, -1.0, 0}, 20, 3},
+      // Two lenses differing: the first view through a pincushion, a barrel.
+      {{0.2, 100.0, 0, 0, 0, 4.0}, 6, -4}, {{0.0, 100.0, 0, 0, 0, -4.0}, -6, 5},
   };
   std::printf("  %-34s %-46s %19s %13s %7s %8s %8s %8s\n", "distortion (turn zoom kV kH dx dy)", "found",
               "AKAZE p95/mean/sgn", "printed", "turn er", "near %w", "depth", "dense");
@@ -147,12 +149,12 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
     draw::HBITMAP first = ToBitmap(cutBgr);
     const align::PairEstimate e = align::EstimatePair(*first, *second, false);
     char found[96];
-    std::snprintf(found, sizeof found, "%.3f %.3f%% %.2f%% %.2f%% %d,%d%+.2f %s", e.warp.angle, e.warp.zoom,
-                  e.warp.keystoneV, e.warp.keystoneH, e.shiftX, e.shiftY, e.warp.offsetY,
+    std::snprintf(found, sizeof found, "%.3f %.3f%% %.2f%% %.2f%% L%.1f%% %d,%d%+.2f %s", e.warp.angle, e.warp.zoom,
+                  e.warp.keystoneV, e.warp.keystoneH, e.warp.lens, e.shiftX, e.shiftY, e.warp.offsetY,
                   e.Aligned() ? "" : "REFUSED");
     char asked[96];
-    std::snprintf(asked, sizeof asked, "%.1f %.1f%% %.1f%% %.1f%% %d,%d", d.warp.angle, d.warp.zoom, d.warp.keystoneV,
-                  d.warp.keystoneH, d.offsetX, d.offsetY);
+    std::snprintf(asked, sizeof asked, "%.1f %.1f%% %.1f%% %.1f%% L%.0f%% %d,%d", d.warp.angle, d.warp.zoom,
+                  d.warp.keystoneV, d.warp.keystoneH, d.warp.lens, d.offsetX, d.offsetY);
     // Applied with the warp, placed as the composer places it.
     imaging::CPixelBitmap aligned(0xFFFFFF);
     aligned.Attach(first);
@@ -169,8 +171,8 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
     const double denseSpan = (spanNear - spanFar) * 100.0 / left.cols;
     // The estimate undoes the distortion: its turn is minus the one drawn.
     // The residual the aligner prints, beside the independent measure.
-    std::printf("  %-34s %-46s %6.2f/%-5.2f/%-6.2f %6.2f/%-6.2f %7.3f %8.2f %7.2f%% %7.2f%%\n", asked, found,
-                left0.p95, left0.mean, left0.signedMean, e.residual.p95, e.residual.mean,
+    std::printf("  %-34s %-46s %6.2f/%-5.2f/%-6.2f %6.2f/%-6.2f area %5.2f/%-5.2f (%d) %7.3f %8.2f %7.2f%% %7.2f%%\n", asked, found,
+                left0.p95, left0.mean, left0.signedMean, e.matchResidual.p95, e.matchResidual.mean, e.residual.p95, e.residual.mean, e.areaTiles,
                 std::fabs(e.warp.angle + d.warp.angle), nearD * 100.0 / left.cols, e.depthPercent, denseSpan);
   }
   draw::DeleteBitmap(second);
@@ -384,8 +386,8 @@ void TwinRig(const std::string& name, const cv::Mat& leftGrey, const cv::Mat& ri
               "  board corners  %10s %10s %10s\n"
               "  dense truth    %10s %10s %10s   (%d matches); best one warp: projective %s, cubic %s\n",
               name.c_str(), leftGrey.cols, leftGrey.rows, e.Aligned() ? "aligned" : "REFUSED", e.warp.angle,
-              e.warp.zoom, e.warp.keystoneV, e.warp.keystoneH, e.shiftX, e.shiftY, e.warp.lens, e.residual.p95,
-              e.areaTiles, e.areaResidual.p95, static_cast<int>(e.refusal), Figures(boardUntouched).c_str(), Figures(boardOurs).c_str(), Figures(boardTheirs).c_str(),
+              e.warp.zoom, e.warp.keystoneV, e.warp.keystoneH, e.shiftX, e.shiftY, e.warp.lens, e.matchResidual.p95,
+              e.areaTiles, e.residual.p95, static_cast<int>(e.refusal), Figures(boardUntouched).c_str(), Figures(boardOurs).c_str(), Figures(boardTheirs).c_str(),
               Figures(denseUntouched).c_str(), Figures(denseOurs).c_str(), Figures(denseTheirs).c_str(),
               denseUntouched.matches, Figures(bestProjective).c_str(), Figures(bestCubic).c_str());
   draw::DeleteBitmap(second);

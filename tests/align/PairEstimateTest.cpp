@@ -160,8 +160,9 @@ struct Picture {
 // front as the nearest point.
 TEST(EstimatePair, UndoesAWarpedFirstViewAndFindsTheNearestPoint) {
   constexpr int kW = 1500, kH = 1000;
-  const Warp warps[] = {{1.0, 100, 0, 0}, {0, 101.2, 0, 0}, {0, 100, 1.0, 0}, {0, 100, 0, -1.0},
-                        {-0.5, 99.0, 0.6, 0.5}};
+  // The last two: the first camera's lens differs (a barrel, a pincushion).
+  const Warp warps[] = {{1.0, 100, 0, 0},       {0, 101.2, 0, 0}, {0, 100, 1.0, 0}, {0, 100, 0, -1.0},
+                        {-0.5, 99.0, 0.6, 0.5}, {0.3, 100, 0, 0, 0, 4.0}, {0, 100, 0, 0, 0, -4.0}};
   for (const Warp& truth : warps) {
     // The warped view cut back to the picture's size, as a camera held so
     // would have taken it.
@@ -187,6 +188,8 @@ TEST(EstimatePair, UndoesAWarpedFirstViewAndFindsTheNearestPoint) {
       const align::Position back = align::WarpedPosition(cutX, cutY, {kW, kH}, e.warp, 0, e.shiftY);
       EXPECT_NEAR(back.y, y, 1.0) << "zoom " << truth.zoom << " point " << x << "," << y;
     }
+    // A lens term undoes about the one drawn, and none is fitted where none was drawn.
+    EXPECT_NEAR(e.warp.lens, -truth.lens, truth.lens == 0 ? 0.0 : 0.6) << truth.lens;
     EXPECT_TRUE(e.denseDepth);
     EXPECT_NEAR(e.nearest.parallax, -aligntest::kNearDisparity, 2.5) << truth.zoom;
     const double span = aligntest::kNearDisparity - aligntest::kFarDisparity;
@@ -225,6 +228,32 @@ TEST(EstimatePair, ResidualMeasuresAFractionOfAPixel) {
     EXPECT_EQ(e.shiftY, 0);
     EXPECT_NEAR(e.residual.mean, offset, 0.1) << offset;
     EXPECT_NEAR(e.residual.p95, offset, 0.2) << offset;
+  }
+}
+
+// A chessboard filling most of the frame, on the smooth texture: its
+// corners are all alike, and their twins a square apart agree on a
+// placement off by a square. The estimate either puts every row back or
+// refuses; it never prints a small residual for rows left a square off.
+TEST(EstimatePair, ARepeatedPatternGivesNoConfidentWrongFit) {
+  constexpr int kSquare = 24;
+  auto scene = [](double x, double y) {
+    if (x > 100 && x < 700 && y > 80 && y < 520) {
+      const long i = static_cast<long>(std::floor(x / kSquare)), j = static_cast<long>(std::floor(y / kSquare));
+      return (i + j) % 2 == 0 ? 0x303030u : 0xD0D0D0u;
+    }
+    return SmoothTexture(x, y);
+  };
+  for (const int lower : {5, 17}) {
+    const Picture first(testsupport::MakePicture(800, 600, [&](int x, int y) { return scene(x, y); }));
+    const Picture second(
+        testsupport::MakePicture(800, 600, [&](int x, int y) { return scene(x + 20, y - lower); }));
+    const PairEstimate e = align::EstimatePair(*first.bitmap, *second.bitmap, false);
+    if (!e.Aligned()) continue;
+    for (const auto& [x, y] : {std::pair{150, 100}, {650, 100}, {150, 500}, {650, 500}, {400, 300}}) {
+      EXPECT_NEAR(align::WarpedPosition(x, y, {800, 600}, e.warp, 0, e.shiftY).y, y + lower, 1.0) << lower;
+    }
+    EXPECT_LT(e.residual.p95, 1.0) << lower;
   }
 }
 
