@@ -65,7 +65,7 @@ void CComposerDlg::StartAlignmentHistory() {
   // The lines described the pictures that were there before: they show
   // nothing until the alignment of these changes.
   alignmentReport_.clear();
-  alignmentHistory_.Reset(Alignment(), alignmentReport_);
+  alignmentHistory_.Reset(Alignment(), alignmentReport_, false);
   services_.SetControlText(res::IDC_READOUT, "");
   services_.SetControlText(res::IDC_AUTO_ALIGN_REPORT, alignmentReport_);
 }
@@ -110,11 +110,12 @@ void CComposerDlg::RestoreAlignment(const AlignmentStep& step) {
   services_.SetCheck(res::IDC_SWAP, m_swap != 0);
   services_.SetCheck(res::IDC_BLACK_WHITE, m_blackWhite != 0);
   services_.SetCheck(CommandOfAnaglyphMode(m_anaglyphMode), true);
-  if (m_created != 0) {
+  if (step.readoutShown) {
     ShowAlignmentLines();
     return;
   }
-  // Back before the 3D picture was made: no alignment of it to describe.
+  // Back to new pictures as they came, before any step on them (undoing
+  // "Yaratish 3D suratni" among others): the readout is as empty as then.
   services_.SetControlText(res::IDC_READOUT, "");
   if (warpReadoutShown_) services_.SetControlText(res::IDC_READOUT_WARP, "");
   warpReadoutShown_ = false;

@@ -256,8 +256,7 @@ TEST_F(AutoAlignTest, IsOneUndoStepAndTheLinesFollowEveryChange) {
     SCOPED_TRACE(step.command);
     dlg.OnCommand(step.command);
     EXPECT_EQ(dlg.Alignment(), step.state);
-    // Back before the 3D picture, nothing is described.
-    EXPECT_EQ(readout(), step.state.created ? readoutOf(step.state) : "");
+    EXPECT_EQ(readout(), readoutOf(step.state));
     EXPECT_EQ(report(), step.report);
   }
 
@@ -284,8 +283,8 @@ TEST_F(AutoAlignTest, IsOneUndoStepAndTheLinesFollowEveryChange) {
 // The report line goes when it no longer describes what is shown: the
 // depth after anything it was measured on changes (a nudge moves every
 // point alike and keeps it; so does another anaglyph mode), a refusal at
-// any change of the alignment; undo back to no 3D picture empties the
-// readout.
+// any change of the alignment. Undo back to the pictures as they came
+// (undoing "Yaratish 3D suratni") empties the readout as it was then.
 TEST_F(AutoAlignTest, StaleLinesGo) {
   LoadPair(testsupport::MakePicture(40, 30, testsupport::PatternWord),
            testsupport::MakePicture(40, 30, testsupport::PatternWord));
@@ -334,14 +333,25 @@ TEST_F(AutoAlignTest, StaleLinesGo) {
   app::CComposerDlg fresh{freshServices};
   PutPicture(fresh, Slot::First, testsupport::MakePicture(40, 30, testsupport::PatternWord));
   PutPicture(fresh, Slot::Second, testsupport::MakePicture(40, 30, testsupport::PatternWord));
+  const auto readouts = [&] {
+    return freshServices.ControlText(res::IDC_READOUT) + "|" + freshServices.ControlText(res::IDC_READOUT_WARP);
+  };
+  ASSERT_EQ(readouts(), "|");
   fresh.OnCommand(res::IDC_CREATE_3D);
   fresh.OnCommand(res::IDM_ZOOM_IN);
   ASSERT_NE(freshServices.ControlText(res::IDC_READOUT_WARP), "");
   fresh.OnCommand(res::ID_EDIT_UNDO);
   fresh.OnCommand(res::ID_EDIT_UNDO);
   EXPECT_EQ(fresh.m_created, 0);
-  EXPECT_EQ(freshServices.ControlText(res::IDC_READOUT), "");
-  EXPECT_EQ(freshServices.ControlText(res::IDC_READOUT_WARP), "");
+  EXPECT_EQ(readouts(), "|");
+  // A press before the 3D picture was shown, and is again when undo comes
+  // back to it.
+  fresh.OnCommand(res::IDC_SHIFT_RIGHT_SMALL);
+  fresh.OnCommand(res::IDC_CREATE_3D);
+  fresh.OnCommand(res::ID_EDIT_UNDO);
+  EXPECT_EQ(freshServices.ControlText(res::IDC_READOUT), app::AlignmentReadout(1, 0, 0.0));
+  fresh.OnCommand(res::ID_EDIT_UNDO);
+  EXPECT_EQ(readouts(), "|");
 }
 
 TEST_F(AutoAlignTest, UnalignablePairReportsAndChangesNothing) {
