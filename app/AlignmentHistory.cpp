@@ -4,8 +4,8 @@
 
 namespace app {
 
-void AlignmentHistory::Reset(const AlignmentState& present, std::string report) {
-  present_ = AlignmentStep{present, std::move(report)};
+void AlignmentHistory::Reset(const AlignmentState& present, std::string report, bool readoutShown) {
+  present_ = AlignmentStep{present, std::move(report), readoutShown};
   undo_.clear();
   redo_.clear();
 }

@@ -34,10 +34,12 @@ struct AlignmentState : compose::Geometry {
 
 // A state of the history with what the automatic alignment's report line
 // said while it was the present one, so that undo and redo bring back the
-// line that describes that alignment (or none).
+// line that describes that alignment (or none), and whether the readout
+// showed it: new pictures show none until their alignment first changes.
 struct AlignmentStep {
   AlignmentState state;
   std::string report;
+  bool readoutShown = true;
 };
 
 // The undo and redo stacks of the alignment. It keeps the present state, so
@@ -49,7 +51,7 @@ class AlignmentHistory {
   static constexpr std::size_t kMaxSteps = 10000;
 
   // Forgets every step; the history starts again at present.
-  void Reset(const AlignmentState& present, std::string report = {});
+  void Reset(const AlignmentState& present, std::string report = {}, bool readoutShown = true);
   // A state different from the present one becomes the present; the former
   // present is the step undo goes back to, and what could be redone is
   // dropped. Returns whether it was a step. The report line goes with the

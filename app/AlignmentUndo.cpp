@@ -7,15 +7,50 @@
 
 namespace app {
 
+namespace {
+
+// Whether the step changed how the pictures are aligned or seen in depth;
+// the anaglyph mode changes only their colours.
+bool AlignmentChanged(const AlignmentState& before, const AlignmentState& now) {
+  AlignmentState recoloured = before;
+  recoloured.colourMode = now.colourMode;
+  return recoloured != now;
+}
+
+// Whether the step only moved the first picture sideways or up and down:
+// the depth measured on the pictures still reads right, since a shift
+// moves every point's parallax alike. A turn, a zoom, a keystone or a lens
+// term resamples the picture the depth was measured on; a swap turns the
+// depth inside out; grey is another picture to the eye.
+bool OnlyShifted(const AlignmentState& before, const AlignmentState& now) {
+  AlignmentState shifted = before;
+  shifted.shiftX = now.shiftX;
+  shifted.shiftY = now.shiftY;
+  return !AlignmentChanged(shifted, now);
+}
+
+}  // namespace
+
 void CComposerDlg::RecordAlignmentStep() {
-  // The residual was measured with the vertical terms the aligner set; once
-  // a key moves one, the line would describe another alignment. The depth
-  // still holds. Undo brings the whole report back with the terms.
-  if (m_measured && m_measured->Aligned() && alignmentReport_ == res::PairReportText(*m_measured) &&
-      VerticalTermsMovedFromMeasured()) {
+  const AlignmentState now = Alignment();
+  const AlignmentState& before = alignmentHistory_.Present();
+  const bool describesMeasured =
+      m_measured && m_measured->Aligned() &&
+      (alignmentReport_ == res::PairReportText(*m_measured) || alignmentReport_ == res::PairDepthText(*m_measured));
+  if (now.measured != before.measured) {
+    // The step that brought this measurement: its report is the line.
+  } else if (!describesMeasured) {
+    // A refusal described the alignment it was asked on.
+    if (AlignmentChanged(before, now)) alignmentReport_.clear();
+  } else if (!OnlyShifted(before, now)) {
+    alignmentReport_.clear();
+  } else if (alignmentReport_ == res::PairReportText(*m_measured) && VerticalTermsMovedFromMeasured()) {
+    // The residual was measured with the vertical terms the aligner set;
+    // once a key moves one, the line would describe another alignment. The
+    // depth still holds. Undo brings the whole report back with the terms.
     alignmentReport_ = res::PairDepthText(*m_measured);
   }
-  alignmentHistory_.Record(Alignment(), alignmentReport_);
+  alignmentHistory_.Record(now, alignmentReport_);
   ShowAlignmentLines();
 }
 
@@ -30,7 +65,7 @@ void CComposerDlg::StartAlignmentHistory() {
   // The lines described the pictures that were there before: they show
   // nothing until the alignment of these changes.
   alignmentReport_.clear();
-  alignmentHistory_.Reset(Alignment(), alignmentReport_);
+  alignmentHistory_.Reset(Alignment(), alignmentReport_, false);
   services_.SetControlText(res::IDC_READOUT, "");
   services_.SetControlText(res::IDC_AUTO_ALIGN_REPORT, alignmentReport_);
 }
@@ -75,7 +110,16 @@ void CComposerDlg::RestoreAlignment(const AlignmentStep& step) {
   services_.SetCheck(res::IDC_SWAP, m_swap != 0);
   services_.SetCheck(res::IDC_BLACK_WHITE, m_blackWhite != 0);
   services_.SetCheck(CommandOfAnaglyphMode(m_anaglyphMode), true);
-  ShowAlignmentLines();
+  if (step.readoutShown) {
+    ShowAlignmentLines();
+    return;
+  }
+  // Back to new pictures as they came, before any step on them (undoing
+  // "Yaratish 3D suratni" among others): the readout is as empty as then.
+  services_.SetControlText(res::IDC_READOUT, "");
+  if (warpReadoutShown_) services_.SetControlText(res::IDC_READOUT_WARP, "");
+  warpReadoutShown_ = false;
+  services_.SetControlText(res::IDC_AUTO_ALIGN_REPORT, alignmentReport_);
 }
 
 void CComposerDlg::OnUndo() {

@@ -252,7 +252,7 @@ void ComposerWindow::SetNormalGeometry(const QRect& geometry) {
   // The frame's margins are the window manager's; before the window is
   // shown they are not known, so a title bar of the style's height is
   // assumed.
-  QMargins margins = isVisible() ? QMargins(geometry.left() - frameGeometry().left(),
+  QMargins margins = isVisible() ? QMargins(this->geometry().left() - frameGeometry().left(),
                                             this->geometry().top() - frameGeometry().top(),
                                             frameGeometry().right() - this->geometry().right(),
                                             frameGeometry().bottom() - this->geometry().bottom())
@@ -263,19 +263,32 @@ void ComposerWindow::SetNormalGeometry(const QRect& geometry) {
   QScreen* on = QGuiApplication::screenAt(geometry.center());
   if (on == nullptr) on = screen();
   const QRect area = on->availableGeometry();
+  // The least size gives way to a screen smaller than it, so that the
+  // window is whole there too; the layout then places the bottom controls
+  // as it places them in any small window.
+  const QSize room = area.size().shrunkBy(margins) - QSize(0, menuBar_->sizeHint().height());
+  client_->setMinimumSize(MinimumClientSize().boundedTo(room.expandedTo(QSize(0, 0))));
+  layout()->activate();
   const QRect frame = geometry.marginsAdded(margins);
   const draw::Rect fitted =
       app::FrameOnScreen(draw::Rect{frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1},
                          draw::Rect{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
   const QRect inside = QRect(fitted.left, fitted.top, fitted.Width(), fitted.Height()).marginsRemoved(margins);
-  // Never below the minimum size: a screen smaller than that keeps the
-  // title bar on it and lets the rest go below.
   setGeometry(QRect(inside.topLeft(), inside.size().expandedTo(minimumSize())));
 }
 
 void ComposerWindow::KeepFrameOnScreen() {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
   SetNormalGeometry(geometry());
+}
+
+void ComposerWindow::KeepFrameOnScreenSoon() {
+  // Once the events in hand are handled, and again when the window manager
+  // has had time to give the frame its margins: they come after the
+  // window's new place and size, and may not be known at the first look.
+  constexpr std::chrono::milliseconds kFrameSettles(250);
+  QTimer::singleShot(0, this, &ComposerWindow::KeepFrameOnScreen);
+  QTimer::singleShot(kFrameSettles, this, &ComposerWindow::KeepFrameOnScreen);
 }
 
 void ComposerWindow::BuildControls() {
@@ -497,7 +510,7 @@ void ComposerWindow::changeEvent(QEvent* event) {
   // Back from maximised, the window takes its normal place and size, which
   // a window manager may put partly off the screen.
   if ((before & Qt::WindowMaximized) && !(now & (Qt::WindowMaximized | Qt::WindowMinimized))) {
-    QTimer::singleShot(0, this, &ComposerWindow::KeepFrameOnScreen);
+    KeepFrameOnScreenSoon();
   }
   if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized)) {
     composer_->OnSize(app::kSizeMinimized, 0, 0);

@@ -105,6 +105,8 @@ class ComposerWindow : public QDialog {
   // whole frame, its title bar first, lies on the available area of its
   // screen.
   void KeepFrameOnScreen();
+  // Keeps it there once the window manager has framed it anew.
+  void KeepFrameOnScreenSoon();
   void SetNormalGeometry(const QRect& geometry);
 
   QMenuBar* menuBar_ = nullptr;

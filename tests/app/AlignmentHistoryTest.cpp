@@ -71,6 +71,8 @@ struct Sequence {
   const char* name;
   std::vector<int> commands;
   AlignmentState expected;
+  // Undone back to the pictures as they came, when the readout was empty.
+  bool asLoaded = false;
 };
 
 TEST_F(AlignmentHistoryTest, UndoAndRedoRestoreTheExactState) {
@@ -85,12 +87,12 @@ TEST_F(AlignmentHistoryTest, UndoAndRedoRestoreTheExactState) {
         kRedo},
        State(1, 0, 0.5, 1, 1, 1)},
       {"half undone", {kCreate, kRight, kTurnCcwLarge, kSwap, kGrey, kUndo, kUndo}, State(1, 0, -3.0, 0, 0, 1)},
-      {"undo beyond the start does nothing", {kRight, kUndo, kUndo, kUndo}, State(0, 0, 0.0, 0, 0, 0)},
+      {"undo beyond the start does nothing", {kRight, kUndo, kUndo, kUndo}, State(0, 0, 0.0, 0, 0, 0), true},
       {"redo beyond the end does nothing", {kRight, kUndo, kRedo, kRedo}, State(1, 0, 0.0, 0, 0, 0)},
       {"a new command drops what could be redone",
        {kCreate, kRight, kRight, kUndo, kLeftLarge, kRedo},
        State(-5, 0, 0.0, 0, 0, 1)},
-      {"a command that changes nothing is no step", {kCreate, kCreate, kUndo}, State(0, 0, 0.0, 0, 0, 0)},
+      {"a command that changes nothing is no step", {kCreate, kCreate, kUndo}, State(0, 0, 0.0, 0, 0, 0), true},
       {"a check box ticked twice is two steps", {kSwap, kSwap, kUndo}, State(0, 0, 0.0, 1, 0, 0)},
       {"a create undone and redone", {kRight, kCreate, kUndo, kRedo}, State(0, 0, 0.0, 0, 0, 1)},
   };
@@ -106,7 +108,7 @@ TEST_F(AlignmentHistoryTest, UndoAndRedoRestoreTheExactState) {
     EXPECT_EQ(composer.Alignment(), s.expected);
     // The readout and the ticks follow whatever brought the state.
     EXPECT_EQ(seqServices.ControlText(res::IDC_READOUT),
-              app::AlignmentReadout(s.expected.shiftX, s.expected.shiftY, s.expected.angle));
+              s.asLoaded ? "" : app::AlignmentReadout(s.expected.shiftX, s.expected.shiftY, s.expected.angle));
     if (seqServices.CountCalls(app::HeadlessServices::CallKind::SetCheck) > 0) {
       EXPECT_EQ(seqServices.IsChecked(kSwap), s.expected.swap != 0);
       EXPECT_EQ(seqServices.IsChecked(kGrey), s.expected.blackWhite != 0);

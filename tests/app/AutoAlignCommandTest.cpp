@@ -280,6 +280,80 @@ TEST_F(AutoAlignTest, IsOneUndoStepAndTheLinesFollowEveryChange) {
   EXPECT_EQ(report(), "");
 }
 
+// The report line goes when it no longer describes what is shown: the
+// depth after anything it was measured on changes (a nudge moves every
+// point alike and keeps it; so does another anaglyph mode), a refusal at
+// any change of the alignment. Undo back to the pictures as they came
+// (undoing "Yaratish 3D suratni") empties the readout as it was then.
+TEST_F(AutoAlignTest, StaleLinesGo) {
+  LoadPair(testsupport::MakePicture(40, 30, testsupport::PatternWord),
+           testsupport::MakePicture(40, 30, testsupport::PatternWord));
+  const auto report = [&] { return services.ControlText(res::IDC_AUTO_ALIGN_REPORT); };
+  auto found = std::make_shared<align::PairEstimate>();
+  found->shiftX = 3;
+  found->warp.angle = 0.5;
+  found->depthPercent = 2.0;
+  auto refused = std::make_shared<align::PairEstimate>();
+  refused->refusal = align::PairRefusal::TooFewFeatures;
+  const struct {
+    int command;
+    bool depthKept;
+    bool refusalKept;
+  } cases[] = {
+      {res::IDC_SHIFT_RIGHT_SMALL, true, false},  {res::IDC_SHIFT_DOWN_LARGE, true, false},
+      {res::IDC_ROTATE_CW_LARGE, false, false},   {res::IDM_ZOOM_IN, false, false},
+      {res::IDM_KEYSTONE_TOP_WIDER, false, false}, {res::IDM_LENS_MIDDLE_LARGER, false, false},
+      {res::IDC_SWAP, false, false},              {res::IDC_BLACK_WHITE, false, false},
+      {res::IDM_MODE_DUBOIS, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    dlg.ApplyAutoAlignment(found);
+    const std::string depth = report();
+    ASSERT_TRUE(depth.starts_with("Chuqurlik: ")) << depth;
+    dlg.OnCommand(c.command);
+    if (c.depthKept) {
+      EXPECT_TRUE(report().starts_with(depth.substr(0, depth.find('\n')))) << report();
+    } else {
+      EXPECT_EQ(report(), "");
+    }
+    // Undo brings the line back with what it described.
+    dlg.OnCommand(res::ID_EDIT_UNDO);
+    EXPECT_EQ(report(), depth);
+
+    dlg.ApplyAutoAlignment(refused);
+    ASSERT_EQ(report(), "Tekislab bo'lmadi: mos nuqtalar topilmadi");
+    dlg.OnCommand(c.command);
+    EXPECT_EQ(report(), c.refusalKept ? "Tekislab bo'lmadi: mos nuqtalar topilmadi" : "");
+    dlg.OnCommand(res::ID_EDIT_UNDO);
+    dlg.OnCommand(res::IDM_MODE_COLOUR);
+  }
+
+  app::HeadlessServices freshServices;
+  app::CComposerDlg fresh{freshServices};
+  PutPicture(fresh, Slot::First, testsupport::MakePicture(40, 30, testsupport::PatternWord));
+  PutPicture(fresh, Slot::Second, testsupport::MakePicture(40, 30, testsupport::PatternWord));
+  const auto readouts = [&] {
+    return freshServices.ControlText(res::IDC_READOUT) + "|" + freshServices.ControlText(res::IDC_READOUT_WARP);
+  };
+  ASSERT_EQ(readouts(), "|");
+  fresh.OnCommand(res::IDC_CREATE_3D);
+  fresh.OnCommand(res::IDM_ZOOM_IN);
+  ASSERT_NE(freshServices.ControlText(res::IDC_READOUT_WARP), "");
+  fresh.OnCommand(res::ID_EDIT_UNDO);
+  fresh.OnCommand(res::ID_EDIT_UNDO);
+  EXPECT_EQ(fresh.m_created, 0);
+  EXPECT_EQ(readouts(), "|");
+  // A press before the 3D picture was shown, and is again when undo comes
+  // back to it.
+  fresh.OnCommand(res::IDC_SHIFT_RIGHT_SMALL);
+  fresh.OnCommand(res::IDC_CREATE_3D);
+  fresh.OnCommand(res::ID_EDIT_UNDO);
+  EXPECT_EQ(freshServices.ControlText(res::IDC_READOUT), app::AlignmentReadout(1, 0, 0.0));
+  fresh.OnCommand(res::ID_EDIT_UNDO);
+  EXPECT_EQ(readouts(), "|");
+}
+
 TEST_F(AutoAlignTest, UnalignablePairReportsAndChangesNothing) {
   LoadPair(testsupport::MakePicture(400, 300, [](int, int) { return 0x808080u; }),
            DrawView(400, 300, Eye::Right));
