@@ -418,6 +418,10 @@ void ComposerWindow::reject() {
 void ComposerWindow::RunCommand(int command) {
   if (command == res::ID_VIEW_LOUPE) {
     loupe_.Toggle();
+    // The menu's tick follows the loupe, whether its item or its key ran.
+    if (const auto item = commandActions_.find(command); item != commandActions_.end()) {
+      item->second->setChecked(loupe_.IsOn());
+    }
   } else {
     composer_->OnCommand(command);
   }

@@ -77,7 +77,11 @@ DialogView::DialogView(dialogs::CModalDialog& dialog, QWidget* parent)
     if (widget == nullptr) continue;
     QRect at = MapDialogRect(units, c.x, c.y, c.width, c.height);
     if (c.kind == res::ControlKind::Icon) {
-      at.setSize(QSize(32, 32));  // an icon control takes the icon's size
+      // The icon at its own size in the middle of its box, which leaves it
+      // a margin from the dialog's edge.
+      const QPoint middle = at.center();
+      at.setSize(QSize(32, 32));
+      at.moveCenter(middle);
     }
     widget->setGeometry(at);
     if (c.kind == res::ControlKind::StaticText) FitTextToBox(*static_cast<QLabel*>(widget));

@@ -243,13 +243,38 @@ void QtWindowServices::ShowNotice(const std::string& caption, const std::string&
   ShowNoticeWithDetails(caption, text, {});
 }
 
+namespace {
+
+// QMessageBox's details button: "Batafsil..." while the details are hidden,
+// "Yashirish..." while shown. The box writes its own name on every click,
+// so the name is written again after it; each click turns the details over.
+void NameDetailsButton(QAbstractButton& button) {
+  button.setText(TextOf(res::TextId::kShowDetails));
+  QObject::connect(
+      &button, &QAbstractButton::clicked, &button,
+      [&button, shown = false]() mutable {
+        shown = !shown;
+        button.setText(TextOf(shown ? res::TextId::kHideDetails : res::TextId::kShowDetails));
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace
+
 void QtWindowServices::ShowNoticeWithDetails(const std::string& caption, const std::string& text,
                                              const std::string& details) {
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
                   QMessageBox::NoButton, client_.window());
   // Behind the box's own details button, so the message reads as before.
-  if (!details.empty()) box.setDetailedText(QString::fromStdString(details));
   QPushButton* ok = box.addButton(TextOf(res::TextId::kUnderstood), QMessageBox::AcceptRole);
+  if (!details.empty()) {
+    box.setDetailedText(QString::fromStdString(details));
+    // The box adds its details button in the action role, named in
+    // English; it is named in the window's language instead.
+    for (QAbstractButton* button : box.buttons()) {
+      if (box.buttonRole(button) == QMessageBox::ActionRole) NameDetailsButton(*button);
+    }
+  }
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.exec();

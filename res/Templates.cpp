@@ -88,7 +88,7 @@ const std::vector<Menu>& ComposerMenu() {
        }},
       {Text(TextId::kMenuView),
        {
-           {Text(TextId::kLoupe), ID_VIEW_LOUPE},
+           {Text(TextId::kLoupe), ID_VIEW_LOUPE, false, false, true},
            {Text(TextId::kDepthPoints), IDM_VIEW_DEPTH_POINTS, false, false, true},
        }},
       {Text(TextId::kMenuHelp),

@@ -97,6 +97,8 @@ constexpr KeyedText<TextId> kTexts[] = {
     {TextId::kOpening, "Ochilmoqda..."},
     {TextId::kNoSharedPart, "Stereo juftlik saqlanmadi: rasmlar bir-birining ustiga tushmaydi, ikkala ko'z ko'radigan qism yo'q."},
     {TextId::kRecentFileGone, "Fayl topilmadi, u ro'yxatdan olib tashlandi:\n"},
+    {TextId::kShowDetails, "Batafsil..."},
+    {TextId::kHideDetails, "Yashirish..."},
     {TextId::kHelpTitle, "Tavrin \u2013 Yordam"},};
 
 constexpr bool EveryIdHasItsRow() {

@@ -105,6 +105,9 @@ enum class TextId {
   // pixel; a recent pair's file gone (its path follows on the next line).
   kNoSharedPart,
   kRecentFileGone,
+  // A notice's button that shows its details, and hides them again.
+  kShowDetails,
+  kHideDetails,
   // The guide's window.
   kHelpTitle,  kCount  // not a text: the number of ids
 };

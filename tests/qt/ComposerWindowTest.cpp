@@ -544,6 +544,8 @@ class ComposerWindowTest : public QObject {
     QTRY_VERIFY(!w.Services().Screen().HasInvalidArea());
     QTest::keyClick(FocusIn(w), Qt::Key_Z);
     QVERIFY(w.Loupe().IsOn());
+    // The menu's item is ticked while the loupe is on, whichever turned it.
+    QVERIFY(w.MenuAction(res::ID_VIEW_LOUPE)->isChecked());
     const draw::Rect pane = w.Services().GetControlRect(res::IDC_COMPOSITE_PANE);
     const QPoint at(pane.left + 301, pane.top + 207);
     QTest::mouseMove(&w.Client(), at);
@@ -596,6 +598,9 @@ class ComposerWindowTest : public QObject {
 
     w.MenuAction(res::ID_VIEW_LOUPE)->trigger();
     QVERIFY(!w.LoupeView().isVisible());
+    QVERIFY(!w.MenuAction(res::ID_VIEW_LOUPE)->isChecked());
+    QTest::keyClick(FocusIn(w), Qt::Key_Z);
+    QVERIFY(w.MenuAction(res::ID_VIEW_LOUPE)->isChecked());
   }
 
   // A key press that changes the 3D picture gives one paint of the panes,

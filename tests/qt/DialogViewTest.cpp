@@ -3,8 +3,10 @@
 // user closes them.
 #include <QAbstractButton>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QTextEdit>
 #include <QtTest>
 
 #include "ModalDriver.h"
@@ -160,7 +162,11 @@ class DialogViewTest : public QObject {
       QStringList texts;
       for (QLabel* label : view.findChildren<QLabel*>()) {
         if (label->pixmap().isNull()) texts.append(label->text());
-        else QCOMPARE(label->pixmap().size(), QSize(32, 32));  // the About box's icon
+        else {
+          // The About box's icon, clear of the box's edges.
+          QCOMPARE(label->pixmap().size(), QSize(32, 32));
+          QVERIFY(label->geometry().left() > 0 && label->geometry().top() > 0);
+        }
       }
       QStringList expected;
       for (const res::ControlTemplate& c : t.controls)
@@ -204,6 +210,34 @@ class DialogViewTest : public QObject {
     QTEST(focusId, "firstFocus");
     QVERIFY(state & QStyle::State_HasFocus);
     QVERIFY(state & QStyle::State_KeyboardFocusChange);
+  }
+
+  // A notice's details button speaks the window's language, shown and
+  // hidden, and the details come and go with it.
+  void NoticeDetailsButtonIsInUzbek() {
+    QWidget owner;
+    qthost::QtWindowServices services(owner);
+    QStringList names;
+    bool detailsShown = false;
+    WhenModalOpens([&](QWidget& box) {
+      QAbstractButton* details = nullptr;
+      for (QAbstractButton* b : static_cast<QMessageBox&>(box).buttons()) {
+        if (b->text() != "TUSHUNDIM") details = b;
+      }
+      if (details == nullptr) return box.close(), void();
+      names.append(details->text());
+      details->click();
+      QCoreApplication::processEvents();  // the box names it after the click
+      names.append(details->text());
+      detailsShown = box.findChild<QTextEdit*>() != nullptr && box.findChild<QTextEdit*>()->isVisible();
+      details->click();
+      QCoreApplication::processEvents();
+      names.append(details->text());
+      box.close();
+    });
+    services.ShowNoticeWithDetails("Tavrin", "Eksport qilinmadi.", "No space left on device");
+    QCOMPARE(names, (QStringList{"Batafsil...", "Yashirish...", "Batafsil..."}));
+    QVERIFY(detailsShown);
   }
 
   void DialogUnitsRoundToTheNearestPixel() {
