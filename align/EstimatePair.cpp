@@ -83,7 +83,8 @@ PairEstimate EstimatePair(const draw::Bitmap& first, const draw::Bitmap& second,
       PairEstimate second = PairFromMatches(guided, size, swapped, threshold);
       // Taken when more matches agree on it and they agree as closely: a
       // band lets wrong matches near the predicted row in too.
-      if (second.inliers > estimate.inliers && second.residual.p95 <= estimate.residual.p95 + kGuidedTolerance * divisor) {
+      if (second.inliers > estimate.inliers &&
+          second.residual.p95 <= estimate.residual.p95 + kGuidedTolerance * divisor) {
         estimate = second;
         used = &guided;
       }
@@ -98,9 +99,8 @@ PairEstimate EstimatePair(const draw::Bitmap& first, const draw::Bitmap& second,
       };
       AreaMeasure area = byArea(estimate);
       // Two lenses of a rig differ: a lens term is taken where it leaves
-      // less by area, not only by the matches it was fitted to.
-      // Only a fit that leaves more than a right one does is worth the
-      // lens scan's many refits.
+      // less by area, not only by the matches it was fitted to. Only a fit
+      // that leaves more than a right one does is worth the scan's refits.
       const PairEstimate lensed = estimate.matchResidual.p95 > kLensWorthTrying * divisor
                                       ? BestLensFit(*used, size, swapped, threshold, estimate)
                                       : estimate;
