@@ -154,7 +154,9 @@ AreaMeasure MeasureAreaResidual(const GreyPicture& first, const GreyPicture& sec
   }
   std::vector<TileResult> results(centres.size());
   auto judge = [&](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k) results[k] = JudgeTile(placed, divisor, two, centres[k].x, centres[k].y, low, high);
+    for (std::size_t k = from; k < to; ++k) {
+      results[k] = JudgeTile(placed, divisor, two, centres[k].x, centres[k].y, low, high);
+    }
   };
   // The two cores take half the tiles each.
   const std::size_t half = centres.size() / 2;

@@ -26,6 +26,9 @@ constexpr double kGuidedTolerance = 0.1;
 // A lens term must lower the residual by area by this share: less is
 // the measure's own noise.
 constexpr double kLeastLensGain = 0.1;
+// The matches' p95 (working pixels) above which a lens term is tried:
+// right fits of hand-held pairs leave a third to a half of this.
+constexpr double kLensWorthTrying = 0.75;
 // Fewer textured tiles than this measure too little of the frame to judge
 // the alignment by area.
 constexpr int kLeastAreaTiles = 16;
@@ -80,7 +83,8 @@ PairEstimate EstimatePair(const draw::Bitmap& first, const draw::Bitmap& second,
       PairEstimate second = PairFromMatches(guided, size, swapped, threshold);
       // Taken when more matches agree on it and they agree as closely: a
       // band lets wrong matches near the predicted row in too.
-      if (second.inliers > estimate.inliers && second.residual.p95 <= estimate.residual.p95 + kGuidedTolerance * divisor) {
+      if (second.inliers > estimate.inliers &&
+          second.residual.p95 <= estimate.residual.p95 + kGuidedTolerance * divisor) {
         estimate = second;
         used = &guided;
       }
@@ -95,8 +99,11 @@ PairEstimate EstimatePair(const draw::Bitmap& first, const draw::Bitmap& second,
       };
       AreaMeasure area = byArea(estimate);
       // Two lenses of a rig differ: a lens term is taken where it leaves
-      // less by area, not only by the matches it was fitted to.
-      const PairEstimate lensed = BestLensFit(*used, size, swapped, threshold, estimate);
+      // less by area, not only by the matches it was fitted to. Only a fit
+      // that leaves more than a right one does is worth the scan's refits.
+      const PairEstimate lensed = estimate.matchResidual.p95 > kLensWorthTrying * divisor
+                                      ? BestLensFit(*used, size, swapped, threshold, estimate)
+                                      : estimate;
       if (lensed.warp.lens != 0.0 && Measurable(lensed.refusal)) {
         const AreaMeasure lensArea = byArea(lensed);
         if (lensArea.tiles >= kLeastAreaTiles &&

@@ -136,7 +136,7 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
       {{0.2, 100.0, 0, 0, 0, 4.0}, 6, -4}, {{0.0, 100.0, 0, 0, 0, -4.0}, -6, 5},
   };
   std::printf("  %-34s %-46s %19s %13s %7s %8s %8s %8s\n", "distortion (turn zoom kV kH dx dy)", "found",
-              "AKAZE p95/mean/sgn", "printed", "turn er", "near %w", "depth", "dense");
+              "AKAZE p95/mean/sgn", "matches", "turn er", "near %w", "depth", "dense");
   for (const Distortion& d : distortions) {
     imaging::CPixelBitmap grown(0xFFFFFF);
     grown.Attach(ToBitmap(left));
@@ -170,10 +170,12 @@ void RectifiedPair(const std::string& name, const cv::Mat& left, const cv::Mat& 
     const auto [spanNear, spanFar] = DenseEnds(vertical, rightGrey, 0, 256);
     const double denseSpan = (spanNear - spanFar) * 100.0 / left.cols;
     // The estimate undoes the distortion: its turn is minus the one drawn.
-    // The residual the aligner prints, beside the independent measure.
-    std::printf("  %-34s %-46s %6.2f/%-5.2f/%-6.2f %6.2f/%-6.2f area %5.2f/%-5.2f (%d) %7.3f %8.2f %7.2f%% %7.2f%%\n", asked, found,
-                left0.p95, left0.mean, left0.signedMean, e.matchResidual.p95, e.matchResidual.mean, e.residual.p95, e.residual.mean, e.areaTiles,
-                std::fabs(e.warp.angle + d.warp.angle), nearD * 100.0 / left.cols, e.depthPercent, denseSpan);
+    // The matches' residual and the one the aligner prints (by area, over
+    // so many tiles), beside the independent measure.
+    std::printf("  %-34s %-46s %6.2f/%-5.2f/%-6.2f %6.2f/%-6.2f area %5.2f/%-5.2f (%d) %7.3f %8.2f %7.2f%% %7.2f%%\n",
+                asked, found, left0.p95, left0.mean, left0.signedMean, e.matchResidual.p95, e.matchResidual.mean,
+                e.residual.p95, e.residual.mean, e.areaTiles, std::fabs(e.warp.angle + d.warp.angle),
+                nearD * 100.0 / left.cols, e.depthPercent, denseSpan);
   }
   draw::DeleteBitmap(second);
 }
