@@ -391,6 +391,8 @@ class CComposerDlg {
   // Pointer handling of the outline while no rectangle is being marked.
   void FrameMouseMove(int x, int y);
   void BeginFrameDrag(int x, int y);
+  // The grip at a point of the composite pane (its own coordinates).
+  FrameGrip GripOnPane(int paneX, int paneY);
   // The outline over the pane's pixels, after the screen pass drew them.
   void DrawSaveFrame(draw::Bitmap& pane, compose::Composition& composition);
 };

@@ -69,6 +69,16 @@ PointerShape ShapeOf(FrameGrip grip) {
   return PointerShape::kArrow;
 }
 
+draw::Rect GrippedWithin(const draw::Rect& frame, FrameGrip grip, const draw::Rect& visible) {
+  const Edges e = EdgesOf(grip);
+  draw::Rect r = frame;
+  if (e.left) r.left = std::clamp(r.left, visible.left, std::max(visible.left, r.right - 1));
+  if (e.right) r.right = std::clamp(r.right, std::min(visible.right, r.left + 1), visible.right);
+  if (e.top) r.top = std::clamp(r.top, visible.top, std::max(visible.top, r.bottom - 1));
+  if (e.bottom) r.bottom = std::clamp(r.bottom, std::min(visible.bottom, r.top + 1), visible.bottom);
+  return r;
+}
+
 draw::Rect DraggedFrame(const draw::Rect& start, FrameGrip grip, int dx, int dy, const draw::Rect& bounds,
                         int minSide) {
   if (bounds.IsEmpty()) return start;

@@ -19,6 +19,10 @@ FrameGrip GripAt(const draw::Rect& outline, int x, int y, int reach);
 
 PointerShape ShapeOf(FrameGrip grip);
 
+// A frame whose gripped edges are brought inside `visible`: an edge that
+// lies beyond the pane is taken hold of at the pane's border.
+draw::Rect GrippedWithin(const draw::Rect& frame, FrameGrip grip, const draw::Rect& visible);
+
 // A frame after its grip was dragged by (dx, dy) pixels: the gripped edges
 // move, each kept inside `bounds` and at least `minSide` from the edge
 // opposite it (or all of bounds, when that is narrower); the inside moves

@@ -65,6 +65,14 @@ void CComposerDlg::DrawSaveFrame(draw::Bitmap& pane, compose::Composition& compo
   compose::DrawFrameOutline(pane, outline, thickness, kDash * thickness);
 }
 
+FrameGrip CComposerDlg::GripOnPane(int paneX, int paneY) {
+  // An edge beyond the pane is within reach at the pane's border.
+  const draw::Rect pane = services_.GetControlRect(res::IDC_COMPOSITE_PANE);
+  const draw::Rect visible =
+      draw::IntersectRect(SaveFrameOnPane(), draw::Rect{0, 0, pane.Width(), pane.Height()});
+  return GripAt(visible, paneX, paneY, kGripReach);
+}
+
 void CComposerDlg::FrameMouseMove(int x, int y) {
   const draw::Rect pane = services_.GetControlRect(res::IDC_COMPOSITE_PANE);
   if (frameDrag_) {
@@ -82,20 +90,22 @@ void CComposerDlg::FrameMouseMove(int x, int y) {
     return;
   }
   FrameGrip grip = FrameGrip::kNone;
-  if (saveFrameShown_ && draw::PtInRect(pane, x, y)) {
-    grip = GripAt(SaveFrameOnPane(), x - pane.left, y - pane.top, kGripReach);
-  }
+  if (saveFrameShown_ && draw::PtInRect(pane, x, y)) grip = GripOnPane(x - pane.left, y - pane.top);
   services_.SetPointerShape(ShapeOf(grip));
 }
 
 void CComposerDlg::BeginFrameDrag(int x, int y) {
   const draw::Rect pane = services_.GetControlRect(res::IDC_COMPOSITE_PANE);
   if (!saveFrameShown_ || !draw::PtInRect(pane, x, y)) return;
-  const FrameGrip grip = GripAt(SaveFrameOnPane(), x - pane.left, y - pane.top, kGripReach);
+  const FrameGrip grip = GripOnPane(x - pane.left, y - pane.top);
   if (grip == FrameGrip::kNone) return;
   compose::Composition& composition = SyncedComposition();
   const compose::FullPictureGeometry whole = composition.FullGeometry();
-  const draw::Rect start = composition.SavedRect();
+  // An edge beyond the pane is taken where the pane ends.
+  const double scale = composite_.screenScale;
+  const PicturePoint low = PicturePointUnder(0, 0, scale, whole.placement);
+  const PicturePoint high = PicturePointUnder(pane.Width(), pane.Height(), scale, whole.placement);
+  const draw::Rect start = GrippedWithin(composition.SavedRect(), grip, draw::Rect{low.x, low.y, high.x, high.y});
   if (start.IsEmpty()) return;
   // The frame stays where a save can cut it: inside the picture, and
   // inside what both eyes see when only that is kept.

@@ -178,6 +178,19 @@ TEST_F(SaveFrameTest, DraggingAnEdgeMovesItAloneAsOneStep) {
   EXPECT_EQ(dlg.Alignment().crop, (draw::Rect{0, 0, kW - 10, kH}));
 }
 
+// After the first picture moved left the saved picture's left part lies
+// beyond the pane: its left edge is taken at the pane's border.
+TEST_F(SaveFrameTest, AnEdgeBeyondThePaneIsTakenAtItsBorder) {
+  for (int id : {IDC_SHIFT_LEFT_LARGE, IDC_SHIFT_LEFT_SMALL, IDC_SHIFT_LEFT_SMALL, IDC_SHIFT_LEFT_SMALL,
+                 IDC_SHIFT_LEFT_SMALL}) {
+    dlg.OnCommand(id);
+  }
+  Paint();
+  EXPECT_EQ(dlg.SaveFrameOnPane(), (draw::Rect{-10, 0, kW - 10, kH}));
+  Drag(1, 15, 6, 15);
+  EXPECT_EQ(dlg.Alignment().crop, (draw::Rect{15, 0, kW, kH}));
+}
+
 // With the outline hidden nothing takes hold of it: the Parts' pointer,
 // no frame chosen.
 TEST_F(SaveFrameTest, HiddenOutlineTakesNoDrag) {
