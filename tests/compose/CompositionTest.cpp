@@ -234,7 +234,9 @@ TEST(Composition, ReleasingSaveGivesTheSavedPicture) {
     ASSERT_TRUE(expected);
     // The saved frame cut from the uncut 3D picture.
     const draw::Rect saved = whole.SavedRect();
-    if (k.frame) EXPECT_EQ(saved, draw::IntersectRect(*k.frame, k.crop ? whole.SharedRect() : saved));
+    if (k.frame) {
+      EXPECT_EQ(saved, draw::IntersectRect(*k.frame, k.crop ? whole.SharedRect() : saved));
+    }
     Composition uncut(0x2468AC);
     compose::Alignment all = a;
     all.crop.reset();
