@@ -376,7 +376,8 @@ class CComposerDlg {
   files::ExifDirectories ExifToKeep() const;
   std::int64_t maxPicturePixels_ = files::kMaxPicturePixels;
   // "Saqlanadigan chegara" (kept in the settings file; the window starts
-  // with it on, the bare composer, the Parts' pane, with it off).
+  // with it on; the bare composer, whose pane is the plain pane, with it
+  // off).
   bool saveFrameShown_ = false;
   // A drag of the outline under way: what it holds, the frame it started
   // from and the picture point it started at.

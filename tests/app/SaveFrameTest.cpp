@@ -191,7 +191,7 @@ TEST_F(SaveFrameTest, AnEdgeBeyondThePaneIsTakenAtItsBorder) {
   EXPECT_EQ(dlg.Alignment().crop, (draw::Rect{15, 0, kW, kH}));
 }
 
-// With the outline hidden nothing takes hold of it: the Parts' pointer,
+// With the outline hidden nothing takes hold of it: the plain pointer,
 // no frame chosen.
 TEST_F(SaveFrameTest, HiddenOutlineTakesNoDrag) {
   dlg.OnCommand(IDM_VIEW_SAVE_FRAME);
