@@ -23,6 +23,7 @@ compose::Geometry AlignedGeometry(const PairEstimate& found, const compose::Geom
   g.keystoneH = w.keystoneH + added.keystoneH;
   g.offsetY = w.offsetY + added.offsetY;
   g.lens = w.lens + added.lens;
+  g.crop = added.crop;
   return g;
 }
 

@@ -55,9 +55,11 @@ void CComposerDlg::RecordAlignmentStep() {
 }
 
 bool CComposerDlg::VerticalTermsMovedFromMeasured() const {
-  // A sideways shift alone leaves every vertical term as measured.
+  // A sideways shift, or another frame, leaves every vertical term as
+  // measured.
   compose::Geometry found = align::AlignedGeometry(*m_measured);
   found.shiftX = m_shiftX;
+  found.crop = alignment_.crop;
   return found != alignment_.geometry();
 }
 
@@ -98,7 +100,9 @@ void CComposerDlg::RestoreAlignment(const AlignmentStep& step) {
   const bool turned = !state.SameWarp(was) || state.created != was.created;
   const bool ticked = state.swap != was.swap || state.blackWhite != was.blackWhite ||
                       state.colourMode != was.colourMode;
-  if (shifted || turned) {
+  // Another frame only redraws its outline over the layers as they are.
+  const bool framed = state.crop != was.crop;
+  if (shifted || turned || framed) {
     m_compositeDirty = 1;
     m_placementDirty = 1;
   }
@@ -106,7 +110,7 @@ void CComposerDlg::RestoreAlignment(const AlignmentStep& step) {
     m_placementDirty = 1;
     m_layersDirty = 1;
   }
-  if (shifted || turned || ticked) InvalidatePane(res::IDC_COMPOSITE_PANE);
+  if (shifted || turned || ticked || framed) InvalidatePane(res::IDC_COMPOSITE_PANE);
   services_.SetCheck(res::IDC_SWAP, m_swap != 0);
   services_.SetCheck(res::IDC_BLACK_WHITE, m_blackWhite != 0);
   services_.SetCheck(CommandOfAnaglyphMode(m_anaglyphMode), true);

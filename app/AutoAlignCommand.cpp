@@ -39,7 +39,8 @@ void CComposerDlg::ApplyAutoAlignment(std::shared_ptr<const align::PairEstimate>
     alignmentHistory_.Record(Alignment(), alignmentReport_);
     return;
   }
-  alignment_.geometry() = align::AlignedGeometry(*found);
+  // The frame chosen for the saved picture is the user's, not a term found.
+  alignment_.geometry() = align::AlignedGeometry(*found, compose::Geometry{.crop = alignment_.crop});
   m_measured = std::move(found);
   // Created as "Yaratish 3D suratni" creates it, keeping the values found;
   // a new warp rebuilds both layers, as a turn of the keypad does.

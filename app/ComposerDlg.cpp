@@ -58,6 +58,8 @@ constexpr CommandRoute kCommandRoutes[] = {
     {res::IDM_KEYSTONE_RIGHT_TALLER, &CComposerDlg::OnKeystoneRightTaller},
     {res::IDM_KEYSTONE_RIGHT_SHORTER, &CComposerDlg::OnKeystoneRightShorter},
     {res::IDM_VIEW_DEPTH_POINTS, &CComposerDlg::OnViewDepthPoints},
+    {res::IDM_VIEW_SAVE_FRAME, &CComposerDlg::OnViewSaveFrame},
+    {res::IDM_RESET_SAVE_FRAME, &CComposerDlg::OnResetSaveFrame},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AlignmentHistory.h"
+#include "app/FrameGrip.h"
 #include "app/LastFolderFile.h"
 #include "app/RecentPairs.h"
 #include "app/WindowServices.h"
@@ -72,6 +73,8 @@ class CComposerDlg {
   void OnPaint();
   void OnMouseMove(int x, int y);
   void OnLButtonDown(int x, int y);
+  // The left button let go: ends a drag of the saved frame's outline.
+  void OnLButtonUp(int x, int y);
   res::HICON OnQueryDragIcon();
   void OnDestroy();
 
@@ -132,6 +135,23 @@ class CComposerDlg {
   void OnLensMiddleSmaller();
   void OnViewDepthPoints();
 
+  // The saved frame. "Saqlanadigan chegara" shows over the composite pane a
+  // dashed outline of exactly what "Saqlash" writes (never saved with it):
+  // the first layer's frame, what both eyes see with "Umumiy qismini
+  // saqlash" on, within the frame chosen by dragging the outline's edges,
+  // corners or inside. The chosen frame is part of the alignment (one step
+  // a drag); "Chegarani tiklash" gives it up.
+  void OnViewSaveFrame();
+  void ShowSaveFrame(bool on);
+  bool SaveFrameShown() const { return saveFrameShown_; }
+  void OnResetSaveFrame();
+  // A frame of the full-size saved picture (none: the whole picture) as
+  // one alignment step.
+  void ChooseSaveFrame(const std::optional<draw::Rect>& frame);
+  // The outline's rectangle in the composite pane's logical pixels, as the
+  // last screen pass placed the 3D picture (empty without one).
+  draw::Rect SaveFrameOnPane();
+
   // Alignment history. Every command that changes the alignment calls
   // RecordAlignmentStep once it has changed the fields: a change becomes one
   // undo step (the automatic alignment's too, however many fields it set)
@@ -175,10 +195,11 @@ class CComposerDlg {
 
   // Files.
   void SaveComposite(int region);
-  // With "Umumiy qismini saqlash" on, the saved picture after a save pass:
-  // the whole picture or the marked rectangle cut to what both eyes see
-  // (null when nothing is left, or no memory).
-  draw::OwnedBitmap CommonPartOfSave(int region);
+  // The saved picture after a save pass, when it is cut: the whole picture
+  // cut to its frame (the chosen one, within what both eyes see with
+  // "Umumiy qismini saqlash" on), or the marked rectangle cut to what both
+  // eyes see (null when nothing is left, or no memory).
+  draw::OwnedBitmap FramedPartOfSave(int region);
   // Loads a picture file into slot 1 (first) or 2 (second) exactly as the
   // open commands do after their file dialog, with the readers of the scope
   // (the open commands' own unless another way of opening asks for every
@@ -354,6 +375,27 @@ class CComposerDlg {
   // none or the user chose to strip it.
   files::ExifDirectories ExifToKeep() const;
   std::int64_t maxPicturePixels_ = files::kMaxPicturePixels;
+  // "Saqlanadigan chegara" (kept in the settings file; the window starts
+  // with it on; the bare composer, whose pane is the plain pane, with it
+  // off).
+  bool saveFrameShown_ = false;
+  // A drag of the outline under way: what it holds, the frame it started
+  // from and the picture point it started at.
+  struct FrameDrag {
+    FrameGrip grip;
+    draw::Rect start;
+    draw::Rect bounds;
+    int fromX;
+    int fromY;
+  };
+  std::optional<FrameDrag> frameDrag_;
+  // Pointer handling of the outline while no rectangle is being marked.
+  void FrameMouseMove(int x, int y);
+  void BeginFrameDrag(int x, int y);
+  // The grip at a point of the composite pane (its own coordinates).
+  FrameGrip GripOnPane(int paneX, int paneY);
+  // The outline over the pane's pixels, after the screen pass drew them.
+  void DrawSaveFrame(draw::Bitmap& pane, compose::Composition& composition);
 };
 
 }  // namespace app

@@ -19,6 +19,7 @@ compose::Alignment AlignmentOf(const CComposerDlg& dlg) {
 
 compose::Composition& CComposerDlg::SyncedComposition() {
   composition_.SetAlignment(AlignmentOf(*this));
+  composition_.SetCropCommon(cropCommon_);
   return composition_;
 }
 
@@ -131,6 +132,7 @@ void CComposerDlg::ComposeAnaglyph(bool screenPass) {
     compose::DrawLayersOnPane(*pane, m_firstLayer.m_hObject, m_secondLayer.m_hObject, composite_.placement, blend);
     const double ratio = services_.DevicePixelRatio();
     if (m_showDepthPoints != 0 && m_measured) DrawDepthMarkers(*pane, *m_measured, m_scale, ratio);
+    if (saveFrameShown_) DrawSaveFrame(*pane, composition);
     // The pane's pixels are device pixels; the marked corners that this
     // scale converts are logical ones, where the user saw the picture.
     composite_.screenScale = m_scale / ratio;

@@ -54,12 +54,13 @@ void CComposerDlg::StartWithCropCommon(bool on) {
   services_.SetCheck(res::IDM_CROP_COMMON, cropCommon_);
 }
 
-draw::OwnedBitmap CComposerDlg::CommonPartOfSave(int region) {
+draw::OwnedBitmap CComposerDlg::FramedPartOfSave(int region) {
   if (m_firstLayer.m_hObject == nullptr) return nullptr;
   // The save pass left the whole picture in the first layer, placed as the
   // composition places it.
-  const draw::Rect shared = SyncedComposition().SharedRect();
-  if (region == 0) return compose::CutRect(*m_firstLayer.m_hObject, shared);
+  compose::Composition& composition = SyncedComposition();
+  if (region == 0) return compose::CutRect(*m_firstLayer.m_hObject, composition.SavedRect());
+  const draw::Rect shared = composition.SharedRect();
   const compose::MarkedCorners corners{m_corner1X, m_corner1Y, m_corner2X, m_corner2Y};
   const compose::MarkedRect marked = compose::MarkedRegionRect(corners, composite_.screenScale, composite_.placement);
   return compose::CutRect(*m_firstLayer.m_hObject, compose::MarkedPartOf(marked, shared));
@@ -97,7 +98,7 @@ void CComposerDlg::OnExportStereo() {
     }
   }
   if (!views.ok()) {
-    const bool apart = !noMemory && SyncedComposition().SharedRect().IsEmpty();
+    const bool apart = !noMemory && SyncedComposition().ViewsRect().IsEmpty();
     const char* text =
         apart ? res::Text(res::TextId::kNoSharedPart) : res::SaveErrorText(files::SaveError::kNoMemory);
     services_.ShowNotice(res::Text(res::TextId::kProgramName), text);

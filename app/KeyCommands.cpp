@@ -44,6 +44,9 @@ constexpr std::array kBindings{
     // The lens: Insert grows the middle against the edges, Delete shrinks it.
     KeyBinding{Key::Insert, kNoModifier, res::IDM_LENS_MIDDLE_LARGER},
     KeyBinding{Key::Delete, kNoModifier, res::IDM_LENS_MIDDLE_SMALLER},
+    // The saved frame's outline on F; Shift gives the frame up.
+    KeyBinding{Key::F, kNoModifier, res::IDM_VIEW_SAVE_FRAME},
+    KeyBinding{Key::F, kShift, res::IDM_RESET_SAVE_FRAME},
 };
 
 std::string KeyName(Key key) {
@@ -55,6 +58,7 @@ std::string KeyName(Key key) {
     case Key::BracketLeft: return "[";
     case Key::BracketRight: return "]";
     case Key::E: return "E";
+    case Key::F: return "F";
     case Key::O: return "O";
     case Key::S: return "S";
     case Key::T: return "T";

@@ -11,7 +11,7 @@ namespace app {
 // The keys the composer knows, by their unshifted meaning: a host reports
 // "{" as Shift + BracketLeft, whatever the keyboard layout.
 enum class Key {
-  Left, Right, Up, Down, BracketLeft, BracketRight, E, O, S, T, Y, Z, F1,
+  Left, Right, Up, Down, BracketLeft, BracketRight, E, F, O, S, T, Y, Z, F1,
   Minus, Equal, PageUp, PageDown, Home, End, Insert, Delete,
 };
 

@@ -32,6 +32,18 @@ void FillOutside(draw::Bitmap& part, const draw::Rect& source, draw::Size pictur
   }
 }
 
+// With the saved frame's outline shown, what the frame leaves out is shown
+// at half its brightness.
+void DimOutside(draw::Bitmap& part, const draw::Rect& source, const draw::Rect& kept) {
+  std::uint32_t* pixels = part.MutablePixels();
+  for (int y = 0; y < part.Height(); ++y) {
+    std::uint32_t* row = pixels + static_cast<std::size_t>(y) * part.Width();
+    for (int x = 0; x < part.Width(); ++x) {
+      if (!draw::PtInRect(kept, source.left + x, source.top + y)) row[x] = row[x] >> 1 & 0x7F7F7Fu;
+    }
+  }
+}
+
 }  // namespace
 
 void Loupe::Wheel(int notches) {
@@ -81,6 +93,7 @@ draw::OwnedBitmap Loupe::Render(CComposerDlg& dlg, int clientX, int clientY) con
   draw::OwnedBitmap part = composition.RenderFullRect(source);
   if (part == nullptr) return nullptr;
   FillOutside(*part, source, whole.size, draw::PixelWordOf(dlg.services().DialogFaceColor()));
+  if (dlg.SaveFrameShown()) DimOutside(*part, source, composition.SavedRect());
   if (zoom_ == 1) return part;
   return Magnify(*part);
 }

@@ -20,7 +20,8 @@ struct PicturePoint {
 PicturePoint PicturePointUnder(int paneX, int paneY, double screenScale, const compose::LayerPlacement& fullSize);
 
 // The loupe: a square of kSide logical pixels that shows the 3D picture
-// exactly as the save pass computes it, centred on the picture point under
+// exactly as the save pass computes it (with the saved frame's outline
+// shown, what the frame leaves out at half brightness), centred on the picture point under
 // the pointer, at 1:1, 2:1 or 4:1 (pixels repeated) in the screen's device
 // pixels: on a screen of scale 2 it keeps its size and shows twice as many
 // picture pixels each way. It holds only its

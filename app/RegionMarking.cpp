@@ -52,7 +52,11 @@ void CComposerDlg::DrawDottedLine(draw::Bitmap& surface, int x1, int y1, int x2,
 }
 
 void CComposerDlg::OnMouseMove(int x, int y) {
-  if (m_markMode == 0) return;
+  // Not marking: the pointer may take hold of the saved frame's outline.
+  if (m_markMode == 0) {
+    if (m_created != 0) FrameMouseMove(x, y);
+    return;
+  }
   const draw::Rect paneRect = services_.GetControlRect(res::IDC_COMPOSITE_PANE);
   m_mouseX = x - paneRect.left;
   m_mouseY = y - paneRect.top;
@@ -83,7 +87,11 @@ void CComposerDlg::OnMouseMove(int x, int y) {
   if (drawn) services_.PresentPane(res::IDC_COMPOSITE_PANE);
 }
 
-void CComposerDlg::OnLButtonDown(int /*x*/, int /*y*/) {
+void CComposerDlg::OnLButtonDown(int x, int y) {
+  if (m_markMode == 0 && m_created != 0) {
+    BeginFrameDrag(x, y);
+    return;
+  }
   if (m_markMode == 1) {
     m_corner1X = m_mouseX;
     m_corner1Y = m_mouseY;

@@ -55,8 +55,10 @@ void CComposerDlg::SaveComposite(int region) {
   // Borrowed from the layer for the write; the layer keeps owning it.
   draw::HBITMAP image = region != 0 ? m_secondLayer.m_hObject : m_firstLayer.m_hObject;
   draw::OwnedBitmap kept;
-  if (cropCommon_ && composed) {
-    kept = CommonPartOfSave(region);
+  // The whole picture is cut to its frame; a marked rectangle is saved as
+  // marked, only kept to what both eyes see when that is asked for.
+  if (composed && (cropCommon_ || (region == 0 && alignment_.crop))) {
+    kept = FramedPartOfSave(region);
     image = kept.get();
   }
 

@@ -72,6 +72,8 @@ void Apply(Settings& settings, std::string_view key, std::string_view value, std
     settings.stripMetadata = SwitchOf(value);
   } else if (key == "depth-markers") {
     settings.depthMarkers = SwitchOf(value);
+  } else if (key == "save-frame") {
+    settings.saveFrame = SwitchOf(value);
   } else if (key == "recent") {
     RecentPair pair;
     for (std::string_view path : Split(value, '\t')) pair.emplace_back(path);
@@ -95,6 +97,7 @@ std::string FormatSettings(const Settings& s) {
   if (s.cropCommon) text += std::string("crop-common ") + (*s.cropCommon ? "1" : "0") + '\n';
   if (s.stripMetadata) text += std::string("strip-metadata ") + (*s.stripMetadata ? "1" : "0") + '\n';
   if (s.depthMarkers) text += std::string("depth-markers ") + (*s.depthMarkers ? "1" : "0") + '\n';
+  if (s.saveFrame) text += std::string("save-frame ") + (*s.saveFrame ? "1" : "0") + '\n';
   for (const RecentPair& pair : s.recentPairs.Entries()) {
     text += "recent " + pair.front();
     if (pair.size() == 2) text += '\t' + pair.back();

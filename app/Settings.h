@@ -27,6 +27,8 @@ struct Settings {
   std::optional<bool> stripMetadata;
   // The depth markers' switch on the composite pane.
   std::optional<bool> depthMarkers;
+  // "Saqlanadigan chegara": the saved frame's outline on the pane.
+  std::optional<bool> saveFrame;
   RecentPairs recentPairs;
 };
 

@@ -8,6 +8,7 @@
 #include "draw/Rect.h"
 #include "res/AppIcon.h"
 
+#include "app/FrameGrip.h"
 #include "dialogs/ModalDialog.h"
 
 namespace app {
@@ -78,6 +79,9 @@ class WindowServices : public dialogs::DialogRunner {
   virtual void PaintMinimizedIcon(res::HICON icon, int x, int y) = 0;
   virtual void BeginWaitCursor() = 0;
   virtual void EndWaitCursor() = 0;
+  // The pointer's shape over the client area from now on (the wait cursor
+  // still goes over it while work runs).
+  virtual void SetPointerShape(PointerShape shape) { (void)shape; }
 
   // Dialogs. A file dialog returns whether it was confirmed and, in path,
   // the full path (empty when cancelled).

@@ -95,7 +95,7 @@ std::string WhyNotAligned(align::PairRefusal refusal) {
   return reason.replace(at, 2, limit);
 }
 
-std::string AlignmentReportJson(const align::PairEstimate& found) {
+std::string AlignmentReportJson(const align::PairEstimate& found, const std::optional<draw::Rect>& crop) {
   const align::VerticalResidual& r = found.residual;
   static constexpr const char* kCorners[] = {"topLeft", "topRight", "bottomLeft", "bottomRight"};
   std::string corners;
@@ -104,6 +104,11 @@ std::string AlignmentReportJson(const align::PairEstimate& found) {
                ", \"matches\": " + std::to_string(r.cornerMatches[i]) + "}";
   }
   const compose::Geometry g = align::AlignedGeometry(found);
+  const std::string frame =
+      crop ? "  \"cropX\": " + std::to_string(crop->left) + ",\n  \"cropY\": " + std::to_string(crop->top) +
+                 ",\n  \"cropWidth\": " + std::to_string(crop->Width()) +
+                 ",\n  \"cropHeight\": " + std::to_string(crop->Height()) + ",\n"
+           : std::string();
   return "{\n"
          "  \"verdict\": \"" + std::string(found.Aligned() ? "aligned" : "refused") + "\",\n"
          "  \"refusal\": \"" + std::string(NameOf(found.refusal).word) + "\",\n"
@@ -114,7 +119,7 @@ std::string AlignmentReportJson(const align::PairEstimate& found) {
          "  \"keystoneV\": " + Fixed(g.keystoneV, 4) + ",\n"
          "  \"keystoneH\": " + Fixed(g.keystoneH, 4) + ",\n"
          "  \"offsetY\": " + Fixed(g.offsetY, 3) + ",\n"
-         "  \"lens\": " + Fixed(g.lens, 4) + ",\n"
+         "  \"lens\": " + Fixed(g.lens, 4) + ",\n" + frame +
          "  \"depthPercent\": " + Fixed(found.depthPercent, 3) + ",\n"
          "  \"denseDepth\": " + (found.denseDepth ? "true" : "false") + ",\n"
          "  \"nearest\": " + Point(found.nearest) + ",\n"
@@ -165,6 +170,24 @@ std::optional<compose::Geometry> GeometryOfReport(std::string_view json) {
   }
   g.shiftX = static_cast<int>(shiftX);
   g.shiftY = static_cast<int>(shiftY);
+  // The frame: all four numbers, whole, or none of them.
+  const std::string_view frameNames[] = {"cropX", "cropY", "cropWidth", "cropHeight"};
+  std::int64_t frame[4] = {};
+  int given = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::optional<double> value = TopLevelNumber(json, frameNames[i]);
+    if (!value) continue;
+    if (*value != std::trunc(*value) || *value < 0 || *value > INT32_MAX) return std::nullopt;
+    frame[i] = static_cast<std::int64_t>(*value);
+    ++given;
+  }
+  if (given == 0) return g;
+  if (given != 4 || frame[2] < 1 || frame[3] < 1 || frame[0] + frame[2] > INT32_MAX ||
+      frame[1] + frame[3] > INT32_MAX) {
+    return std::nullopt;
+  }
+  g.crop = draw::Rect{static_cast<int>(frame[0]), static_cast<int>(frame[1]), static_cast<int>(frame[0] + frame[2]),
+                      static_cast<int>(frame[1] + frame[3])};
   return g;
 }
 

@@ -19,12 +19,15 @@ std::string WhyNotAligned(align::PairRefusal refusal);
 
 // The estimate as a JSON object: every term, the residual (mean, 95th
 // percentile, the four corner regions), the nearest and farthest points,
-// matches, inliers and the verdict. Ends in a newline.
-std::string AlignmentReportJson(const align::PairEstimate& found);
+// matches, inliers and the verdict, and the frame chosen for the saved
+// picture when there is one (cropX, cropY, cropWidth, cropHeight). Ends in
+// a newline.
+std::string AlignmentReportJson(const align::PairEstimate& found, const std::optional<draw::Rect>& crop = {});
 
 // The geometry such a report gives (its shift and every warp term, as
-// align::AlignedGeometry makes them of the estimate), read back; nothing
-// when a term is missing or is no number.
+// align::AlignedGeometry makes them of the estimate, and its frame), read
+// back; nothing when a term is missing or is no number, or the frame is
+// given in part or without an area.
 std::optional<compose::Geometry> GeometryOfReport(std::string_view json);
 
 }  // namespace cli

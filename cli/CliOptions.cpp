@@ -192,6 +192,15 @@ std::string ApplyValue(const std::string& name, std::string_view value, CliOptio
       return "--region: " + Quoted(value) + " is empty (the corners share a column or a row)";
     }
     o.region = r;
+  } else if (name == "--crop") {
+    if (!ParseIntList(value, ',', 0, INT32_MAX, numbers) || numbers.size() != 4 || numbers[2] < 1 ||
+        numbers[3] < 1 || std::int64_t{numbers[0]} + numbers[2] > INT32_MAX ||
+        std::int64_t{numbers[1]} + numbers[3] > INT32_MAX) {
+      return "--crop: " + Quoted(value) +
+             " is not X,Y,W,H (the frame's left and top edges, from 0, and its width and height, from 1, in "
+             "whole pixels of the saved picture)";
+    }
+    o.alignment.crop = draw::Rect{numbers[0], numbers[1], numbers[0] + numbers[2], numbers[1] + numbers[3]};
   } else if (name == "--split") {
     files::StereoSplit split{};
     if (!files::ParseStereoSplit(value, split)) {
@@ -243,7 +252,7 @@ bool TakesValue(const std::string& name) {
   return name == "--shift" || name == "--angle" || name == "--background" || name == "--pane" ||
          name == "--region" || name == "--mode" || name == "--matrix" || name == "--split" || name == "--export" ||
          name == "--zoom" || name == "--keystone" || name == "--lens" || name == "--alignment" ||
-         name == "--report" || name == "--max-pixels";
+         name == "--report" || name == "--max-pixels" || name == "--crop";
 }
 
 }  // namespace
@@ -260,6 +269,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   std::vector<std::string> names;
   bool optionsEnded = false;
   bool batch = false;
+  bool cropGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
@@ -295,6 +305,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       } else {
         fail(name + " needs a value (see --help)");
       }
+      if (name == "--crop") cropGiven = true;
     }
   }
   const std::string got =
@@ -302,6 +313,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   // Options that make no sense together are refused rather than ignored.
   if (error.empty() && o.exportKind != nullptr && (o.pane || o.region)) {
     fail("--export writes the aligned pair; --pane and --region are the 3D picture's");
+  }
+  if (error.empty() && cropGiven && (o.pane || o.region)) {
+    fail("--crop chooses the frame of the saved 3D picture; --pane and --region write their own");
   }
   if (error.empty() && batch) {
     if (o.split || o.pane || o.region) fail("--batch takes no --split, --pane or --region");
@@ -403,8 +417,9 @@ std::string UsageText() {
                          for a pincushion; negative: for a barrel; default 0)
   --alignment FILE.json  start from the terms of a report --report wrote
                          (shift, turn, zoom, keystone, the fraction of a
-                         pixel and lens); a later --shift, --angle, --zoom,
-                         --keystone or --lens replaces its own
+                         pixel, lens and the saved frame); a later --shift,
+                         --angle, --zoom, --keystone, --lens or --crop
+                         replaces its own
   --auto                 align the pair first (the "Avtomatik tekislash"
                          button) and print "shift X,Y angle DEG zoom Z%
                          keystone V%,H% depth P% residual M px p95 Q px";
@@ -424,6 +439,12 @@ std::string UsageText() {
   --region X1,Y1,X2,Y2   save only the rectangle between two corners marked on
                          the composite pane (at screen scale 1.0, or at the
                          scale of the --pane pass)
+  --crop X,Y,W,H         save only the frame of W x H pixels whose top left
+                         corner is X, Y pixels into the saved 3D picture (the
+                         frame the window's outline shows); it must lie
+                         inside the picture. With --crop-common only what
+                         both eyes see within it; an export cuts both views
+                         to it
   --split LAYOUT         FILE holds both views: sbs side by side (left view
                          on the left), sbs-cross side by side in cross-eyed
                          order (left view on the right), ou over and under

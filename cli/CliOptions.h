@@ -38,7 +38,8 @@ struct CliOptions {
 
   // The state the keypad, the "Tekislash" menu and the two check boxes
   // reach after "Yaratish 3D suratni" (--shift, --angle, --zoom,
-  // --keystone, --swap, --gray), and how the layers are mixed (--mode);
+  // --keystone, --swap, --gray), the saved frame (--crop), and how the
+  // layers are mixed (--mode);
   // matrices of the user's glasses replace the mode's.
   compose::Alignment alignment;
   std::optional<compose::MixMatrices> matrices;

@@ -15,6 +15,7 @@
 #include "cli/FailureReasons.h"
 #include "compose/Composition.h"
 #include "compose/JobMemory.h"
+#include "compose/SavedFrame.h"
 #include "files/AtomicFile.h"
 #include "files/ExifRewrite.h"
 #include "files/FileBytes.h"
@@ -109,7 +110,9 @@ std::string WriteReleased(compose::Composition::ReleasingRender render, const Cl
     return CannotWrite(target, "the marked region could not be cut out (it is too large to be made)");
   }
   if (render.picture == nullptr && render.nothingShared) {
-    return CannotWrite(target, "the two pictures do not overlap once aligned: both eyes see nothing");
+    return CannotWrite(target, o.alignment.crop
+                                   ? "no part of the --crop frame is seen by both eyes"
+                                   : "the two pictures do not overlap once aligned: both eyes see nothing");
   }
   return Write(render.picture.get(), target, o, progress);
 }
@@ -128,8 +131,9 @@ std::string SavePicture(compose::Composition& composition, const CliOptions& o, 
 }
 
 // The report written whole or not at all, as a picture is.
-std::string WriteReport(const std::string& target, const align::PairEstimate& found) {
-  const files::SaveResult result = files::WriteTextAtomically(target, AlignmentReportJson(found));
+std::string WriteReport(const std::string& target, const align::PairEstimate& found,
+                        const std::optional<draw::Rect>& crop) {
+  const files::SaveResult result = files::WriteTextAtomically(target, AlignmentReportJson(found, crop));
   return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result));
 }
 
@@ -142,7 +146,7 @@ std::string AlignAutomatically(const compose::Composition& composition, const Cl
   const align::PairEstimate found = align::EstimatePair(*composition.Picture(compose::Composition::kFirst),
                                                         *composition.Picture(compose::Composition::kSecond), o.alignment.swap);
   if (!o.report.empty() && record == nullptr) {
-    if (std::string failure = WriteReport(o.report, found); !failure.empty()) return failure;
+    if (std::string failure = WriteReport(o.report, found, o.alignment.crop); !failure.empty()) return failure;
   }
   if (!found.Aligned()) {
     const std::string pair = o.stereo.empty() ? Quoted(o.first) + " and " + Quoted(o.second) : Quoted(o.stereo);
@@ -201,9 +205,10 @@ std::string ExportPair(compose::Composition& composition, const CliOptions& o, c
     return CannotWrite(target, WhyNotSaved(files::SaveError::kNoMemory));
   }
   if (!views.ok()) {
-    return CannotWrite(target, composition.SharedRect().IsEmpty()
-                                   ? "the two pictures do not overlap once aligned"
-                                   : WhyNotSaved(files::SaveError::kNoMemory));
+    const bool apart = composition.SharedRect().IsEmpty();
+    return CannotWrite(target, apart                               ? "the two pictures do not overlap once aligned"
+                               : composition.ViewsRect().IsEmpty() ? "no part of the --crop frame is seen by both eyes"
+                                                                   : WhyNotSaved(files::SaveError::kNoMemory));
   }
   files::StereoWriteOptions options;
   options.exif = FirstInputExif(o);
@@ -212,6 +217,19 @@ std::string ExportPair(compose::Composition& composition, const CliOptions& o, c
       progress.Ticker("saving " + target));
   progress.End();
   return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result));
+}
+
+// A chosen frame must lie inside the 3D picture it is cut from ("" when it
+// does, or when there is none).
+std::string CheckFrame(const compose::Composition& composition, const std::string& target) {
+  const std::optional<draw::Rect>& crop = composition.alignment().crop;
+  const draw::Size picture = composition.FullGeometry().size;
+  if (!crop || compose::FrameInside(*crop, picture)) return {};
+  const draw::Rect& r = *crop;
+  return CannotWrite(target, "--crop " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                                 std::to_string(r.Width()) + "," + std::to_string(r.Height()) +
+                                 " reaches outside the 3D picture, which is " + std::to_string(picture.width) + "x" +
+                                 std::to_string(picture.height) + " pixels");
 }
 
 // The export OUTPUT asks for: --export's, or the kind of its suffix; null
@@ -247,6 +265,9 @@ std::string SaveOneAfterTheOther(compose::Composition& composition, const CliOpt
   composition.SetAlignment(o.alignment);
   if (o.matrices) composition.SetCustomMatrices(o.matrices);
   composition.SetCropCommon(o.cropCommon);
+  // The 3D picture's frame is the first picture's, turned; a marked
+  // rectangle is saved as marked, whatever the frame.
+  if (std::string failure = o.region ? "" : CheckFrame(composition, target); !failure.empty()) return failure;
 
   files::LoadResult second;
   compose::Composition::ReleasingRender render;
@@ -332,6 +353,7 @@ std::string RunComposer(const CliOptions& o, ProgressLine& progress, RunRecord* 
   if (o.matrices) composition.SetCustomMatrices(o.matrices);
   composition.SetCropCommon(o.cropCommon);
   if (kind != nullptr) {
+    if (std::string failure = CheckFrame(composition, target); !failure.empty()) return failure;
     std::string failure = ExportPair(composition, o, *kind, target, progress);
     if (failure.empty() && record != nullptr) record->written = target;
     return failure;
@@ -352,6 +374,9 @@ std::string RunComposer(const CliOptions& o, ProgressLine& progress, RunRecord* 
     }
     if (!o.region) return Write(pane.pixels.get(), target, o, progress);
     paneScale = pane.scale;
+  }
+  if (!o.region) {
+    if (std::string failure = CheckFrame(composition, target); !failure.empty()) return failure;
   }
   std::string failure = SavePicture(composition, o, paneScale, target, progress);
   if (failure.empty() && record != nullptr) record->written = target;

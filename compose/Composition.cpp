@@ -6,6 +6,7 @@
 
 #include "compose/FitFactor.h"
 #include "compose/LayerRules.h"
+#include "compose/SavedFrame.h"
 #include "compose/SharedArea.h"
 #include "draw/PixelMemory.h"
 #include "imaging/ChannelFilter.h"
@@ -139,7 +140,7 @@ draw::OwnedBitmap Composition::RenderFull() {
   if (!HasPair()) return nullptr;
   Layers layers(arrays_);
   ComposeWhole(layers);
-  if (cropCommon_) return CutRect(*layers.first.m_hObject, SharedRect());
+  if (cropCommon_ || alignment_.crop) return CutRect(*layers.first.m_hObject, SavedRect());
   return draw::OwnedBitmap(layers.first.Detach());
 }
 
@@ -193,8 +194,11 @@ bool Composition::ComposeReleasing(imaging::CPixelBitmap& whole, Released& relea
       return false;
     }
   }
-  released.shared = SharedArea(firstSize, SizeOf(pictures_[kSecond]), alignment_.FirstWarp(),
-                               FullPictureGeometryOf(firstSize, alignment_));
+  if (cropCommon_) {
+    released.shared = SharedArea(firstSize, SizeOf(pictures_[kSecond]), alignment_.FirstWarp(),
+                                 FullPictureGeometryOf(firstSize, alignment_));
+  }
+  released.saved = SavedFrame(SizeOf(whole), released.shared, cropCommon_, alignment_.crop);
   // The second layer is the picture itself once its pointwise passes ran,
   // mixed straight into the first.
   const LayerRule secondRule = LayerRuleOf(LayerSlot::kSecond, alignment_, mixed);
@@ -220,13 +224,13 @@ Composition::ReleasingRender Composition::RenderFullReleasing(const SecondLoader
   const bool made = ComposeReleasing(whole, released, loadSecond);
   render.secondLoaded = released.secondLoaded;
   if (!made) return render;
-  if (!cropCommon_) {
+  if (!cropCommon_ && !alignment_.crop) {
     render.picture.reset(whole.Detach());
     return render;
   }
-  render.nothingShared = released.shared.IsEmpty();
+  render.nothingShared = released.saved.IsEmpty();
   GiveBackReleasedPictures();
-  render.picture = CutRect(*whole.m_hObject, released.shared);
+  render.picture = CutRect(*whole.m_hObject, released.saved);
   return render;
 }
 
@@ -270,9 +274,19 @@ draw::Rect Composition::SharedRect() const {
                     FullGeometry());
 }
 
+draw::Rect Composition::SavedRect() const {
+  if (!HasPair()) return draw::Rect{};
+  return SavedFrame(FullGeometry().size, cropCommon_ ? SharedRect() : draw::Rect{}, cropCommon_, alignment_.crop);
+}
+
+draw::Rect Composition::ViewsRect() const {
+  const draw::Rect shared = SharedRect();
+  return alignment_.crop ? draw::IntersectRect(shared, *alignment_.crop) : shared;
+}
+
 Composition::StereoViewPair Composition::RenderViews() {
   StereoViewPair views;
-  const draw::Rect shared = SharedRect();
+  const draw::Rect shared = ViewsRect();
   if (shared.IsEmpty()) return views;
   // The first picture through the save pass's turn, in full colour; the
   // layer goes as soon as its view is cut.

@@ -120,7 +120,8 @@ class Composition {
   struct ReleasingRender {
     draw::OwnedBitmap picture;  // null when a load, the memory or the overlap failed
     bool secondLoaded = true;   // false: loadSecond failed
-    bool nothingShared = false; // with the common part kept: the pictures do not overlap
+    bool nothingShared = false; // the saved frame is empty: with the common part kept, the
+                                // pictures do not overlap (within the chosen frame)
     bool emptyRegion = false;   // the marked rectangle kept nothing: no area, or
                                 // with the common part kept, none of it is shared
   };
@@ -133,19 +134,28 @@ class Composition {
                                         const SecondLoader& loadSecond = {});
   // "Umumiy qismini saqlash": RenderFull and RenderRegion keep only the
   // rectangle both eyes see (SharedRect). Off by default; the pane and the
-  // loupe always show the whole picture.
+  // loupe always show the whole picture. The alignment's chosen frame cuts
+  // RenderFull further (SavedRect); a marked rectangle is saved as marked.
   void SetCropCommon(bool crop) { cropCommon_ = crop; }
   bool cropCommon() const { return cropCommon_; }
   // The rectangle both eyes see, in the full-size 3D picture's coordinates:
   // the turned first picture without the corners the turn adds, where it
   // overlaps the second picture. Empty without a pair or an overlap.
   draw::Rect SharedRect() const;
+  // The rectangle of the full-size 3D picture RenderFull keeps: the whole
+  // picture, or what both eyes see, within the chosen frame (see
+  // compose/SavedFrame.h). Empty without a pair, or when nothing is left.
+  draw::Rect SavedRect() const;
+  // The rectangle the stereo views are cut to: what both eyes see, within
+  // the chosen frame.
+  draw::Rect ViewsRect() const;
 
   // The aligned pair as two views for a stereo file: the first picture made
   // exactly as the saved 3D picture's first layer (the same turn, weighted,
   // the same placement), the second as it is, both cut to SharedRect, so
   // that they match where they overlap. Both keep full colour: the mode,
-  // the channels and "Oq va Qora" are the anaglyph's, not the views'. The
+  // the channels and "Oq va Qora" are the anaglyph's, not the views'. A
+  // chosen frame cuts both further (ViewsRect): the frame of each view. The
   // left eye's is the first picture's unless the colours are swapped. Both
   // null without a pair, an overlap or memory.
   struct StereoViewPair {
@@ -175,7 +185,8 @@ class Composition {
   // What a releasing render leaves besides the 3D picture.
   struct Released {
     LayerPlacement placement;
-    draw::Rect shared;  // SharedRect, from the pictures' sizes
+    draw::Rect shared;  // SharedRect, from the pictures' sizes (kept common part only)
+    draw::Rect saved;   // SavedRect, likewise
     bool secondLoaded = true;
   };
   // The full-size 3D picture into `whole`, each picture going once it is in

@@ -86,4 +86,13 @@ void ComposerClient::mousePressEvent(QMouseEvent* event) {
   composer_->OnLButtonDown(at.x(), at.y());
 }
 
+void ComposerClient::mouseReleaseEvent(QMouseEvent* event) {
+  if (composer_ == nullptr || event->button() != Qt::LeftButton) {
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  const QPoint at = event->position().toPoint();
+  composer_->OnLButtonUp(at.x(), at.y());
+}
+
 }  // namespace qthost

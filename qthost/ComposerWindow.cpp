@@ -119,6 +119,8 @@ ComposerWindow::ComposerWindow()
   services_ = std::make_unique<QtWindowServices>(*client_);
   composer_ = std::make_unique<app::CComposerDlg>(*services_);
   client_->Attach(*composer_, *services_);
+  // The saved frame's outline is on until the user hides it.
+  composer_->ShowSaveFrame(true);
   client_->installEventFilter(this);
   loupeWindow_ = new LoupeWindow(this);
   setAcceptDrops(true);
@@ -232,6 +234,7 @@ void ComposerWindow::KeepSettingsIn(app::SettingsFile file) {
   if (settings_.cropCommon) composer_->StartWithCropCommon(*settings_.cropCommon);
   if (settings_.stripMetadata) composer_->StartWithStripMetadata(*settings_.stripMetadata);
   if (settings_.depthMarkers) composer_->ShowDepthPoints(*settings_.depthMarkers);
+  if (settings_.saveFrame) composer_->ShowSaveFrame(*settings_.saveFrame);
   composer_->SetRecent(settings_.recentPairs);
 }
 
@@ -244,6 +247,7 @@ app::Settings ComposerWindow::SettingsNow() const {
   now.cropCommon = composer_->CropCommon();
   now.stripMetadata = composer_->StripMetadata();
   now.depthMarkers = composer_->DepthPointsShown();
+  now.saveFrame = composer_->SaveFrameShown();
   now.recentPairs = composer_->Recent();
   return now;
 }

@@ -27,6 +27,7 @@ constexpr QtKeyOf kQtKeys[] = {
     {app::Key::BracketRight, Qt::Key_BracketRight, false},
     {app::Key::BracketRight, Qt::Key_BraceRight, true},
     {app::Key::E, Qt::Key_E, false},
+    {app::Key::F, Qt::Key_F, false},
     {app::Key::O, Qt::Key_O, false},
     {app::Key::S, Qt::Key_S, false},
     {app::Key::T, Qt::Key_T, false},

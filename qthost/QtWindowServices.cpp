@@ -182,6 +182,24 @@ void QtWindowServices::BeginWaitCursor() { QApplication::setOverrideCursor(QCurs
 
 void QtWindowServices::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
 
+void QtWindowServices::SetPointerShape(app::PointerShape shape) {
+  static constexpr struct {
+    app::PointerShape shape;
+    Qt::CursorShape qt;
+  } kShapes[] = {
+      {app::PointerShape::kSizeHorizontal, Qt::SizeHorCursor}, {app::PointerShape::kSizeVertical, Qt::SizeVerCursor},
+      {app::PointerShape::kSizeTopLeft, Qt::SizeFDiagCursor},  {app::PointerShape::kSizeTopRight, Qt::SizeBDiagCursor},
+      {app::PointerShape::kMove, Qt::SizeAllCursor},
+  };
+  for (const auto& s : kShapes) {
+    if (s.shape == shape) {
+      if (client_.cursor().shape() != s.qt) client_.setCursor(s.qt);
+      return;
+    }
+  }
+  if (client_.testAttribute(Qt::WA_SetCursor)) client_.unsetCursor();
+}
+
 std::vector<std::string> QtWindowServices::ChooseFiles(const app::FileDialogRequest& request) {
   QFileDialog dialog(client_.window(),
                      TextOf(request.save ? res::TextId::kSaveDialogTitle : res::TextId::kOpenDialogTitle));

@@ -92,6 +92,7 @@ class QtWindowServices : public app::WindowServices {
   void PaintMinimizedIcon(res::HICON icon, int x, int y) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
+  void SetPointerShape(app::PointerShape shape) override;
   bool RunFileDialog(const app::FileDialogRequest& request, std::string& path) override;
   bool RunFilesDialog(const app::FileDialogRequest& request, std::vector<std::string>& paths) override;
   int RunModal(dialogs::CModalDialog& dialog) override;

@@ -68,6 +68,10 @@ constexpr int IDM_LENS_MIDDLE_LARGER = 1067;     // "Markazi kattaroq 0,1%"
 constexpr int IDM_LENS_MIDDLE_SMALLER = 1068;    // "Markazi kichikroq 0,1%"
 // "Ko'rinish": markers at the nearest and farthest points on the pane.
 constexpr int IDM_VIEW_DEPTH_POINTS = 1066;      // "Chuqurlik nuqtalari"
+// "Ko'rinish": the outline of what "Saqlash" writes, and the chosen frame
+// given up for the whole picture again.
+constexpr int IDM_VIEW_SAVE_FRAME = 1080;        // "Saqlanadigan chegara" (a tick)
+constexpr int IDM_RESET_SAVE_FRAME = 1081;       // "Chegarani tiklash"
 
 // The "Ma'lumot" menu's stereo export and the save's choices: keep what
 // both eyes see, write no Exif.

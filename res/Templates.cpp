@@ -90,6 +90,8 @@ const std::vector<Menu>& ComposerMenu() {
        {
            {Text(TextId::kLoupe), ID_VIEW_LOUPE, false, false, true},
            {Text(TextId::kDepthPoints), IDM_VIEW_DEPTH_POINTS, false, false, true},
+           {Text(TextId::kSaveFrame), IDM_VIEW_SAVE_FRAME, false, false, true},
+           {Text(TextId::kResetSaveFrame), IDM_RESET_SAVE_FRAME},
        }},
       {Text(TextId::kMenuHelp),
        {

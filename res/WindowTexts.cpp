@@ -74,6 +74,8 @@ constexpr KeyedText<TextId> kTexts[] = {
     {TextId::kMenuView, "&Ko'rinish"},
     {TextId::kLoupe, "Lupa"},
     {TextId::kDepthPoints, "Chuqurlik nuqtalari"},
+    {TextId::kSaveFrame, "Saqlanadigan chegara"},
+    {TextId::kResetSaveFrame, "Chegarani tiklash"},
     {TextId::kMenuHelp, "&Yordam"},
     {TextId::kOpenHelp, "Ochish Yor&dam"},
     {TextId::kAbout, "&Haqida..."},

@@ -79,6 +79,8 @@ enum class TextId {
   kMenuView,
   kLoupe,
   kDepthPoints,
+  kSaveFrame,
+  kResetSaveFrame,
   kMenuHelp,
   kOpenHelp,
   kAbout,

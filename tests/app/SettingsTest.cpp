@@ -38,6 +38,7 @@ TEST(Settings, WhatIsWrittenIsReadBack) {
   kept.cropCommon = true;
   kept.stripMetadata = true;
   kept.depthMarkers = true;
+  kept.saveFrame = false;  // on at first: only a hidden outline is worth keeping
   kept.recentPairs.Add({"/p/left one.jpg", "/p/right=1.jpg"});
   kept.recentPairs.Add({"/p/camera.mpo"});
   ASSERT_TRUE(file.Write(kept));
@@ -49,6 +50,7 @@ TEST(Settings, WhatIsWrittenIsReadBack) {
   EXPECT_EQ(read.cropCommon, true);
   EXPECT_EQ(read.stripMetadata, true);
   EXPECT_EQ(read.depthMarkers, true);
+  EXPECT_EQ(read.saveFrame, false);
   EXPECT_EQ(read.recentPairs.Entries(),
             (std::vector<RecentPair>{{"/p/camera.mpo"}, {"/p/left one.jpg", "/p/right=1.jpg"}}));
   EXPECT_EQ(Describe(read), Describe(kept));

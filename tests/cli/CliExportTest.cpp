@@ -110,6 +110,19 @@ TEST_F(CliExportTest, CropCommonAndLayoutsFollowTheComposition) {
   ASSERT_TRUE(half.ok());
   EXPECT_EQ(half.picture->Width(), kept->Width() / 2 * 2);
   EXPECT_EQ(half.picture->Height(), kept->Height());
+
+  // A chosen frame cuts both views to it, within what both eyes see.
+  compose::Alignment framed = c.alignment();
+  framed.crop = draw::Rect{4, 2, 24, 27};
+  c.SetAlignment(framed);
+  ASSERT_EQ(c.ViewsRect(), draw::IntersectRect(c.SharedRect(), *framed.crop));
+  const compose::Composition::StereoViewPair views = c.RenderViews();
+  ASSERT_TRUE(views.ok());
+  ASSERT_EQ(RunCli(Args({"--crop", "4,2,20,25", "--export", "sbs", data_ / "framed.bmp"})).status, 0);
+  const files::LoadResult sbs = files::LoadPicture(data_ / "framed.bmp", 0xFFFFFF);
+  ASSERT_TRUE(sbs.ok());
+  EXPECT_EQ(sbs.picture->Width(), 2 * views.left->Width());
+  EXPECT_EQ(sbs.picture->Height(), views.left->Height());
 }
 
 // Options that do not go together, and a kind that is none, are usage

@@ -168,6 +168,18 @@ const OutputCase kOutputCases[] = {
      {.commands = {IDM_MODE_OPTIMISED, IDC_ROTATE_CW_SMALL}, .region = std::array<int, 4>{5, 4, 30, 20}},
      "optimised-region.bmp",
      {25, 16}},
+    // A chosen frame after a turn; within what both eyes see.
+    {"FrameAfterTurn",
+     {"--angle", "3", "--crop", "5,4,20,12"},
+     {.commands = {IDC_ROTATE_CW_LARGE}, .frame = draw::Rect{5, 4, 25, 16}},
+     "frame.png",
+     {20, 12}},
+    {"DuboisFrameWithinCommonPart",
+     {"--mode", "dubois", "--crop-common", "--shift", "6,-1", "--crop", "2,0,30,30"},
+     {.commands = {IDM_MODE_DUBOIS, IDM_CROP_COMMON, IDC_SHIFT_RIGHT_LARGE, IDC_SHIFT_UP_SMALL},
+      .frame = draw::Rect{2, 0, 32, 30}},
+     "dubois-frame.bmp",
+     {30, 28}},
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
@@ -223,6 +235,19 @@ TEST_F(CliOutputTest, PaneShowsBackgroundLayersAndFrame) {
   // Right of the first layer: the erased pane ORed with the cyan layer.
   EXPECT_EQ(pane.At(kFirstW + 2, 2), 0x406080u | (SecondColour(kFirstW + 2, 2) & 0x00FFFFu));
   EXPECT_EQ(pane.At(50, 40), 0x406080u);  // below both layers: erased only
+}
+
+// A frame that reaches outside the 3D picture is refused, naming the
+// picture's size; nothing is written.
+TEST_F(CliOutputTest, FrameOutsideThePictureWritesNothing) {
+  for (const char* frame : {"30,0,11,10", "0,25,5,6"}) {
+    const clitest::CliRun run = RunCli({"--crop", frame, first_, second_, data_ / "cli/out.png"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(std::string("--crop ") + frame + " reaches outside the 3D picture, which is 40x30 pixels"),
+              std::string::npos)
+        << run.err;
+  }
+  EXPECT_TRUE(ListFolder(data_ / "cli").empty());
 }
 
 // The save dialog gives a bare name the JPEG extension, as in the window.

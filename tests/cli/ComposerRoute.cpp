@@ -32,6 +32,7 @@ void Press(app::CComposerDlg& dlg, app::HeadlessServices& services, const std::s
   dlg.OnCommand(res::IDC_CREATE_3D);
   ASSERT_EQ(dlg.m_created, 1);
   for (int id : p.commands) dlg.OnCommand(id);
+  if (p.frame) dlg.ChooseSaveFrame(p.frame);
   if (p.pane) dlg.OnPaint();
 
   if (p.pane && !p.region) {

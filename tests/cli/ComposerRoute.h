@@ -19,6 +19,8 @@ struct Presses {
   std::optional<draw::Size> pane;
   // Two corners clicked on the composite pane after "Belgilash".
   std::optional<std::array<int, 4>> region;
+  // The frame chosen for the saved picture, after the commands.
+  std::optional<draw::Rect> frame;
 };
 
 // Opens both pictures through the open dialogs, creates the 3D picture,

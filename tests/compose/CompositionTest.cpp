@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 
+#include "compose/SharedArea.h"
 #include "support/ComposerFixture.h"
 
 namespace {
@@ -191,12 +193,14 @@ TEST(Composition, AFreshCompositionAfterOthersGivesTheSamePicture) {
 
 // The save that lets each picture go once it is in the 3D picture (and
 // reads the second only then) gives RenderFull's pixels, whatever the
-// alignment, mode, grey, swap or common-part cut.
+// alignment, mode, grey, swap, common-part cut or chosen frame; and that
+// is the whole 3D picture cut to the saved frame.
 TEST(Composition, ReleasingSaveGivesTheSavedPicture) {
   struct Case {
     AnaglyphMode mode;
     double angle, zoom, keystoneV;
     bool gray, swap, crop;
+    std::optional<draw::Rect> frame = std::nullopt;
   };
   const Case cases[] = {
       {AnaglyphMode::Colour, 0.0, 100.0, 0.0, false, false, false},
@@ -205,6 +209,11 @@ TEST(Composition, ReleasingSaveGivesTheSavedPicture) {
       {AnaglyphMode::Dubois, 4.0, 100.0, 0.0, false, false, false},
       {AnaglyphMode::HalfColour, -6.0, 100.0, 0.0, false, true, false},
       {AnaglyphMode::Optimised, 2.0, 103.0, 1.5, true, false, true},
+      {AnaglyphMode::Colour, 0.0, 100.0, 0.0, false, false, false, draw::Rect{3, 2, 33, 22}},
+      {AnaglyphMode::Dubois, 7.5, 100.0, 0.0, false, true, false, draw::Rect{0, 0, 12, 40}},
+      // Within what both eyes see, and a frame a turn left partly outside.
+      {AnaglyphMode::Colour, -3.0, 100.0, 0.0, false, false, true, draw::Rect{0, 0, 20, 15}},
+      {AnaglyphMode::HalfColour, 2.0, 100.0, 0.0, true, false, false, draw::Rect{30, 20, 80, 80}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << int(k.mode) << " angle " << k.angle << " crop " << k.crop);
@@ -217,11 +226,24 @@ TEST(Composition, ReleasingSaveGivesTheSavedPicture) {
     a.gray = k.gray;
     a.swap = k.swap;
     a.mode = k.mode;
+    a.crop = k.frame;
     Composition whole(0x2468AC);
     PutPair(whole, 40, 30, a);
     whole.SetCropCommon(k.crop);
     const draw::OwnedBitmap expected = whole.RenderFull();
     ASSERT_TRUE(expected);
+    // The saved frame cut from the uncut 3D picture.
+    const draw::Rect saved = whole.SavedRect();
+    if (k.frame) {
+      EXPECT_EQ(saved, draw::IntersectRect(*k.frame, k.crop ? whole.SharedRect() : saved));
+    }
+    Composition uncut(0x2468AC);
+    compose::Alignment all = a;
+    all.crop.reset();
+    PutPair(uncut, 40, 30, all);
+    const draw::OwnedBitmap full = uncut.RenderFull();
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(SamePixels(*compose::CutRect(*full, saved), *expected));
 
     Composition releasing(0x2468AC);
     releasing.SetPicture(Composition::kFirst, draw::OwnedBitmap(MakePicture(40, 30, PatternWord)));
@@ -264,8 +286,11 @@ TEST(Composition, ReleasingRegionGivesTheMarkedRegion) {
     whole.SetCropCommon(c.crop);
     const draw::OwnedBitmap expected = whole.RenderRegion(c.corners, c.paneScale);
     ASSERT_TRUE(expected);
+    // A marked rectangle is saved as marked, whatever frame is chosen.
+    compose::Alignment framed = a;
+    framed.crop = draw::Rect{10, 10, 20, 20};
     Composition releasing;
-    PutPair(releasing, 40, 30, a);
+    PutPair(releasing, 40, 30, framed);
     releasing.SetCropCommon(c.crop);
     const Composition::ReleasingRender render = releasing.RenderRegionReleasing(c.corners, c.paneScale);
     ASSERT_TRUE(render.picture);

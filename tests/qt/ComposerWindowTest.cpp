@@ -161,7 +161,8 @@ class ComposerWindowTest : public QObject {
                                      "O'ng tomoni pastroq 0,1%\tHome", "Markazi kattaroq 0,1%\tInsert",
                                      "Markazi kichikroq 0,1%\tDelete"}));
       else if (top->text() == "&Ko'rinish")
-        QCOMPARE(items, (QStringList{"Lupa\tZ", "Chuqurlik nuqtalari"}));
+        QCOMPARE(items, (QStringList{"Lupa\tZ", "Chuqurlik nuqtalari", "Saqlanadigan chegara\tF",
+                                     "Chegarani tiklash\tShift+F"}));
       else
         QCOMPARE(items, (QStringList{"Ochish Yor&dam\tF1", "&Haqida..."}));
     }

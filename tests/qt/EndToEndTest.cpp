@@ -151,6 +151,7 @@ Computed ComputeHeadless(const QString& firstFile, const QString& secondFile) {
   app::HeadlessServices services;
   services.SetClientSize(kClientWidth, kClientHeight);
   app::CComposerDlg dlg(services);
+  dlg.ShowSaveFrame(true);  // as the window starts
   dlg.OnSize(app::kSizeRestored, kClientWidth, kClientHeight);  // only counted, as the window's first
   dlg.OnSize(app::kSizeRestored, kClientWidth, kClientHeight);
   dlg.OnPaint();

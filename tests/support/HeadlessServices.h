@@ -96,6 +96,8 @@ class HeadlessServices : public WindowServices {
   int ModalResult() const { return modalResult_; }
   bool HelpOpen() const { return helpOpen_; }
   int WaitCursorDepth() const { return waitDepth_; }
+  // The pointer's shape the composer set last.
+  PointerShape Pointer() const { return pointer_; }
   std::size_t PendingFileAnswers() const { return fileAnswers_.size(); }
   std::size_t PendingDialogPresses() const { return dialogPresses_.size(); }
   // The text last set on a control ("" for none) and a check box's tick.
@@ -124,6 +126,7 @@ class HeadlessServices : public WindowServices {
   void PaintMinimizedIcon(res::HICON icon, int x, int y) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
+  void SetPointerShape(PointerShape shape) override { pointer_ = shape; }
   bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
   bool RunFilesDialog(const FileDialogRequest& request, std::vector<std::string>& paths) override;
   int RunModal(dialogs::CModalDialog& dialog) override;
@@ -151,6 +154,7 @@ class HeadlessServices : public WindowServices {
   int modalResult_ = 0;
   bool helpOpen_ = false;
   int waitDepth_ = 0;
+  PointerShape pointer_ = PointerShape::kArrow;
   std::map<int, std::string> texts_;
   std::map<int, bool> checks_;
 };
