@@ -10,10 +10,12 @@ namespace app {
 namespace {
 
 // Whether the step changed how the pictures are aligned or seen in depth;
-// the anaglyph mode changes only their colours.
+// the anaglyph mode changes only their colours, and the saved frame only
+// what a save keeps of them.
 bool AlignmentChanged(const AlignmentState& before, const AlignmentState& now) {
   AlignmentState recoloured = before;
   recoloured.colourMode = now.colourMode;
+  recoloured.crop = now.crop;
   return recoloured != now;
 }
 

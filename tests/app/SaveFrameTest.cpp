@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "align/PairEstimate.h"
 #include "app/Loupe.h"
 #include "compose/FrameOutline.h"
 #include "draw/Bitmap.h"
@@ -176,6 +177,26 @@ TEST_F(SaveFrameTest, DraggingAnEdgeMovesItAloneAsOneStep) {
   EXPECT_EQ(dlg.Alignment().crop, std::nullopt);
   dlg.OnCommand(ID_EDIT_UNDO);
   EXPECT_EQ(dlg.Alignment().crop, (draw::Rect{0, 0, kW - 10, kH}));
+}
+
+// The frame chooses what a save keeps, not how the pictures lie: the
+// depth line and a refusal under the button still describe them.
+TEST_F(SaveFrameTest, ChoosingTheFrameKeepsTheLinesUnderTheButton) {
+  const auto report = [&] { return services.ControlText(IDC_AUTO_ALIGN_REPORT); };
+  auto found = std::make_shared<align::PairEstimate>();
+  found->depthPercent = 2.0;
+  auto refused = std::make_shared<align::PairEstimate>();
+  refused->refusal = align::PairRefusal::TooFewFeatures;
+  for (const auto& estimate : {found, refused}) {
+    dlg.ApplyAutoAlignment(estimate);
+    const std::string line = report();
+    ASSERT_NE(line, "");
+    Drag(kW - 1, 15, kW - 11, 15);
+    ASSERT_NE(dlg.Alignment().crop, std::nullopt);
+    EXPECT_EQ(report(), line);
+    dlg.OnCommand(IDM_RESET_SAVE_FRAME);
+    EXPECT_EQ(report(), line);
+  }
 }
 
 // After the first picture moved left the saved picture's left part lies
