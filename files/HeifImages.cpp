@@ -38,11 +38,14 @@ struct Plane {
   int height = 0;
 };
 
-Plane InterleavedPlane(const heif_image* image) {
+// A picture of another size than the file declares is damaged: the memory
+// check and the size limit were judged on the declared one.
+Plane InterleavedPlane(const heif_image* image, PictureSize declared) {
   Plane plane;
   plane.data = heif_image_get_plane_readonly(image, heif_channel_interleaved, &plane.stride);
   plane.width = heif_image_get_width(image, heif_channel_interleaved);
   plane.height = heif_image_get_height(image, heif_channel_interleaved);
+  if (plane.width != declared.width || plane.height != declared.height) plane.data = nullptr;
   if (plane.data == nullptr || !PictureSizeAllowed(plane.width, plane.height)) plane.data = nullptr;
   return plane;
 }
@@ -106,7 +109,7 @@ DecodedPicturePtr HeifImages::DecodeRgba(std::uint32_t id) const {
   const std::optional<PictureSize> size = Size(id);
   if (!size || !PictureSizeAllowed(size->width, size->height)) return nullptr;
   const Image image = DecodeInterleaved(handle.get(), true);
-  const Plane plane = image ? InterleavedPlane(image.get()) : Plane{};
+  const Plane plane = image ? InterleavedPlane(image.get(), *size) : Plane{};
   if (plane.data == nullptr) return nullptr;
   DecodedPicturePtr picture = DecodedPicture::Create(plane.width, plane.height, false);
   if (picture == nullptr) return nullptr;
@@ -130,7 +133,7 @@ draw::OwnedBitmap HeifImages::DecodeOver(std::uint32_t id, draw::COLORREF backgr
   }
   const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
   const Image image = DecodeInterleaved(handle.get(), alpha);
-  const Plane plane = image ? InterleavedPlane(image.get()) : Plane{};
+  const Plane plane = image ? InterleavedPlane(image.get(), *size) : Plane{};
   if (plane.data == nullptr) return nullptr;
   draw::OwnedBitmap bitmap(draw::CreateBitmap(plane.width, plane.height, draw::Fill::Undefined));
   std::uint32_t* out = bitmap != nullptr ? bitmap->MutablePixels() : nullptr;
