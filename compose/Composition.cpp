@@ -9,9 +9,6 @@
 #include "compose/SavedFrame.h"
 #include "compose/SharedArea.h"
 #include "draw/PixelMemory.h"
-#include "imaging/ChannelFilter.h"
-#include "imaging/GrayFilter.h"
-#include "imaging/GrayThenChannelFilter.h"
 
 namespace compose {
 namespace {
@@ -146,19 +143,11 @@ draw::OwnedBitmap Composition::RenderFull() {
 
 namespace {
 
-// A layer's pointwise passes (grey, channel) run over the picture's own
-// pixels: each filter writes a pixel only from the same pixel, so its
-// output may be its input, and the picture needs no copy.
+// A layer's pointwise passes run over the picture's own pixels, which
+// need no copy.
 bool ApplyRuleInPlace(imaging::CPixelBitmap& picture, const LayerRule& rule) {
   draw::Bitmap& bitmap = *picture.m_hObject;
-  auto* pixels = reinterpret_cast<imaging::Pixel32*>(bitmap.MutablePixels());
-  if (pixels == nullptr) return false;
-  const int w = bitmap.Width(), h = bitmap.Height();
-  const int cyan = rule.keepCyan ? 1 : 0;
-  if (rule.gray && rule.split) return imaging::CGrayThenChannelFilter(cyan).Process(pixels, w, h, pixels, w, h);
-  if (rule.gray) return imaging::CGrayFilter().Process(pixels, w, h, pixels, w, h);
-  if (rule.split) return imaging::CChannelFilter(cyan).Process(pixels, w, h, pixels, w, h);
-  return true;
+  return compose::ApplyRuleInPlace(bitmap.MutablePixels(), bitmap.Width(), bitmap.Height(), rule);
 }
 
 // The passes left once the pointwise ones ran in place: the turn's.
