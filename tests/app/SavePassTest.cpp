@@ -51,7 +51,7 @@ TEST_F(SavePassTest, OrsTheSecondLayerIntoTheFullSizeFirstLayer) {
   EXPECT_EQ(dlg.compositeRecord().placement.srcX, 0);
   EXPECT_EQ(dlg.compositeRecord().placement.destY, 0);
   EXPECT_EQ(dlg.compositeRecord().placement.srcY, 3);
-  EXPECT_EQ(dlg.m_rotateSmooth, 1);
+  EXPECT_EQ(dlg.m_scale, 1.0);
   EXPECT_EQ(dlg.m_placementDirty + dlg.m_layersDirty + dlg.m_compositeDirty, 0);
   const draw::Bitmap& whole = *dlg.m_firstLayer.m_hObject;
   ASSERT_EQ(whole.Width(), 640);
@@ -83,6 +83,10 @@ TEST_P(CropTest, CutsTheMarkedRectangleAtFullSize) {
   dlg.m_corner2X = c.c2x;
   dlg.m_corner2Y = c.c2y;
   SavePass(1);
+  // The whole 3D picture the rectangle was cut from stays in the first layer.
+  ASSERT_NE(dlg.m_firstLayer.m_hObject, nullptr);
+  EXPECT_EQ(dlg.m_firstLayer.m_hObject->Width(), 640);
+  EXPECT_EQ(dlg.m_firstLayer.m_hObject->Height(), 520);
   if (c.cropW == 0) {
     EXPECT_EQ(dlg.m_secondLayer.m_hObject, nullptr);
     return;
