@@ -104,7 +104,7 @@ void CComposerDlg::ComposeAnaglyph(bool screenPass) {
 
 // The save pass: the composition renders the picture at full size, and the
 // layers receive it: the first the whole 3D picture (cut to the saved frame
-// when one applies), the second a marked rectangle's cut. The record is
+// when one applies), the second a marked rectangle's cut, when there is one. The record is
 // left as a full-size build leaves it. Returns the picture to write,
 // borrowed from its layer (null: nothing to write).
 draw::HBITMAP CComposerDlg::ComposeSavePass() {
@@ -146,8 +146,12 @@ draw::HBITMAP CComposerDlg::ComposeSavePass() {
     m_firstLayer.Attach(whole.release());
   }
   if (m_saveRegion == 0) return made ? m_firstLayer.m_hObject : nullptr;
+  // Nothing cut (no area, nothing both eyes see, no memory): the second
+  // layer keeps its picture too, or the screen would show the first alone
+  // from now on.
+  if (cut == nullptr) return nullptr;
   m_secondLayer.DeleteObject();
-  if (cut != nullptr) m_secondLayer.Attach(cut.release());
+  m_secondLayer.Attach(cut.release());
   return m_secondLayer.m_hObject;
 }
 
