@@ -271,16 +271,21 @@ Composition::ReleasingRender Composition::RenderRegionReleasing(const MarkedCorn
   return render;
 }
 
-draw::OwnedBitmap Composition::RenderRegion(const MarkedCorners& corners, double paneScale) {
+draw::OwnedBitmap Composition::RenderRegion(const MarkedCorners& corners, double paneScale,
+                                            draw::OwnedBitmap* whole) {
   if (!HasWholePair()) return nullptr;
   Layers layers(arrays_);
   ComposeWhole(layers);
+  draw::OwnedBitmap cut;
   if (!cropCommon_) {
-    return draw::OwnedBitmap(CropMarkedRegion(*layers.first.m_hObject, corners, paneScale, layers.placement));
+    cut.reset(CropMarkedRegion(*layers.first.m_hObject, corners, paneScale, layers.placement));
+  } else {
+    // The part of the marked rectangle both eyes see.
+    const draw::Rect kept = MarkedPartOf(MarkedRegionRect(corners, paneScale, layers.placement), SharedRect());
+    cut = CutRect(*layers.first.m_hObject, kept);
   }
-  // The part of the marked rectangle both eyes see.
-  const draw::Rect kept = MarkedPartOf(MarkedRegionRect(corners, paneScale, layers.placement), SharedRect());
-  return CutRect(*layers.first.m_hObject, kept);
+  if (whole != nullptr) whole->reset(layers.first.Detach());
+  return cut;
 }
 
 draw::Rect Composition::SharedRect() const {

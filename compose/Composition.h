@@ -116,8 +116,11 @@ class Composition {
   draw::OwnedBitmap RenderFull();
   // The rectangle between two corners marked on a pane that showed the
   // picture at paneScale (1.0 when none was shown), cut from the full-size
-  // 3D picture; null when it has no area or cannot be made.
-  draw::OwnedBitmap RenderRegion(const MarkedCorners& corners, double paneScale);
+  // 3D picture; null when it has no area or cannot be made. `whole`, when
+  // given, receives the full-size 3D picture it was cut from (the window
+  // keeps it as the save pass's whole picture).
+  draw::OwnedBitmap RenderRegion(const MarkedCorners& corners, double paneScale,
+                                 draw::OwnedBitmap* whole = nullptr);
   // RenderFull for a job that needs neither picture afterwards (the command
   // line's save), holding as little as it can: each picture's pointwise
   // passes are applied to its own pixels, its pixels go as soon as they are
