@@ -4,6 +4,12 @@
 // 24-megapixel picture measured in the same run.
 //
 //   composer_bench [repetitions]
+//   composer_bench memory whole|bands [band rows, 64 unless given]
+// The second form saves a 24-megapixel pair once, as the releasing render
+// makes the whole 3D picture or as the band render streams it (the second
+// picture read by rows, the bands dropped as a writer would take them),
+// and prints its time and the process's peak resident memory per pixel of
+// the pair; run each in a process of its own.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,11 +18,14 @@
 #include <functional>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "bench/BenchPictures.h"
 
 #include "app/ComposerDlg.h"
 #include "support/HeadlessServices.h"
 #include "app/Loupe.h"
+#include "compose/Composition.h"
 #include "draw/Bitmap.h"
 #include "res/ResourceIds.h"
 
@@ -139,9 +148,67 @@ std::vector<Row> MeasurePaints(int width, int height, int repetitions) {
   return rows;
 }
 
+double PeakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) * 1024.0;
+}
+
+// The second picture's rows, top down, as a file read by rows gives them.
+struct PhotoRows {
+  int width, height, next = 0;
+  bool operator()(std::uint32_t* dest, std::size_t stride, int rows) {
+    for (int r = 0; r < rows; ++r, ++next) {
+      for (int x = 0; x < width; ++x) {
+        dest[r * stride + x] = static_cast<std::uint32_t>(x * 255 / width) << 8 | (next * 255 / height) | 0x400000u;
+      }
+    }
+    return true;
+  }
+};
+
+int MeasureSaveMemory(bool bands, int bandRows) {
+  constexpr int kW = 6000, kH = 4000;
+  const double before = PeakResidentBytes();
+  compose::Composition composition;
+  compose::Alignment alignment;
+  alignment.angle = 0.5;
+  alignment.shiftX = 12;
+  alignment.shiftY = -7;
+  composition.SetAlignment(alignment);
+  composition.SetPicture(compose::Composition::kFirst, MakePhoto(kW, kH, 1));
+  const auto start = Clock::now();
+  std::uint32_t sum = 0;
+  if (bands) {
+    composition.SetStreamedPicture(compose::Composition::kSecond, draw::Size{kW, kH}, PhotoRows{kW, kH});
+    const draw::Rect rect = composition.SavedRect();
+    composition.RenderBands(rect, bandRows, [&sum](const draw::Bitmap& band) {
+      sum += band.Pixels()[band.PixelCount() / 2];
+      return true;
+    });
+  } else {
+    const compose::Composition::ReleasingRender render =
+        composition.RenderFullReleasing([](imaging::CPixelBitmap& slot) {
+          draw::OwnedBitmap second(draw::CreateBitmap(kW, kH, draw::Fill::Undefined));
+          if (second == nullptr || !PhotoRows{kW, kH}(second->MutablePixels(), kW, kH)) return false;
+          return slot.Attach(second.release());
+        });
+    if (render.picture != nullptr) sum += render.picture->Pixels()[render.picture->PixelCount() / 2];
+  }
+  const double ms = Milliseconds(Clock::now() - start);
+  const double peak = PeakResidentBytes() - before;
+  std::printf("24 MP save, %s (%d rows): %.0f ms, peak %.0f MB over the start, %.2f bytes per pixel of the pair (%u)\n",
+              bands ? "band by band, second picture by rows" : "whole 3D picture", bands ? bandRows : kH, ms,
+              peak / 1e6, peak / (2.0 * kW * kH), sum & 1u);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "memory") == 0) {
+    return MeasureSaveMemory(std::strcmp(argv[2], "bands") == 0, argc > 3 ? std::max(1, std::atoi(argv[3])) : 64);
+  }
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   const double memcpy24 = MemcpyMilliseconds(std::size_t{6000} * 4000, repetitions * 2 + 1);
   std::printf("memcpy of a 24-megapixel picture (96 MB): %.2f ms (median of %d)\n\n", memcpy24,

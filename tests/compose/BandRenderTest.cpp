@@ -114,17 +114,11 @@ TEST(RenderBands, GiveTheWholeRendersPixels) {
        Source::kWhole},
   };
   for (const Case& k : cases) {
-    compose::Alignment a;
-    a.shiftX = 5;
-    a.shiftY = -3;
-    a.angle = k.angle;
+    compose::Alignment a(5, -3, k.angle, k.swap, k.gray, k.mode);
     a.zoom = k.zoom;
     a.keystoneV = k.keystoneV;
     a.keystoneH = k.keystoneH;
     a.lens = k.lens;
-    a.gray = k.gray;
-    a.swap = k.swap;
-    a.mode = k.mode;
     a.crop = k.frame;
     Feed unused[2] = {Feed(nullptr), Feed(nullptr)};
     Composition whole(kFace);
