@@ -23,14 +23,17 @@ std::uint8_t PlainCell(const draw::Bitmap& picture, int cx, int cy, int divisor)
 
 // Every pixel against the definition, on sides the divisor does not
 // divide, with extreme levels (a cell of white must not carry over into
-// the next channel) and with noise.
+// the next channel) and with noise, for the factors the loops are built
+// for and others.
 TEST(GreyPicture, ReducedGreyIsTheMeanOfEachCellsGrey) {
   const struct {
     int width, height, divisor;
     bool white;
   } kCases[] = {
       {37, 23, 1, false}, {37, 23, 2, false}, {41, 29, 3, false}, {64, 50, 5, false},
-      {40, 40, 16, true}, {300, 20, 20, true}, {11, 7, 3, true},
+      {40, 40, 16, true}, {300, 20, 20, true}, {11, 7, 3, true}, {4, 4, 4, false},
+      // The largest cells divided by a reciprocal, and the first beyond.
+      {255, 255, 255, true}, {255, 255, 255, false}, {256, 256, 256, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " / " + std::to_string(c.divisor));
