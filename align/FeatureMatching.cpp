@@ -51,18 +51,42 @@ FeaturePoints Detect(const GreyPicture& picture) {
 double FullSize(double reduced, double factor) { return (reduced + 0.5) / factor - 0.5; }
 
 // Each pair placed to a fraction of a pixel where the patches allow, in
-// full-size pixels.
-PointMatches Placed(const std::vector<std::pair<int, int>>& pairs, const FeaturePoints& one, const FeaturePoints& two,
-                    const GreyPicture& first, const GreyPicture& second, int divisor) {
-  const double factor = 1.0 / divisor;
-  PointMatches matches;
-  for (const auto& [i, j] : pairs) {
-    const double x1 = one.x[i], y1 = one.y[i], x2 = two.x[j], y2 = two.y[j];
-    SubpixelMatch m{x1, y1, x2, y2};
-    const bool refined = RefineMatch(first, second, x1, y1, x2, y2, m);
-    matches.push_back(
-        {FullSize(m.x1, factor), FullSize(m.y1, factor), FullSize(m.x2, factor), FullSize(m.y2, factor), refined});
+// full-size pixels; a pair the earlier round placed already (same first
+// and second feature) keeps that placement, which would come out the same.
+// The pairs are shared between the two cores.
+PointMatches Placed(const MatchPairs& pairs, const FeaturePoints& one, const FeaturePoints& two,
+                    const GreyPicture& first, const GreyPicture& second, int divisor,
+                    const FeatureMatching* earlier = nullptr) {
+  std::vector<int> earlierOf;  // by first feature: its match in the earlier round
+  if (earlier != nullptr) {
+    earlierOf.assign(static_cast<std::size_t>(one.Count()), -1);
+    for (std::size_t k = 0; k < earlier->pairs.size(); ++k) {
+      earlierOf[static_cast<std::size_t>(earlier->pairs[k].first)] = static_cast<int>(k);
+    }
   }
+  const double factor = 1.0 / divisor;
+  PointMatches matches(pairs.size());
+  auto place = [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      const auto [i, j] = pairs[k];
+      if (!earlierOf.empty()) {
+        const int e = earlierOf[static_cast<std::size_t>(i)];
+        if (e >= 0 && earlier->pairs[static_cast<std::size_t>(e)].second == j) {
+          matches[k] = earlier->matches[static_cast<std::size_t>(e)];
+          continue;
+        }
+      }
+      const double x1 = one.x[i], y1 = one.y[i], x2 = two.x[j], y2 = two.y[j];
+      SubpixelMatch m{x1, y1, x2, y2};
+      const bool refined = RefineMatch(first, second, x1, y1, x2, y2, m);
+      matches[k] = {FullSize(m.x1, factor), FullSize(m.y1, factor), FullSize(m.x2, factor), FullSize(m.y2, factor),
+                    refined};
+    }
+  };
+  const std::size_t half = pairs.size() / 2;
+  std::future<void> other = std::async(std::launch::async, place, half, pairs.size());
+  place(0, half);
+  other.get();
   return matches;
 }
 
@@ -80,8 +104,8 @@ FeatureMatching MatchFeatures(const GreyPicture& first, const GreyPicture& secon
   result.second = secondFeatures.get();
   result.firstFeatures = result.first.Count();
   result.secondFeatures = result.second.Count();
-  const auto pairs = MutualMatches(result.first.Rows(), result.second.Rows(), kRatio);
-  result.matches = Placed(pairs, result.first, result.second, first, second, divisor);
+  result.pairs = MutualMatches(result.first.Rows(), result.second.Rows(), kRatio);
+  result.matches = Placed(result.pairs, result.first, result.second, first, second, divisor);
   return result;
 }
 
@@ -103,7 +127,7 @@ PointMatches GuidedMatches(const FeatureMatching& found, const GreyPicture& firs
   guide.parallaxLow = parallaxLow;
   guide.parallaxHigh = parallaxHigh;
   const auto pairs = GuidedMutualMatches(found.first.Rows(), found.second.Rows(), kRatio, guide);
-  return Placed(pairs, found.first, found.second, first, second, divisor);
+  return Placed(pairs, found.first, found.second, first, second, divisor, &found);
 }
 
 }  // namespace align

@@ -24,6 +24,8 @@ struct FeaturePoints {
 struct FeatureMatching {
   int firstFeatures = 0;
   int secondFeatures = 0;
+  // Which first and second feature each match pairs, in the same order.
+  MatchPairs pairs;
   PointMatches matches;
   FeaturePoints first, second;
 };

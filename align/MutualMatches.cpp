@@ -4,6 +4,7 @@
 #include <bit>
 #include <numeric>
 #include <cstring>
+#include <future>
 #include <limits>
 
 namespace align {
@@ -67,7 +68,7 @@ int Distance(const std::uint64_t* x, const std::uint64_t* y, int words) {
 
 // columnAloneDoes: a feature of b that only one of a was compared with
 // (a band elsewhere) is that one's, if it is the nearest for it.
-std::vector<std::pair<int, int>> Mutual(const std::vector<TwoNearest>& rows, const std::vector<TwoNearest>& columns,
+MatchPairs Mutual(const std::vector<TwoNearest>& rows, const std::vector<TwoNearest>& columns,
                                         float ratio, bool columnAloneDoes) {
   std::vector<std::pair<int, int>> mutual;
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -85,7 +86,7 @@ bool Comparable(const Descriptors& a, const Descriptors& b) {
 
 }  // namespace
 
-std::vector<std::pair<int, int>> GuidedMutualMatches(const Descriptors& a, const Descriptors& b, float ratio,
+MatchPairs GuidedMutualMatches(const Descriptors& a, const Descriptors& b, float ratio,
                                                      const MatchGuide& guide) {
   const auto sized = [](const std::vector<double>& v, int n) { return v.size() == static_cast<std::size_t>(n); };
   if (!Comparable(a, b) || !sized(guide.rowA, a.rows) || !sized(guide.columnA, a.rows) ||
@@ -115,11 +116,28 @@ std::vector<std::pair<int, int>> GuidedMutualMatches(const Descriptors& a, const
   return Mutual(rows, columns, ratio, true);
 }
 
-std::vector<std::pair<int, int>> MutualMatches(const Descriptors& a, const Descriptors& b, float ratio) {
+MatchPairs MutualMatches(const Descriptors& a, const Descriptors& b, float ratio) {
   if (!Comparable(a, b)) return {};
   const std::vector<std::uint64_t> wa = Words(a), wb = Words(b);
+  const int words = a.bytes / 8;
   std::vector<TwoNearest> rows(static_cast<std::size_t>(a.rows)), columns(static_cast<std::size_t>(b.rows));
-  Scan(wa.data(), a.rows, wb.data(), b.rows, a.bytes / 8, rows.data(), columns.data());
+  // The two cores scan half of a's rows each; the later half's columns are
+  // then offered to the earlier's in the order one scan would have seen
+  // them, which gives the same nearest, runner-up and index.
+  const int half = a.rows / 2;
+  std::vector<TwoNearest> laterColumns(static_cast<std::size_t>(b.rows));
+  std::future<void> later = std::async(std::launch::async, [&] {
+    Scan(wa.data() + static_cast<std::ptrdiff_t>(half) * words, a.rows - half, wb.data(), b.rows, words,
+         rows.data() + half, laterColumns.data());
+  });
+  Scan(wa.data(), half, wb.data(), b.rows, words, rows.data(), columns.data());
+  later.get();
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    const TwoNearest& l = laterColumns[j];
+    if (l.index < 0) continue;
+    columns[j].Offer(l.best, l.index + half);
+    columns[j].Offer(l.second, l.index + half);
+  }
   return Mutual(rows, columns, ratio, false);
 }
 

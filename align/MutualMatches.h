@@ -12,11 +12,14 @@ struct Descriptors {
   int bytes = 0;
 };
 
+// Matched features: (i of a, j of b).
+using MatchPairs = std::vector<std::pair<int, int>>;
+
 // Pairs (i, j) where descriptor j of b is the nearest (Hamming distance) to
 // i of a and clearly nearer than the runner-up (distance below ratio times
 // the second's), and i is so for j among all of a. One pass over all
 // pairs keeps the two nearest of every row and every column at once.
-std::vector<std::pair<int, int>> MutualMatches(const Descriptors& a, const Descriptors& b, float ratio);
+MatchPairs MutualMatches(const Descriptors& a, const Descriptors& b, float ratio);
 
 // Where each feature of a is predicted in b, and where b's features are:
 // i and j are compared only when j's row lies within band of i's
@@ -33,7 +36,6 @@ struct MatchGuide {
 // allows: a feature's twins elsewhere in a repeated pattern neither match
 // it nor spoil its ratio. A j compared with one i alone is that one's
 // when it is the nearest for it.
-std::vector<std::pair<int, int>> GuidedMutualMatches(const Descriptors& a, const Descriptors& b, float ratio,
-                                                     const MatchGuide& guide);
+MatchPairs GuidedMutualMatches(const Descriptors& a, const Descriptors& b, float ratio, const MatchGuide& guide);
 
 }  // namespace align

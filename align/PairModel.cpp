@@ -55,11 +55,36 @@ std::optional<PairModel> LinearModel(const PointMatches& m, const std::size_t* u
   return model;
 }
 
+// The model's prediction with its sine and cosine taken once: the samples
+// judge every match, and the turn's trigonometry was most of their time.
+class Predictor {
+ public:
+  explicit Predictor(const PairModel& model)
+      : q_(model.term), sin_(std::sin(q_[PairModel::kTurn])), cos_(std::cos(q_[PairModel::kTurn])) {}
+
+  bool Agrees(const PointMatch& p, double threshold) const {
+    const double w = 1.0 + q_[PairModel::kKeystoneX] * p.x1 + q_[PairModel::kKeystoneY] * p.y1;
+    const double predicted = q_[PairModel::kZoom] * (sin_ * p.x1 + cos_ * p.y1) / w + q_[PairModel::kOffset];
+    return std::fabs(p.y2 - predicted) <= threshold;
+  }
+
+ private:
+  std::array<double, PairModel::kTerms> q_;
+  double sin_, cos_;
+};
+
+std::size_t CountInliers(const PairModel& model, const PointMatches& m, double threshold) {
+  const Predictor predictor(model);
+  std::size_t count = 0;
+  for (const PointMatch& p : m) count += predictor.Agrees(p, threshold) ? 1 : 0;
+  return count;
+}
+
 std::vector<std::size_t> InliersOf(const PairModel& model, const PointMatches& m, double threshold) {
+  const Predictor predictor(model);
   std::vector<std::size_t> inliers;
   for (std::size_t i = 0; i < m.size(); ++i) {
-    const double r = m[i].y2 - model.Predict(m[i].x1, m[i].y1);
-    if (std::fabs(r) <= threshold) inliers.push_back(i);
+    if (predictor.Agrees(m[i], threshold)) inliers.push_back(i);
   }
   return inliers;
 }
@@ -123,18 +148,24 @@ std::optional<PairModelFit> FitPairModel(const PointMatches& m, double threshold
   if (m.size() < std::max<std::size_t>(minInliers, kSampleSize)) return std::nullopt;
   std::mt19937 random(20240917u);
   std::uniform_int_distribution<std::size_t> pick(0, m.size() - 1);
-  std::vector<std::size_t> best;
+  // The first sample with most agreeing matches; its inliers are listed
+  // once, after the count.
+  std::optional<PairModel> best;
+  std::size_t bestCount = 0;
   for (int s = 0; s < kSamples; ++s) {
     std::size_t sample[kSampleSize];
     for (std::size_t& k : sample) k = pick(random);
     const std::optional<PairModel> model = LinearModel(m, sample, kSampleSize);
     if (!model) continue;
-    std::vector<std::size_t> inliers = InliersOf(*model, m, threshold);
-    if (inliers.size() > best.size()) best = std::move(inliers);
+    const std::size_t count = CountInliers(*model, m, threshold);
+    if (count > bestCount) {
+      bestCount = count;
+      best = model;
+    }
   }
-  if (best.size() < minInliers) return std::nullopt;
+  if (!best || bestCount < minInliers) return std::nullopt;
   PairModelFit fit;
-  fit.inliers = std::move(best);
+  fit.inliers = InliersOf(*best, m, threshold);
   const std::optional<PairModel> start = LinearModel(m, fit.inliers.data(), fit.inliers.size());
   if (!start) return std::nullopt;
   fit.model = *start;

@@ -77,9 +77,13 @@ std::string Point(const align::DepthPoint& p) {
 
 std::string AlignmentLine(const align::PairEstimate& found) {
   const imaging::Warp& w = found.warp;
+  // The lens term only where one was fitted: a pair from one camera's
+  // lenses keeps the line it always had.
+  std::string lens;
+  if (w.lens != 0.0) lens.append(" lens ").append(Fixed(w.lens, 2)).append("%");
   return "shift " + std::to_string(found.shiftX) + "," + std::to_string(found.shiftY) + " angle " +
          Trimmed(w.angle) + " zoom " + Fixed(w.zoom, 2) + "% keystone " + Fixed(w.keystoneV, 2) + "%," +
-         Fixed(w.keystoneH, 2) + "% depth " + Fixed(found.depthPercent, 2) + "% residual " +
+         Fixed(w.keystoneH, 2) + "%" + lens + " depth " + Fixed(found.depthPercent, 2) + "% residual " +
          Fixed(found.residual.mean, 2) + " px p95 " + Fixed(found.residual.p95, 2) + " px";
 }
 

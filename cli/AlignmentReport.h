@@ -11,7 +11,8 @@
 namespace cli {
 
 // The line --auto prints for what it found: "shift X,Y angle DEG zoom Z%
-// keystone V%,H% depth P% residual M px p95 Q px", points as the decimal
+// keystone V%,H% depth P% residual M px p95 Q px", with "lens K%" after
+// the keystone when a lens term was fitted, points as the decimal
 // separator whatever the locale.
 std::string AlignmentLine(const align::PairEstimate& found);
 

@@ -68,6 +68,7 @@ ReportRow RowOf(const std::string& first, const std::string& second, const std::
       {"zoom", term(Number(g.zoom, "%.3f")), true},
       {"keystone_v", term(Number(g.keystoneV, "%.3f")), true},
       {"keystone_h", term(Number(g.keystoneH, "%.3f")), true},
+      {"lens", term(Number(g.lens, "%.3f")), true},
       {"depth_percent", measured ? Number(found.depthPercent, "%.2f") : std::string(), true},
       {"residual_mean_px", measured ? Number(found.residual.mean, "%.2f") : std::string(), true},
       {"residual_p95_px", measured ? Number(found.residual.p95, "%.2f") : std::string(), true},

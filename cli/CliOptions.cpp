@@ -422,8 +422,9 @@ std::string UsageText() {
                          replaces its own
   --auto                 align the pair first (the "Avtomatik tekislash"
                          button) and print "shift X,Y angle DEG zoom Z%
-                         keystone V%,H% depth P% residual M px p95 Q px";
-                         --shift, --angle, --zoom, --keystone and --lens add to
+                         keystone V%,H% depth P% residual M px p95 Q px",
+                         with "lens K%" after the keystone when a lens term
+                         is fitted; --shift, --angle, --zoom, --keystone and --lens add to
                          what is found; a pair that is no stereo pair, or
                          that stays misaligned, is refused
   --report FILE.json     align as --auto does and write every term, the

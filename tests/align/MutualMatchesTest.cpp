@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <limits>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -53,6 +57,54 @@ TEST(MutualMatches, TwinsOutsideTheBandNeitherMatchNorSpoilTheRatio) {
     guide.parallaxLow = c.parallaxLow;
     guide.parallaxHigh = 0;
     EXPECT_EQ(align::GuidedMutualMatches(da, db, 0.8f, guide), c.expected) << c.predictedRow << " " << c.parallaxLow;
+  }
+}
+
+// The matches by their definition: i's nearest j (the first among equals)
+// clearly nearer than i's runner-up, and i the same for j among all of a.
+align::MatchPairs PlainMutual(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b, float ratio) {
+  const auto clear = [ratio](const std::vector<int>& distances) {
+    int best = 0;
+    for (std::size_t k = 1; k < distances.size(); ++k) best = distances[k] < distances[best] ? static_cast<int>(k) : best;
+    int second = std::numeric_limits<int>::max();
+    for (std::size_t k = 0; k < distances.size(); ++k) {
+      if (static_cast<int>(k) != best) second = std::min(second, distances[k]);
+    }
+    return distances[best] < ratio * second ? best : -1;
+  };
+  align::MatchPairs pairs;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    std::vector<int> row;
+    for (const std::uint64_t w : b) row.push_back(std::popcount(a[i] ^ w));
+    const int j = clear(row);
+    if (j < 0) continue;
+    std::vector<int> column;
+    for (const std::uint64_t w : a) column.push_back(std::popcount(w ^ b[j]));
+    if (clear(column) == static_cast<int>(i)) pairs.emplace_back(static_cast<int>(i), j);
+  }
+  return pairs;
+}
+
+// The scan that keeps every row's and column's two nearest in one pass
+// (its halves on two cores) against the definition, with many equal
+// distances (descriptors of few bits), odd and even counts, and rows that
+// have several equally near columns in either half.
+TEST(MutualMatches, EqualTheDefinition) {
+  std::uint64_t state = 7;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state;
+  };
+  for (const auto& [rowsA, rowsB, bits] : {std::tuple{2, 2, 64}, {3, 5, 4}, {41, 38, 6}, {64, 64, 3}, {301, 290, 12}}) {
+    std::vector<std::uint64_t> a, b;
+    const std::uint64_t mask = bits == 64 ? ~0ull : (1ull << bits) - 1;
+    for (int i = 0; i < rowsA; ++i) a.push_back(next() & mask);
+    for (int j = 0; j < rowsB; ++j) b.push_back(next() & mask);
+    const std::vector<std::uint8_t> ba = Rows(a), bb = Rows(b);
+    const Descriptors da{ba.data(), rowsA, 8}, db{bb.data(), rowsB, 8};
+    for (const float ratio : {0.8f, 1.0f}) {
+      EXPECT_EQ(align::MutualMatches(da, db, ratio), PlainMutual(a, b, ratio)) << rowsA << " " << bits << " " << ratio;
+    }
   }
 }
 

@@ -39,4 +39,33 @@ TEST(AlignmentReport, RefusalsNameTheAlignersOwnLimits) {
   }
 }
 
+// The --auto line names the lens term only when one was fitted, after the
+// keystone; otherwise it is the line it always was.
+TEST(AlignmentReport, TheLineNamesALensTermOnlyWhenFitted) {
+  const struct {
+    double lens;
+    const char* line;
+  } kCases[] = {
+      {0.0, "shift -12,3 angle 0.5 zoom 100.40% keystone 0.25%,-1.00% depth 4.50% residual 0.20 px p95 0.61 px"},
+      {-3.6, "shift -12,3 angle 0.5 zoom 100.40% keystone 0.25%,-1.00% lens -3.60% depth 4.50% residual 0.20 px "
+             "p95 0.61 px"},
+      {0.1, "shift -12,3 angle 0.5 zoom 100.40% keystone 0.25%,-1.00% lens 0.10% depth 4.50% residual 0.20 px "
+            "p95 0.61 px"},
+  };
+  for (const auto& c : kCases) {
+    align::PairEstimate found;
+    found.shiftX = -12;
+    found.shiftY = 3;
+    found.warp.angle = 0.5;
+    found.warp.zoom = 100.4;
+    found.warp.keystoneV = 0.25;
+    found.warp.keystoneH = -1.0;
+    found.warp.lens = c.lens;
+    found.depthPercent = 4.5;
+    found.residual.mean = 0.2;
+    found.residual.p95 = 0.61;
+    EXPECT_EQ(cli::AlignmentLine(found), c.line);
+  }
+}
+
 }  // namespace

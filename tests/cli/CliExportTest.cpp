@@ -168,17 +168,18 @@ TEST(CliBatchTest, FolderOfPairsIsReportedPairByPair) {
   in.Write("lonely.bmp", fixtures::MakeBmp24(kW, kH, Gradient));
   in.Write("notes.jpg", Bytes{'n', 'o', 't', 'e', 's'});
 
-  const clitest::CliRun run = RunCli({"--batch", in.path(), out.path(), "--report", out / "report.csv", "--quiet"});
+  const clitest::CliRun run =
+      RunCli({"--batch", in.path(), out.path(), "--lens", "1.5", "--report", out / "report.csv", "--quiet"});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out, "2 of 3 pairs written, 1 failed, 2 files left over\n");
   EXPECT_EQ(run.err.rfind("tavrin-cli: cannot read the second picture", 0), 0u) << run.err;
   EXPECT_EQ(out.List(), (std::vector<std::string>{"a_L.jpg", "b.jpg", "report.csv"}));
   const Bytes report = fixtures::ReadAll(out / "report.csv");
   const std::string text(report.begin(), report.end());
-  for (const char* row : {"first,second,status,reason,shift_x,shift_y,angle,zoom,keystone_v,keystone_h,"
+  for (const char* row : {"first,second,status,reason,shift_x,shift_y,angle,zoom,keystone_v,keystone_h,lens,"
                           "depth_percent,residual_mean_px,residual_p95_px,output\r\n",
-                          "a_L.jpg,a_R.jpg,written,,0,0,0.000,100.000,0.000,0.000,,,,a_L.jpg\r\n",
-                          "b.mpo,,written,,0,0,0.000,100.000,0.000,0.000,,,,b.jpg\r\n",
+                          "a_L.jpg,a_R.jpg,written,,0,0,0.000,100.000,0.000,0.000,1.500,,,,a_L.jpg\r\n",
+                          "b.mpo,,written,,0,0,0.000,100.000,0.000,0.000,1.500,,,,b.jpg\r\n",
                           "c_L.jpg,c_R.jpg,failed,\"cannot read the second picture", "lonely.bmp,,unpaired,",
                           "notes.jpg,,unreadable,"}) {
     EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;

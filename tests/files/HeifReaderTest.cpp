@@ -4,7 +4,9 @@
 // one reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "support/HeifFixtures.h"
 #include "support/TempFolder.h"
@@ -194,6 +196,43 @@ TEST_F(HeifReaderTest, TheColourProfileTheFileStoresIsHandedOnAsStored) {
   EXPECT_EQ(images.ColourProfile(ids[1]).icc, tagged.icc);
   EXPECT_TRUE(images.ColourProfile(ids[0]).icc.empty());
   EXPECT_TRUE(images.ColourProfile(999).icc.empty());
+}
+
+// A file that declares another size than its picture decodes to is
+// damaged: the memory check and the size limit judged the declared size.
+// The encoder writes the picture as a grid of one whole coded block
+// ('ispe' of the block, then of the grid, the picture's size); the grid's
+// declared size is changed, smaller and larger in either side, and both
+// decoding paths refuse it.
+TEST_F(HeifReaderTest, APictureOfAnotherSizeThanDeclaredIsDamaged) {
+  std::vector<std::uint32_t> ids;
+  const Bytes file = fixtures::MakeHeif({kLeft}, ids);
+  // The type, version and flags, then width and height of 32 bits.
+  const auto sides = [](std::uint32_t width, std::uint32_t height) {
+    Bytes b{'i', 's', 'p', 'e', 0, 0, 0, 0};
+    for (const std::uint32_t v : {width, height}) {
+      for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
+    }
+    return b;
+  };
+  const Bytes declared = sides(kLeft.width, kLeft.height);
+  const auto at = std::search(file.begin(), file.end(), declared.begin(), declared.end());
+  ASSERT_NE(at, file.end()) << "the picture's size is declared";
+  const struct {
+    std::uint32_t width, height;
+  } kDeclared[] = {{16, 16}, {32, 8}, {64, 16}, {32, 24}};
+  for (const auto& d : kDeclared) {
+    SCOPED_TRACE(std::to_string(d.width) + "x" + std::to_string(d.height));
+    Bytes patched = file;
+    const Bytes other = sides(d.width, d.height);
+    std::copy(other.begin(), other.end(), patched.begin() + (at - file.begin()));
+    const files::LoadResult opened = files::LoadPicture(folder.Write("declared.heic", patched), kWhite,
+                                                        files::ReaderScope::kEveryReader);
+    EXPECT_EQ(opened.error, files::LoadError::kUnreadable);
+    const files::HeifImages images(Span(patched));
+    EXPECT_EQ(images.DecodeRgba(images.PrimaryId()), nullptr);
+    EXPECT_EQ(images.DecodeOver(images.PrimaryId(), kWhite), nullptr);
+  }
 }
 
 // The disparity adjustment the file stores for its pair: the group's own,
