@@ -12,11 +12,13 @@
 #include "align/PairEstimate.h"
 #include "align/AlignedGeometry.h"
 #include "cli/AlignmentReport.h"
+#include "cli/ComposerRunBands.h"
 #include "cli/FailureReasons.h"
 #include "compose/Composition.h"
 #include "compose/JobMemory.h"
 #include "compose/SavedFrame.h"
 #include "files/AtomicFile.h"
+#include "files/BandedSave.h"
 #include "files/ExifRewrite.h"
 #include "files/FileBytes.h"
 #include "files/PictureEncoders.h"
@@ -90,44 +92,31 @@ std::string Write(draw::Bitmap* picture, const std::string& target, const CliOpt
   return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result));
 }
 
-// The whole 3D picture or the marked rectangle, made by the renders that
-// let the pictures go (nothing after the save needs them).
-compose::Composition::ReleasingRender Render(compose::Composition& composition, const CliOptions& o,
-                                             double paneScale,
-                                             const compose::Composition::SecondLoader& loadSecond = {}) {
-  if (!o.region) return composition.RenderFullReleasing(loadSecond);
-  const compose::MarkedCorners corners{o.region->x1, o.region->y1, o.region->x2, o.region->y2};
-  return composition.RenderRegionReleasing(corners, paneScale, loadSecond);
-}
-
-std::string WriteReleased(compose::Composition::ReleasingRender render, const CliOptions& o,
-                          const std::string& target, ProgressLine& progress) {
-  if (render.picture == nullptr && render.emptyRegion) {
-    return CannotWrite(target, o.cropCommon ? "no part of the marked region is seen by both eyes"
-                                            : "the marked region is empty (it has no width or no height)");
-  }
-  if (render.picture == nullptr && o.region) {
-    return CannotWrite(target, "the marked region could not be cut out (it is too large to be made)");
-  }
-  if (render.picture == nullptr && render.nothingShared) {
-    return CannotWrite(target, o.alignment.crop
-                                   ? "no part of the --crop frame is seen by both eyes"
-                                   : "the two pictures do not overlap once aligned: both eyes see nothing");
-  }
-  return Write(render.picture.get(), target, o, progress);
-}
-
 // The saved picture: the whole 3D picture, or the marked rectangle of it at
-// the scale of the pane it was marked on.
-std::string SavePicture(compose::Composition& composition, const CliOptions& o, double paneScale,
+// the scale of the pane it was marked on, made band by band, each band
+// encoded while the next is made.
+std::string SavePicture(const compose::Composition& composition, const CliOptions& o, double paneScale,
                         const std::string& target, ProgressLine& progress) {
-  compose::Composition::ReleasingRender render;
+  const SavedPart part = PartToSave(composition, o, paneScale);
+  if (!part.rect) return CannotWrite(target, part.refusal);
+  const draw::Rect rect = *part.rect;
+  files::BandedSaveResult result;
   try {
-    render = Render(composition, o, paneScale);
+    result = files::SaveInBands(
+        target, {rect.Width(), rect.Height()}, {FirstInputExif(o)},
+        [&](const files::BandPut& put) {
+          return RenderSavedBands(composition, rect, kSavedBandRows, [&](const draw::Bitmap& band) {
+            return put(band.Pixels(), static_cast<std::size_t>(band.Width()), band.Height());
+          });
+        },
+        progress.Ticker("saving " + target));
   } catch (const std::bad_alloc&) {
-    return CannotWrite(target, WhyNotSaved(files::SaveError::kNoMemory));
+    result.made = false;
   }
-  return WriteReleased(std::move(render), o, target, progress);
+  progress.End();
+  // A band fails to be made only for want of memory.
+  if (!result.made) return CannotWrite(target, WhyNotSaved(files::SaveError::kNoMemory));
+  return result.saved.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result.saved));
 }
 
 // The report written whole or not at all, as a picture is.
@@ -269,27 +258,14 @@ std::string SaveOneAfterTheOther(compose::Composition& composition, const CliOpt
   // rectangle is saved as marked, whatever the frame.
   if (std::string failure = o.region ? "" : CheckFrame(composition, target); !failure.empty()) return failure;
 
-  files::LoadResult second;
-  compose::Composition::ReleasingRender render;
-  try {
-    render = files::RunTicking(
-        [&] {
-          // Corners marked without a pane were marked on the picture at full size.
-          return Render(composition, o, 1.0, [&](imaging::CPixelBitmap& slot) {
-            second = files::LoadPicture(o.second, 0xFFFFFF, kEvery, o.maxPixels);
-            if (!second.ok()) return false;
-            slot.Attach(second.picture.release());
-            return true;
-          });
-        },
-        progress.Ticker("loading " + o.second + " into the 3D picture"));
-  } catch (const std::bad_alloc&) {
-    progress.End();
-    return CannotWrite(target, WhyNotSaved(files::SaveError::kNoMemory));
-  }
+  files::LoadResult second =
+      files::RunTicking([&] { return files::LoadPicture(o.second, 0xFFFFFF, kEvery, o.maxPixels); },
+                        progress.Ticker("loading " + o.second));
   progress.End();
-  if (!render.secondLoaded) return CannotRead("second", o.second, second.error, second.size, o.maxPixels);
-  std::string failure = WriteReleased(std::move(render), o, target, progress);
+  if (!second.ok()) return CannotRead("second", o.second, second.error, second.size, o.maxPixels);
+  composition.SetPicture(compose::Composition::kSecond, std::move(second.picture));
+  // Corners marked without a pane were marked on the picture at full size.
+  std::string failure = SavePicture(composition, o, 1.0, target, progress);
   if (failure.empty() && record != nullptr) record->written = target;
   return failure;
 }
