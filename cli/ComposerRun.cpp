@@ -227,10 +227,11 @@ const files::StereoExportKind* ExportKindOf(const CliOptions& o) {
   return o.exportKind != nullptr ? o.exportKind : files::StereoKindForName(o.output);
 }
 
-// The whole 3D picture of two files, or a rectangle marked on it at full
-// size, with the alignment given: nothing before the save needs the
-// pictures, so they are read one after the other and the second only once
-// the first is in the picture.
+// The whole 3D picture of two files, or a rectangle marked on it at
+// full size, with the alignment given: nothing before the save needs the
+// pictures, so the first is read and its frame checked before the second
+// is read, and the saved picture is never whole (it goes to the file band
+// by band).
 bool ReadsOneAfterTheOther(const CliOptions& o, const files::StereoExportKind* kind) {
   return !o.output.empty() && o.stereo.empty() && kind == nullptr && !o.autoAlign && !o.pane;
 }
