@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "files/LoadPicture.h"
+#include "files/PictureRows.h"
+#include "support/ColourFixtures.h"
+#include "support/PictureFixtures.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using fixtures::Bytes;
+
+std::uint32_t Scene(int x, int y) {
+  return 0xFF000000u | static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 | static_cast<std::uint32_t>((y * 5) & 0xFF) << 8 |
+         static_cast<std::uint32_t>((x ^ y) & 0xFF);
+}
+std::uint32_t SeeThrough(int x, int y) { return (Scene(x, y) & 0x00FFFFFF) | static_cast<std::uint32_t>(x * 9 & 0xFF) << 24; }
+
+// Rows read in bands of `band` rows, whole.
+std::vector<std::uint32_t> ReadByRows(files::PictureRows& rows, int band) {
+  const draw::Size size = rows.size();
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * size.height);
+  for (int top = 0; top < size.height; top += band) {
+    const int count = std::min(band, size.height - top);
+    if (!rows.Read(pixels.data() + static_cast<std::size_t>(top) * size.width, static_cast<std::size_t>(size.width),
+                   count)) {
+      return {};
+    }
+  }
+  return pixels;
+}
+
+// Whatever reads a file by rows, its rows are LoadPicture's picture: JPEG
+// files decoded as they are read (colour, grey, subsampled, progressive,
+// with a profile), and the files decoded whole (an Exif turn, inks, PNG and
+// TIFF with transparency over white, interlaced PNG, GIF).
+TEST(PictureRows, RowsAreThePicturesRows) {
+  fixtures::TempFolder folder;
+  const int w = 45, h = 37;
+  fixtures::JpegOptions subsampled;
+  subsampled.fullChroma = false;
+  fixtures::JpegOptions progressive;
+  progressive.progressive = true;
+  fixtures::JpegOptions grey;
+  grey.grayscale = true;
+  fixtures::JpegOptions turned;
+  turned.exifOrientation = 6;
+  fixtures::JpegOptions inks;
+  inks.cmyk = true;
+  const Bytes p3 = fixtures::DisplayP3Profile();
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool streamed;  // decoded as the rows are read
+  } cases[] = {
+      {"plain.jpg", fixtures::MakeJpeg(w, h, Scene), true},
+      {"subsampled.jpg", fixtures::MakeJpeg(w, h, Scene, subsampled), true},
+      {"progressive.jpeg", fixtures::MakeJpeg(w, h, Scene, progressive), true},
+      {"grey.jpg", fixtures::MakeJpeg(w, h, Scene, grey), true},
+      {"p3.jpg", fixtures::WithJpegProfile(fixtures::MakeJpeg(w, h, fixtures::InProfile(Scene, p3, w, h)), p3), true},
+      {"turned.jpg", fixtures::MakeJpeg(w, h, Scene, turned), false},
+      {"inks.jpg", fixtures::MakeJpeg(w, h, Scene, inks), false},
+      {"png-content.jpg", fixtures::MakePng(w, h, SeeThrough), false},
+      {"see-through.png", fixtures::MakePng(w, h, SeeThrough), false},
+      {"interlaced.png", fixtures::MakePng(w, h, SeeThrough, fixtures::PngLayout{}, true), false},
+      {"see-through.tif", fixtures::MakeTiff(w, h, SeeThrough), false},
+      {"scene.bmp", fixtures::MakeBmp24(w, h, Scene), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files::OpenJpegRows({c.bytes.data(), c.bytes.size()}) != nullptr, c.streamed) << c.name;
+    const std::string path = folder.Write(c.name, c.bytes);
+    const files::LoadResult whole = files::LoadPicture(path, 0xFFFFFF, files::ReaderScope::kEveryReader);
+    ASSERT_TRUE(whole.ok()) << c.name;
+    const std::vector<std::uint32_t> expected(whole.picture->Pixels(),
+                                              whole.picture->Pixels() + whole.picture->PixelCount());
+    for (const int band : {1, 7, 1000}) {
+      SCOPED_TRACE(std::string(c.name) + ", bands of " + std::to_string(band));
+      files::PictureRowsOpen open = files::OpenPictureRows(path);
+      ASSERT_TRUE(open.ok());
+      EXPECT_EQ(open.rows->size(), (draw::Size{whole.picture->Width(), whole.picture->Height()}));
+      EXPECT_TRUE(ReadByRows(*open.rows, band) == expected);
+      // Past the last row there is nothing.
+      std::uint32_t spare[64];
+      EXPECT_FALSE(open.rows->Read(spare, 64, 1));
+    }
+  }
+}
+
+// The refusals are LoadPicture's; a JPEG file cut short in its pixels opens
+// (its header is whole) and fails at the rows that are missing.
+TEST(PictureRows, RefusesAsTheLoadDoesAndFailsWhereTheFileEnds) {
+  fixtures::TempFolder folder;
+  const Bytes jpeg = fixtures::MakeJpeg(64, 64, Scene);
+  const std::string large = folder.Write("large.jpg", jpeg);
+  const files::PictureRowsOpen tooLarge = files::OpenPictureRows(large, 64 * 63);
+  EXPECT_EQ(tooLarge.error, files::LoadError::kTooLarge);
+  EXPECT_EQ(tooLarge.size.width, 64);
+  EXPECT_EQ(files::OpenPictureRows(folder / "missing.jpg").error, files::LoadError::kCannotOpen);
+  EXPECT_EQ(files::OpenPictureRows(folder.Write("junk.jpg", Bytes(100, 7))).error, files::LoadError::kUnreadable);
+
+  const std::string cut = folder.Write("cut.jpg", Bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)));
+  files::PictureRowsOpen open = files::OpenPictureRows(cut);
+  ASSERT_TRUE(open.ok());
+  EXPECT_TRUE(ReadByRows(*open.rows, 8).empty());
+  EXPECT_FALSE(files::LoadPicture(cut, 0xFFFFFF, files::ReaderScope::kEveryReader).ok());
+}
+
+}  // namespace
