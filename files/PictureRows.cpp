@@ -50,13 +50,16 @@ class MappedRows final : public PictureRows {
 
 // The decoder that streams the file LoadPicture would read this way; null
 // when none does.
-std::unique_ptr<PictureRows> StreamingRows(const FileBytes& file, const std::string& path, ReaderScope scope) {
+std::unique_ptr<PictureRows> StreamingRows(const FileBytes& file, const std::string& path, draw::COLORREF background,
+                                           ReaderScope scope) {
   const PictureReader* named = ReaderForName(path, scope);
   if (named == nullptr || !OpensByName(*named)) return nullptr;
   const PictureReader* content = ReaderForContent(file.Span(), scope);
-  if (content == nullptr || !IsJpegContent(*content)) return nullptr;
+  if (content == nullptr) return nullptr;
   if (content->maxFileBytes != 0 && file.Span().size() > content->maxFileBytes) return nullptr;
-  return OpenJpegRows(file.Span());
+  if (IsJpegContent(*content)) return OpenJpegRows(file.Span());
+  if (content->kind == pkPng) return OpenPngRows(file.Span(), background);
+  return nullptr;
 }
 
 }  // namespace
@@ -73,7 +76,7 @@ PictureRowsOpen OpenPictureRows(const std::string& path, std::int64_t maxPixels,
     }
     auto file = std::make_unique<FileBytes>();
     if (declared && file->Map(path)) {
-      if (std::unique_ptr<PictureRows> rows = StreamingRows(*file, path, scope)) {
+      if (std::unique_ptr<PictureRows> rows = StreamingRows(*file, path, background, scope)) {
         if (static_cast<std::int64_t>(rows->size().width) * rows->size().height <= maxPixels) {
           open.rows = std::make_unique<MappedRows>(std::move(file), std::move(rows));
           return open;

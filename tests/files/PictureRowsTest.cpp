@@ -18,6 +18,9 @@ std::uint32_t Scene(int x, int y) {
   return 0xFF000000u | static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 | static_cast<std::uint32_t>((y * 5) & 0xFF) << 8 |
          static_cast<std::uint32_t>((x ^ y) & 0xFF);
 }
+std::uint32_t FewColours(int x, int y) {
+  return static_cast<std::uint32_t>((x / 8 + y / 8) % 8) * 0x203040u | static_cast<std::uint32_t>(x % 4 * 60 + 75) << 24;
+}
 std::uint32_t SeeThrough(int x, int y) { return (Scene(x, y) & 0x00FFFFFF) | static_cast<std::uint32_t>(x * 9 & 0xFF) << 24; }
 
 // Rows read in bands of `band` rows, whole.
@@ -35,9 +38,10 @@ std::vector<std::uint32_t> ReadByRows(files::PictureRows& rows, int band) {
 }
 
 // Whatever reads a file by rows, its rows are LoadPicture's picture: JPEG
-// files decoded as they are read (colour, grey, subsampled, progressive,
-// with a profile), and the files decoded whole (an Exif turn, inks, PNG and
-// TIFF with transparency over white, interlaced PNG, GIF).
+// and PNG files decoded as they are read (colour, grey, subsampled,
+// progressive, a palette, 16 bits, transparency over white, a profile), and
+// the files decoded whole (an Exif turn, inks, an interlaced PNG file, TIFF,
+// a bitmap file).
 TEST(PictureRows, RowsAreThePicturesRows) {
   fixtures::TempFolder folder;
   const int w = 45, h = 37;
@@ -64,14 +68,21 @@ TEST(PictureRows, RowsAreThePicturesRows) {
       {"p3.jpg", fixtures::WithJpegProfile(fixtures::MakeJpeg(w, h, fixtures::InProfile(Scene, p3, w, h)), p3), true},
       {"turned.jpg", fixtures::MakeJpeg(w, h, Scene, turned), false},
       {"inks.jpg", fixtures::MakeJpeg(w, h, Scene, inks), false},
-      {"png-content.jpg", fixtures::MakePng(w, h, SeeThrough), false},
-      {"see-through.png", fixtures::MakePng(w, h, SeeThrough), false},
+      {"png-content.jpg", fixtures::MakePng(w, h, SeeThrough), true},
+      {"see-through.png", fixtures::MakePng(w, h, SeeThrough), true},
+      {"palette.png", fixtures::MakePng(w, h, FewColours, fixtures::PngLayout::kPalette), true},
+      {"grey16.png", fixtures::MakePng(w, h, Scene, fixtures::PngLayout::kGrey16), true},
+      {"p3.png", fixtures::WithPngChunk(fixtures::MakePng(w, h, fixtures::InProfile(SeeThrough, p3, w, h)), "iCCP",
+                                        fixtures::PngIccChunk(p3)),
+       true},
       {"interlaced.png", fixtures::MakePng(w, h, SeeThrough, fixtures::PngLayout{}, true), false},
       {"see-through.tif", fixtures::MakeTiff(w, h, SeeThrough), false},
       {"scene.bmp", fixtures::MakeBmp24(w, h, Scene), false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(files::OpenJpegRows({c.bytes.data(), c.bytes.size()}) != nullptr, c.streamed) << c.name;
+    const files::ByteSpan bytes(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(files::OpenJpegRows(bytes) != nullptr || files::OpenPngRows(bytes, 0xFFFFFF) != nullptr, c.streamed)
+        << c.name;
     const std::string path = folder.Write(c.name, c.bytes);
     const files::LoadResult whole = files::LoadPicture(path, 0xFFFFFF, files::ReaderScope::kEveryReader);
     ASSERT_TRUE(whole.ok()) << c.name;
