@@ -59,6 +59,7 @@ std::unique_ptr<PictureRows> StreamingRows(const FileBytes& file, const std::str
   if (content->maxFileBytes != 0 && file.Span().size() > content->maxFileBytes) return nullptr;
   if (IsJpegContent(*content)) return OpenJpegRows(file.Span());
   if (content->kind == pkPng) return OpenPngRows(file.Span(), background);
+  if (content->kind == pkTiff) return OpenTiffRows(file.Span(), background);
   return nullptr;
 }
 

@@ -34,10 +34,11 @@ struct PictureRowsOpen {
 
 // A picture file opened to be read by rows, with LoadPicture's choice of
 // reader, limits and errors. Colour and grey JPEG files the right way up
-// (libjpeg-turbo's scanlines) and PNG files that are not interlaced
-// (libpng's rows) are decoded as their rows are read, colours made sRGB and
-// transparent parts drawn over the background row by row; every other file
-// is decoded whole here and served by rows.
+// (libjpeg-turbo's scanlines), PNG files that are not interlaced (libpng's
+// rows) and TIFF files without a profile whose rows run top down (whole
+// strips or tiles) are decoded as their rows are read, colours made sRGB
+// and transparent parts drawn over the background as they come; every
+// other file is decoded whole here and served by rows.
 PictureRowsOpen OpenPictureRows(const std::string& path, std::int64_t maxPixels = kMaxPicturePixels,
                                 draw::COLORREF background = 0xFFFFFF, ReaderScope scope = ReaderScope::kEveryReader);
 
@@ -47,5 +48,9 @@ std::unique_ptr<PictureRows> OpenJpegRows(ByteSpan data);
 // A PNG file's rows as they are decoded; null for content this does not
 // stream (not PNG, interlaced, a damaged header).
 std::unique_ptr<PictureRows> OpenPngRows(ByteSpan data, draw::COLORREF background);
+// A TIFF file's rows as they are decoded; null for content this does not
+// stream (not TIFF, a profile, rows stored in another order, a damaged
+// header).
+std::unique_ptr<PictureRows> OpenTiffRows(ByteSpan data, draw::COLORREF background);
 
 }  // namespace files

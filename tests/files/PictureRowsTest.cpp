@@ -37,11 +37,12 @@ std::vector<std::uint32_t> ReadByRows(files::PictureRows& rows, int band) {
   return pixels;
 }
 
-// Whatever reads a file by rows, its rows are LoadPicture's picture: JPEG
-// and PNG files decoded as they are read (colour, grey, subsampled,
-// progressive, a palette, 16 bits, transparency over white, a profile), and
-// the files decoded whole (an Exif turn, inks, an interlaced PNG file, TIFF,
-// a bitmap file).
+// Whatever reads a file by rows, its rows are LoadPicture's picture: JPEG,
+// PNG and TIFF files decoded as they are read (colour, grey, subsampled,
+// progressive, a palette, 16 bits, transparency over white, a profile,
+// strips and tiles, a picture wide enough to be read in several bands of
+// strips), and the files decoded whole (an Exif turn, inks, an interlaced
+// PNG file, a TIFF file with a profile, a bitmap file).
 TEST(PictureRows, RowsAreThePicturesRows) {
   fixtures::TempFolder folder;
   const int w = 45, h = 37;
@@ -55,6 +56,11 @@ TEST(PictureRows, RowsAreThePicturesRows) {
   turned.exifOrientation = 6;
   fixtures::JpegOptions inks;
   inks.cmyk = true;
+  fixtures::TiffOptions seeThroughLzw;
+  seeThroughLzw.alpha = true;
+  seeThroughLzw.compression = 5;
+  fixtures::TiffOptions tiles;
+  tiles.tileSide = 16;
   const Bytes p3 = fixtures::DisplayP3Profile();
   const struct {
     const char* name;
@@ -76,12 +82,17 @@ TEST(PictureRows, RowsAreThePicturesRows) {
                                         fixtures::PngIccChunk(p3)),
        true},
       {"interlaced.png", fixtures::MakePng(w, h, SeeThrough, fixtures::PngLayout{}, true), false},
-      {"see-through.tif", fixtures::MakeTiff(w, h, SeeThrough), false},
+      {"see-through.tif", fixtures::MakeTiff(w, h, SeeThrough, seeThroughLzw), true},
+      {"tiles.tif", fixtures::MakeTiff(w, h, Scene, tiles), true},
+      {"wide.tif", fixtures::MakeTiff(2100, 300, Scene), true},
+      {"p3.tif", fixtures::MakeTiff(w, h, fixtures::InProfile(Scene, p3, w, h), {}, p3), false},
       {"scene.bmp", fixtures::MakeBmp24(w, h, Scene), false},
   };
   for (const auto& c : cases) {
     const files::ByteSpan bytes(c.bytes.data(), c.bytes.size());
-    EXPECT_EQ(files::OpenJpegRows(bytes) != nullptr || files::OpenPngRows(bytes, 0xFFFFFF) != nullptr, c.streamed)
+    EXPECT_EQ(files::OpenJpegRows(bytes) != nullptr || files::OpenPngRows(bytes, 0xFFFFFF) != nullptr ||
+                  files::OpenTiffRows(bytes, 0xFFFFFF) != nullptr,
+              c.streamed)
         << c.name;
     const std::string path = folder.Write(c.name, c.bytes);
     const files::LoadResult whole = files::LoadPicture(path, 0xFFFFFF, files::ReaderScope::kEveryReader);
