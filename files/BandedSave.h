@@ -25,6 +25,9 @@ struct BandedSaveResult {
   bool made = true;       // FALSE: the maker failed (its failure, not the file's)
 };
 
+// Bands a save holds at most, made and waiting to be written.
+constexpr std::size_t kBandsHeld = 2;
+
 // WritePictureFile (files/PictureWriter.h) for a picture that is never
 // whole: the maker's bands are encoded on a thread of their own while the
 // next ones are made, at most kBandsHeld of them waiting, and the file takes
@@ -32,7 +35,6 @@ struct BandedSaveResult {
 // does while it works. A failure of either side stops both; an exception of
 // the maker (out of memory) reaches the caller after the writer has
 // stopped, with nothing written.
-constexpr std::size_t kBandsHeld = 2;
 BandedSaveResult SaveInBands(const std::string& path, draw::Size size, const PictureMetadata& metadata,
                              const BandMaker& make, const Ticker& tick = {},
                              std::chrono::milliseconds interval = kTickInterval);

@@ -25,8 +25,6 @@ class PictureBandWriter {
   virtual EncodeStatus Finish() = 0;
 };
 
-using BandWriterMaker = std::unique_ptr<PictureBandWriter> (*)();
-
 // The whole picture as one band.
 EncodeStatus WriteWithBands(PictureBandWriter& writer, const draw::Bitmap& image, const PictureMetadata& metadata,
                             int fd);

@@ -16,22 +16,14 @@
 #include "draw/Bitmap.h"
 #include "files/BandedSave.h"
 #include "files/PictureWriter.h"
+#include "support/StereoScene.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using fixtures::Bytes;
 
-draw::OwnedBitmap Noise(int width, int height) {
-  draw::OwnedBitmap b(draw::CreateBitmap(width, height));
-  std::uint32_t* p = b->MutablePixels();
-  std::uint32_t state = 7;
-  for (std::size_t i = 0; i < b->PixelCount(); ++i) {
-    state = state * 1103515245u + 12345u;
-    p[i] = state >> 8;
-  }
-  return b;
-}
+draw::OwnedBitmap Noise(int width, int height) { return draw::OwnedBitmap(aligntest::DrawNoise(width, height, 7)); }
 
 // A maker that hands the picture over in bands of `rows`, giving up (or
 // throwing) once it reaches row `failAt`; counts the bands it handed over.

@@ -23,6 +23,14 @@ std::uint32_t FewColours(int x, int y) {
 }
 std::uint32_t SeeThrough(int x, int y) { return (Scene(x, y) & 0x00FFFFFF) | static_cast<std::uint32_t>(x * 9 & 0xFF) << 24; }
 
+// The fixtures' JPEG options with one changed.
+template <class Change>
+fixtures::JpegOptions Jpeg(Change change) {
+  fixtures::JpegOptions options;
+  change(options);
+  return options;
+}
+
 // Rows read in bands of `band` rows, whole.
 std::vector<std::uint32_t> ReadByRows(files::PictureRows& rows, int band) {
   const draw::Size size = rows.size();
@@ -46,21 +54,6 @@ std::vector<std::uint32_t> ReadByRows(files::PictureRows& rows, int band) {
 TEST(PictureRows, RowsAreThePicturesRows) {
   fixtures::TempFolder folder;
   const int w = 45, h = 37;
-  fixtures::JpegOptions subsampled;
-  subsampled.fullChroma = false;
-  fixtures::JpegOptions progressive;
-  progressive.progressive = true;
-  fixtures::JpegOptions grey;
-  grey.grayscale = true;
-  fixtures::JpegOptions turned;
-  turned.exifOrientation = 6;
-  fixtures::JpegOptions inks;
-  inks.cmyk = true;
-  fixtures::TiffOptions seeThroughLzw;
-  seeThroughLzw.alpha = true;
-  seeThroughLzw.compression = 5;
-  fixtures::TiffOptions tiles;
-  tiles.tileSide = 16;
   const Bytes p3 = fixtures::DisplayP3Profile();
   const struct {
     const char* name;
@@ -68,12 +61,12 @@ TEST(PictureRows, RowsAreThePicturesRows) {
     bool streamed;  // decoded as the rows are read
   } cases[] = {
       {"plain.jpg", fixtures::MakeJpeg(w, h, Scene), true},
-      {"subsampled.jpg", fixtures::MakeJpeg(w, h, Scene, subsampled), true},
-      {"progressive.jpeg", fixtures::MakeJpeg(w, h, Scene, progressive), true},
-      {"grey.jpg", fixtures::MakeJpeg(w, h, Scene, grey), true},
+      {"subsampled.jpg", fixtures::MakeJpeg(w, h, Scene, Jpeg([](auto& o) { o.fullChroma = false; })), true},
+      {"progressive.jpeg", fixtures::MakeJpeg(w, h, Scene, Jpeg([](auto& o) { o.progressive = true; })), true},
+      {"grey.jpg", fixtures::MakeJpeg(w, h, Scene, Jpeg([](auto& o) { o.grayscale = true; })), true},
       {"p3.jpg", fixtures::WithJpegProfile(fixtures::MakeJpeg(w, h, fixtures::InProfile(Scene, p3, w, h)), p3), true},
-      {"turned.jpg", fixtures::MakeJpeg(w, h, Scene, turned), false},
-      {"inks.jpg", fixtures::MakeJpeg(w, h, Scene, inks), false},
+      {"turned.jpg", fixtures::MakeJpeg(w, h, Scene, Jpeg([](auto& o) { o.exifOrientation = 6; })), false},
+      {"inks.jpg", fixtures::MakeJpeg(w, h, Scene, Jpeg([](auto& o) { o.cmyk = true; })), false},
       {"png-content.jpg", fixtures::MakePng(w, h, SeeThrough), true},
       {"see-through.png", fixtures::MakePng(w, h, SeeThrough), true},
       {"palette.png", fixtures::MakePng(w, h, FewColours, fixtures::PngLayout::kPalette), true},
@@ -82,8 +75,8 @@ TEST(PictureRows, RowsAreThePicturesRows) {
                                         fixtures::PngIccChunk(p3)),
        true},
       {"interlaced.png", fixtures::MakePng(w, h, SeeThrough, fixtures::PngLayout{}, true), false},
-      {"see-through.tif", fixtures::MakeTiff(w, h, SeeThrough, seeThroughLzw), true},
-      {"tiles.tif", fixtures::MakeTiff(w, h, Scene, tiles), true},
+      {"see-through.tif", fixtures::MakeTiff(w, h, SeeThrough, {.alpha = true, .compression = 5}), true},
+      {"tiles.tif", fixtures::MakeTiff(w, h, Scene, {.tileSide = 16}), true},
       {"wide.tif", fixtures::MakeTiff(2100, 300, Scene), true},
       {"p3.tif", fixtures::MakeTiff(w, h, fixtures::InProfile(Scene, p3, w, h), {}, p3), false},
       {"scene.bmp", fixtures::MakeBmp24(w, h, Scene), false},
