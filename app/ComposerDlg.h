@@ -189,17 +189,17 @@ class CComposerDlg {
   // every 3D picture the window shows or saves is rendered through it.
   compose::Composition& SyncedComposition();
   void ComposeAnaglyph(bool screenPass);
+  // ComposeAnaglyph's save pass, which the save also asks for the picture
+  // it writes: the whole 3D picture as saved (m_saveRegion 0) or the marked
+  // rectangle's cut, borrowed from the layer that holds it; null when there
+  // is nothing to write.
+  draw::HBITMAP ComposeSavePass();
   void DrawPaneFrame(draw::Surface& surface, const draw::Rect& rect);
   bool PaneInUpdateRect(int paneId, draw::Rect update);
   void InvalidatePane(int paneId);
 
   // Files.
   void SaveComposite(int region);
-  // The saved picture after a save pass, when it is cut: the whole picture
-  // cut to its frame (the chosen one, within what both eyes see with
-  // "Umumiy qismini saqlash" on), or the marked rectangle cut to what both
-  // eyes see (null when nothing is left, or no memory).
-  draw::OwnedBitmap FramedPartOfSave(int region);
   // Loads a picture file into slot 1 (first) or 2 (second) exactly as the
   // open commands do after their file dialog, with the readers of the scope
   // (the open commands' own unless another way of opening asks for every

@@ -2,7 +2,6 @@
 // redo, the composition does the picture work.
 #include "app/ComposerDlg.h"
 #include "app/DepthMarkers.h"
-#include "compose/LayerRules.h"
 #include "res/ResourceIds.h"
 
 namespace app {
@@ -37,57 +36,21 @@ void CComposerDlg::RunPipeline(CPixelBitmap& target, const CPixelBitmap* source)
   compose::RunPipeline(target, source, compose::PassesOf(switches));
 }
 
-namespace {
-
-// The pipeline switches as the last layer build left them: the layers are
-// made by the composition, and the switches only mirror what it did. The
-// turn's switch is left off, so that a preview refitted later never turns.
-void MirrorLayerSwitches(CComposerDlg& dlg, const compose::Alignment& alignment, double scale, bool mixed,
-                         bool screenPass) {
-  const compose::LayerRule second = compose::LayerRuleOf(compose::LayerSlot::kSecond, alignment, mixed);
-  dlg.m_applyScale = scale != 1.0 ? 1 : 0;
-  dlg.m_scale = scale;
-  dlg.m_applyChannel = second.split ? 1 : 0;
-  dlg.m_channelCyan = second.keepCyan ? 1 : 0;
-  dlg.m_applyGray = second.gray ? 1 : 0;
-  dlg.m_applyRotate = 0;
-  dlg.m_rotateAngle = alignment.angle;
-  dlg.m_rotateSmooth = screenPass ? 0 : 1;
-}
-
-// The save pass's results: the second layer blended into the whole first
-// layer and, for a marked rectangle, the crop in the second layer (empty
-// when there is none: no area, or no memory).
-void ComposeForSaving(CComposerDlg& dlg, const compose::CompositeRecord& record, const compose::LayerBlend& blend) {
-  if (dlg.m_firstLayer.m_hObject == nullptr) return;
-  if (dlg.m_secondLayer.m_hObject != nullptr) {
-    compose::BlendSecondIntoFirst(*dlg.m_firstLayer.m_hObject, *dlg.m_secondLayer.m_hObject, record.placement, blend);
-  }
-  if (dlg.m_saveRegion == 0) return;
-  dlg.m_secondLayer.DeleteObject();
-  const compose::MarkedCorners corners{dlg.m_corner1X, dlg.m_corner1Y, dlg.m_corner2X, dlg.m_corner2Y};
-  draw::HBITMAP crop =
-      compose::CropMarkedRegion(*dlg.m_firstLayer.m_hObject, corners, record.screenScale, record.placement);
-  if (crop != nullptr) dlg.m_secondLayer.Attach(crop);
-}
-
-}  // namespace
-
 // The screen pass draws the 3D picture into the composite pane during a
-// paint; the save pass builds it at full size in m_firstLayer (and the crop
-// in m_secondLayer). Layers are rebuilt only when both dirty flags ask for
-// it, so a shift costs two blits and a plain repaint no more.
+// paint; the save pass has the composition render it at full size (see
+// ComposeSavePass). On screen, layers are rebuilt only when both dirty flags
+// ask for it, so a shift costs two blits and a plain repaint no more.
 void CComposerDlg::ComposeAnaglyph(bool screenPass) {
-  draw::Bitmap* pane = nullptr;
-  if (screenPass) {
-    pane = services_.GetPaneSurface(res::IDC_COMPOSITE_PANE);
-    // A pane with no area has nothing to fit the layers to and nothing to
-    // show: everything waits until it has one.
-    if (pane == nullptr) return;
+  if (!screenPass) {
+    ComposeSavePass();
+    return;
   }
+  draw::Bitmap* pane = services_.GetPaneSurface(res::IDC_COMPOSITE_PANE);
+  // A pane with no area has nothing to fit the layers to and nothing to
+  // show: everything waits until it has one.
+  if (pane == nullptr) return;
   // The frame goes over whatever the pass leaves in the pane, drawn once.
   const auto frame = [pane] {
-    if (pane == nullptr) return;
     draw::Surface surface(*pane);
     compose::DrawPaneFrame(surface, draw::Rect{0, 0, pane->Width(), pane->Height()});
   };
@@ -95,12 +58,12 @@ void CComposerDlg::ComposeAnaglyph(bool screenPass) {
   const compose::LayerBlend blend = composition.Blend();
 
   if (m_placementDirty != 0 && m_layersDirty != 0) {
-    const double scale = screenPass ? composition.PaneScale(pane->Width(), pane->Height()) : 1.0;
+    const double scale = composition.PaneScale(pane->Width(), pane->Height());
     const compose::Composition::LayerPair layers{m_firstLayer.m_hObject != nullptr ? &m_firstLayer : nullptr,
                                                  m_secondLayer.m_hObject != nullptr ? &m_secondLayer : nullptr};
     try {
-      const compose::Composition::LayerBuild build = composition.BuildLayers(
-          layers, scale, screenPass ? compose::Composition::Pass::kScreen : compose::Composition::Pass::kSave);
+      const compose::Composition::LayerBuild build =
+          composition.BuildLayers(layers, scale, compose::Composition::Pass::kScreen);
       if (build.growth) {
         composite_.compositeScale = build.scale;
         composite_.layerGrowX = build.growth->width;
@@ -113,7 +76,6 @@ void CComposerDlg::ComposeAnaglyph(bool screenPass) {
       frame();
       throw;
     }
-    MirrorLayerSwitches(*this, composition.alignment(), scale, blend.mixer != nullptr, screenPass);
   }
   // Previews use m_scale too; the composite's scale comes back.
   m_scale = composite_.compositeScale;
@@ -127,21 +89,70 @@ void CComposerDlg::ComposeAnaglyph(bool screenPass) {
     composite_.placement = composition.PlaceLayers(
         composite_.compositeScale, draw::Size{composite_.layerGrowX, composite_.layerGrowY});
   }
-  if (screenPass) {
-    // Draws the frame over the layers.
-    compose::DrawLayersOnPane(*pane, m_firstLayer.m_hObject, m_secondLayer.m_hObject, composite_.placement, blend);
-    const double ratio = services_.DevicePixelRatio();
-    if (m_showDepthPoints != 0 && m_measured) DrawDepthMarkers(*pane, *m_measured, m_scale, ratio);
-    if (saveFrameShown_) DrawSaveFrame(*pane, composition);
-    // The pane's pixels are device pixels; the marked corners that this
-    // scale converts are logical ones, where the user saw the picture.
-    composite_.screenScale = m_scale / ratio;
-  } else {
-    ComposeForSaving(*this, composite_, blend);
-  }
+  // Draws the frame over the layers.
+  compose::DrawLayersOnPane(*pane, m_firstLayer.m_hObject, m_secondLayer.m_hObject, composite_.placement, blend);
+  const double ratio = services_.DevicePixelRatio();
+  if (m_showDepthPoints != 0 && m_measured) DrawDepthMarkers(*pane, *m_measured, m_scale, ratio);
+  if (saveFrameShown_) DrawSaveFrame(*pane, composition);
+  // The pane's pixels are device pixels; the marked corners that this
+  // scale converts are logical ones, where the user saw the picture.
+  composite_.screenScale = m_scale / ratio;
   m_placementDirty = 0;
   m_layersDirty = 0;
   m_compositeDirty = 0;
+}
+
+// The save pass: the composition renders the picture at full size, and the
+// layers receive it: the first the whole 3D picture (cut to the saved frame
+// when one applies), the second a marked rectangle's cut, when there is one. The record is
+// left as a full-size build leaves it. Returns the picture to write,
+// borrowed from its layer (null: nothing to write).
+draw::HBITMAP CComposerDlg::ComposeSavePass() {
+  m_scale = composite_.compositeScale;
+  compose::Composition& composition = SyncedComposition();
+  // No 3D picture, or no first layer to hold it: nothing to save.
+  if (m_created == 0 || m_firstLayer.m_hObject == nullptr || !composition.HasPair()) {
+    if (m_created != 0) m_placementDirty = m_layersDirty = 0;
+    m_compositeDirty = 0;
+    return nullptr;
+  }
+  // Made afresh for every save; a shortage (std::bad_alloc) leaves the
+  // layers and the record as the screen left them, and the flags set.
+  draw::OwnedBitmap whole;
+  draw::OwnedBitmap cut;
+  if (m_saveRegion == 0) {
+    whole = composition.RenderFull();
+  } else {
+    const compose::MarkedCorners corners{m_corner1X, m_corner1Y, m_corner2X, m_corner2Y};
+    cut = composition.RenderRegion(corners, composite_.screenScale, &whole);
+  }
+
+  // The screen scale stays that of the picture the corners were marked on.
+  const draw::Bitmap& picture = *m_firstOriginal.m_hObject;
+  const draw::Size growth = compose::LayerGrowth(composition.FullGeometry().size,
+                                                 draw::Size{picture.Width(), picture.Height()}, 1.0);
+  composite_.compositeScale = 1.0;
+  composite_.layerGrowX = growth.width;
+  composite_.layerGrowY = growth.height;
+  composite_.placement = composition.PlaceLayers(1.0, growth);
+  m_scale = 1.0;
+  m_placementDirty = m_layersDirty = m_compositeDirty = 0;
+
+  // The first layer keeps a picture whatever happens: a screen pass only
+  // rebuilds a layer that holds one.
+  const bool made = whole != nullptr;
+  if (made) {
+    m_firstLayer.DeleteObject();
+    m_firstLayer.Attach(whole.release());
+  }
+  if (m_saveRegion == 0) return made ? m_firstLayer.m_hObject : nullptr;
+  // Nothing cut (no area, nothing both eyes see, no memory): the second
+  // layer keeps its picture too, or the screen would show the first alone
+  // from now on.
+  if (cut == nullptr) return nullptr;
+  m_secondLayer.DeleteObject();
+  m_secondLayer.Attach(cut.release());
+  return m_secondLayer.m_hObject;
 }
 
 void CComposerDlg::DrawPaneFrame(draw::Surface& surface, const draw::Rect& rect) {

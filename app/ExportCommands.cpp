@@ -8,7 +8,6 @@
 #include "app/ComposerDlg.h"
 #include "app/SaveFailureNotice.h"
 #include "app/WaitCursor.h"
-#include "compose/SharedArea.h"
 #include "dialogs/Dialogs.h"
 #include "files/ExifRewrite.h"
 #include "files/FileBytes.h"
@@ -52,18 +51,6 @@ void CComposerDlg::OnCropCommonToggle() { StartWithCropCommon(!cropCommon_); }
 void CComposerDlg::StartWithCropCommon(bool on) {
   cropCommon_ = on;
   services_.SetCheck(res::IDM_CROP_COMMON, cropCommon_);
-}
-
-draw::OwnedBitmap CComposerDlg::FramedPartOfSave(int region) {
-  if (m_firstLayer.m_hObject == nullptr) return nullptr;
-  // The save pass left the whole picture in the first layer, placed as the
-  // composition places it.
-  compose::Composition& composition = SyncedComposition();
-  if (region == 0) return compose::CutRect(*m_firstLayer.m_hObject, composition.SavedRect());
-  const draw::Rect shared = composition.SharedRect();
-  const compose::MarkedCorners corners{m_corner1X, m_corner1Y, m_corner2X, m_corner2Y};
-  const compose::MarkedRect marked = compose::MarkedRegionRect(corners, composite_.screenScale, composite_.placement);
-  return compose::CutRect(*m_firstLayer.m_hObject, compose::MarkedPartOf(marked, shared));
 }
 
 void CComposerDlg::ExplainNoPair(files::StereoRefusal why, const std::string& path) {

@@ -18,18 +18,23 @@
 namespace app {
 namespace {
 
-// Runs the save pass; FALSE when memory ran out on the way.
-bool ComposeForSave(CComposerDlg& dlg, WindowServices& services, int region) {
+// What the save pass gave to write (borrowed from a layer; null: nothing),
+// or that memory ran out on the way.
+struct SavePassResult {
+  draw::HBITMAP image = nullptr;
+  bool composed = false;
+};
+
+SavePassResult ComposeForSave(CComposerDlg& dlg, WindowServices& services, int region) {
   WaitCursor busy(services);
   dlg.m_placementDirty = 1;
   dlg.m_layersDirty = 1;
   dlg.m_saveRegion = region;
   try {
-    dlg.ComposeAnaglyph(false);
+    return SavePassResult{dlg.ComposeSavePass(), true};
   } catch (const std::bad_alloc&) {
-    return false;
+    return SavePassResult{};
   }
-  return true;
 }
 
 }  // namespace
@@ -51,24 +56,17 @@ void CComposerDlg::OnSave3D() {
 }
 
 void CComposerDlg::SaveComposite(int region) {
-  const bool composed = ComposeForSave(*this, services_, region);
-  // Borrowed from the layer for the write; the layer keeps owning it.
-  draw::HBITMAP image = region != 0 ? m_secondLayer.m_hObject : m_firstLayer.m_hObject;
-  draw::OwnedBitmap kept;
-  // The whole picture is cut to its frame; a marked rectangle is saved as
-  // marked, only kept to what both eyes see when that is asked for.
-  if (composed && (cropCommon_ || (region == 0 && alignment_.crop))) {
-    kept = FramedPartOfSave(region);
-    image = kept.get();
-  }
+  // The composition made the picture as saved: the whole one cut to its
+  // frame, or the marked rectangle, kept to what both eyes see when asked.
+  const SavePassResult pass = ComposeForSave(*this, services_, region);
 
   std::string path;
   if (services_.RunFileDialog(SavePictureRequest(lastFolder_), path)) {
     // A confirmed name that gets no file is never passed over in silence.
     files::SaveResult saved{files::SaveError::kNoMemory};
-    if (composed) {
+    if (pass.composed) {
       WindowServices& services = services_;
-      saved = files::WritePictureFile(image, path, {ExifToKeep()}, [&services](std::chrono::milliseconds elapsed) {
+      saved = files::WritePictureFile(pass.image, path, {ExifToKeep()}, [&services](std::chrono::milliseconds elapsed) {
         services.SaveInProgress(elapsed);
       });
       services_.SaveEnded();

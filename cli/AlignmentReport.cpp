@@ -95,7 +95,8 @@ std::string WhyNotAligned(align::PairRefusal refusal) {
   return reason.replace(at, 2, limit);
 }
 
-std::string AlignmentReportJson(const align::PairEstimate& found, const std::optional<draw::Rect>& crop) {
+std::string AlignmentReportJson(const align::PairEstimate& found, const std::optional<draw::Rect>& crop,
+                                std::optional<std::int32_t> storedDisparity) {
   const align::VerticalResidual& r = found.residual;
   static constexpr const char* kCorners[] = {"topLeft", "topRight", "bottomLeft", "bottomRight"};
   std::string corners;
@@ -109,6 +110,9 @@ std::string AlignmentReportJson(const align::PairEstimate& found, const std::opt
                  ",\n  \"cropWidth\": " + std::to_string(crop->Width()) +
                  ",\n  \"cropHeight\": " + std::to_string(crop->Height()) + ",\n"
            : std::string();
+  const std::string stored =
+      storedDisparity ? "  \"storedDisparityAdjustment\": " + Fixed(*storedDisparity / 10000.0, 4) + ",\n"
+                      : std::string();
   return "{\n"
          "  \"verdict\": \"" + std::string(found.Aligned() ? "aligned" : "refused") + "\",\n"
          "  \"refusal\": \"" + std::string(NameOf(found.refusal).word) + "\",\n"
@@ -119,7 +123,7 @@ std::string AlignmentReportJson(const align::PairEstimate& found, const std::opt
          "  \"keystoneV\": " + Fixed(g.keystoneV, 4) + ",\n"
          "  \"keystoneH\": " + Fixed(g.keystoneH, 4) + ",\n"
          "  \"offsetY\": " + Fixed(g.offsetY, 3) + ",\n"
-         "  \"lens\": " + Fixed(g.lens, 4) + ",\n" + frame +
+         "  \"lens\": " + Fixed(g.lens, 4) + ",\n" + frame + stored +
          "  \"depthPercent\": " + Fixed(found.depthPercent, 3) + ",\n"
          "  \"denseDepth\": " + (found.denseDepth ? "true" : "false") + ",\n"
          "  \"nearest\": " + Point(found.nearest) + ",\n"

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include <optional>
@@ -20,9 +21,11 @@ std::string WhyNotAligned(align::PairRefusal refusal);
 // The estimate as a JSON object: every term, the residual (mean, 95th
 // percentile, the four corner regions), the nearest and farthest points,
 // matches, inliers and the verdict, and the frame chosen for the saved
-// picture when there is one (cropX, cropY, cropWidth, cropHeight). Ends in
-// a newline.
-std::string AlignmentReportJson(const align::PairEstimate& found, const std::optional<draw::Rect>& crop = {});
+// picture when there is one (cropX, cropY, cropWidth, cropHeight), and the
+// disparity adjustment a stereo file stores (in ten-thousandths of a view's
+// width) as a fraction of the width, when it stores one. Ends in a newline.
+std::string AlignmentReportJson(const align::PairEstimate& found, const std::optional<draw::Rect>& crop = {},
+                                std::optional<std::int32_t> storedDisparity = {});
 
 // The geometry such a report gives (its shift and every warp term, as
 // align::AlignedGeometry makes them of the estimate, and its frame), read

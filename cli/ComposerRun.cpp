@@ -21,6 +21,7 @@
 #include "files/BandedSave.h"
 #include "files/ExifRewrite.h"
 #include "files/FileBytes.h"
+#include "files/HeifDisparity.h"
 #include "files/PictureEncoders.h"
 #include "files/LoadPicture.h"
 #include "files/PictureWriter.h"
@@ -119,10 +120,18 @@ std::string SavePicture(const compose::Composition& composition, const CliOption
   return result.saved.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result.saved));
 }
 
+// The disparity adjustment a spatial photo stores for its pair, which the
+// report hands on beside what was found.
+std::optional<std::int32_t> StoredDisparity(const CliOptions& o) {
+  files::FileBytes bytes;
+  if (o.stereo.empty() || o.split || !bytes.Map(o.stereo)) return std::nullopt;
+  return files::HeifDisparityAdjustment(bytes.Span());
+}
+
 // The report written whole or not at all, as a picture is.
-std::string WriteReport(const std::string& target, const align::PairEstimate& found,
-                        const std::optional<draw::Rect>& crop) {
-  const files::SaveResult result = files::WriteTextAtomically(target, AlignmentReportJson(found, crop));
+std::string WriteReport(const std::string& target, const align::PairEstimate& found, const CliOptions& o) {
+  const files::SaveResult result =
+      files::WriteTextAtomically(target, AlignmentReportJson(found, o.alignment.crop, StoredDisparity(o)));
   return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result));
 }
 
@@ -135,7 +144,7 @@ std::string AlignAutomatically(const compose::Composition& composition, const Cl
   const align::PairEstimate found = align::EstimatePair(*composition.Picture(compose::Composition::kFirst),
                                                         *composition.Picture(compose::Composition::kSecond), o.alignment.swap);
   if (!o.report.empty() && record == nullptr) {
-    if (std::string failure = WriteReport(o.report, found, o.alignment.crop); !failure.empty()) return failure;
+    if (std::string failure = WriteReport(o.report, found, o); !failure.empty()) return failure;
   }
   if (!found.Aligned()) {
     const std::string pair = o.stereo.empty() ? Quoted(o.first) + " and " + Quoted(o.second) : Quoted(o.stereo);

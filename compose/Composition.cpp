@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <future>
+#include <utility>
+#include <vector>
 
+#include "compose/FirstLayerWindow.h"
 #include "compose/FitFactor.h"
 #include "compose/LayerRules.h"
 #include "compose/SavedFrame.h"
 #include "compose/SharedArea.h"
 #include "draw/PixelMemory.h"
-#include "imaging/ChannelFilter.h"
-#include "imaging/GrayFilter.h"
-#include "imaging/GrayThenChannelFilter.h"
 
 namespace compose {
 namespace {
@@ -59,10 +59,33 @@ void Composition::SetPicture(Slot slot, draw::OwnedBitmap picture) {
   if (picture == nullptr) return;
   pictures_[slot].DeleteObject();
   pictures_[slot].Attach(picture.release());
+  streamed_[slot].reset();
+}
+
+void Composition::SetStreamedPicture(Slot slot, draw::Size size, RowFeed feed) {
+  pictures_[slot].DeleteObject();
+  streamed_[slot] = StreamedPicture{size, std::move(feed)};
+}
+
+bool Composition::HasWholePair() const {
+  return pictures_[kFirst].m_hObject != nullptr && pictures_[kSecond].m_hObject != nullptr;
 }
 
 bool Composition::HasPair() const {
-  return pictures_[kFirst].m_hObject != nullptr && pictures_[kSecond].m_hObject != nullptr;
+  const auto held = [this](Slot slot) { return pictures_[slot].m_hObject != nullptr || streamed_[slot].has_value(); };
+  return held(kFirst) && held(kSecond);
+}
+
+draw::Size Composition::SlotSize(Slot slot) const {
+  if (pictures_[slot].m_hObject == nullptr && streamed_[slot]) return streamed_[slot]->size;
+  return SizeOf(pictures_[slot]);
+}
+
+void Composition::DropPictures() {
+  for (Slot slot : {kFirst, kSecond}) {
+    pictures_[slot].DeleteObject();
+    streamed_[slot].reset();
+  }
 }
 
 double Composition::PaneScale(int width, int height) const {
@@ -99,7 +122,7 @@ LayerPlacement Composition::PlaceLayers(double scale, draw::Size growth) const {
 }
 
 FullPictureGeometry Composition::FullGeometry() const {
-  return FullPictureGeometryOf(SizeOf(pictures_[kFirst]), alignment_);
+  return FullPictureGeometryOf(SlotSize(kFirst), alignment_);
 }
 
 void Composition::BuildPlacedLayers(Layers& layers, double scale, Pass pass) {
@@ -113,7 +136,7 @@ PaneRender Composition::RenderPane(int width, int height) {
   if (render.pixels == nullptr) return render;
   draw::Bitmap& pane = *render.pixels;
   draw::FillSolidRect(pane, draw::Rect{0, 0, width, height}, faceColor_);
-  if (!HasPair()) {
+  if (!HasWholePair()) {
     draw::Surface surface(pane);
     DrawPaneFrame(surface, draw::Rect{0, 0, width, height});
     return render;
@@ -137,7 +160,7 @@ void Composition::ComposeWhole(Layers& layers) {
 }
 
 draw::OwnedBitmap Composition::RenderFull() {
-  if (!HasPair()) return nullptr;
+  if (!HasWholePair()) return nullptr;
   Layers layers(arrays_);
   ComposeWhole(layers);
   if (cropCommon_ || alignment_.crop) return CutRect(*layers.first.m_hObject, SavedRect());
@@ -146,19 +169,11 @@ draw::OwnedBitmap Composition::RenderFull() {
 
 namespace {
 
-// A layer's pointwise passes (grey, channel) run over the picture's own
-// pixels: each filter writes a pixel only from the same pixel, so its
-// output may be its input, and the picture needs no copy.
+// A layer's pointwise passes run over the picture's own pixels, which
+// need no copy.
 bool ApplyRuleInPlace(imaging::CPixelBitmap& picture, const LayerRule& rule) {
   draw::Bitmap& bitmap = *picture.m_hObject;
-  auto* pixels = reinterpret_cast<imaging::Pixel32*>(bitmap.MutablePixels());
-  if (pixels == nullptr) return false;
-  const int w = bitmap.Width(), h = bitmap.Height();
-  const int cyan = rule.keepCyan ? 1 : 0;
-  if (rule.gray && rule.split) return imaging::CGrayThenChannelFilter(cyan).Process(pixels, w, h, pixels, w, h);
-  if (rule.gray) return imaging::CGrayFilter().Process(pixels, w, h, pixels, w, h);
-  if (rule.split) return imaging::CChannelFilter(cyan).Process(pixels, w, h, pixels, w, h);
-  return true;
+  return compose::ApplyRuleInPlace(bitmap.MutablePixels(), bitmap.Width(), bitmap.Height(), rule);
 }
 
 // The passes left once the pointwise ones ran in place: the turn's.
@@ -256,22 +271,26 @@ Composition::ReleasingRender Composition::RenderRegionReleasing(const MarkedCorn
   return render;
 }
 
-draw::OwnedBitmap Composition::RenderRegion(const MarkedCorners& corners, double paneScale) {
-  if (!HasPair()) return nullptr;
+draw::OwnedBitmap Composition::RenderRegion(const MarkedCorners& corners, double paneScale,
+                                            draw::OwnedBitmap* whole) {
+  if (!HasWholePair()) return nullptr;
   Layers layers(arrays_);
   ComposeWhole(layers);
+  draw::OwnedBitmap cut;
   if (!cropCommon_) {
-    return draw::OwnedBitmap(CropMarkedRegion(*layers.first.m_hObject, corners, paneScale, layers.placement));
+    cut.reset(CropMarkedRegion(*layers.first.m_hObject, corners, paneScale, layers.placement));
+  } else {
+    // The part of the marked rectangle both eyes see.
+    const draw::Rect kept = MarkedPartOf(MarkedRegionRect(corners, paneScale, layers.placement), SharedRect());
+    cut = CutRect(*layers.first.m_hObject, kept);
   }
-  // The part of the marked rectangle both eyes see.
-  const draw::Rect kept = MarkedPartOf(MarkedRegionRect(corners, paneScale, layers.placement), SharedRect());
-  return CutRect(*layers.first.m_hObject, kept);
+  if (whole != nullptr) whole->reset(layers.first.Detach());
+  return cut;
 }
 
 draw::Rect Composition::SharedRect() const {
   if (!HasPair()) return draw::Rect{};
-  return SharedArea(SizeOf(pictures_[kFirst]), SizeOf(pictures_[kSecond]), alignment_.FirstWarp(),
-                    FullGeometry());
+  return SharedArea(SlotSize(kFirst), SlotSize(kSecond), alignment_.FirstWarp(), FullGeometry());
 }
 
 draw::Rect Composition::SavedRect() const {
@@ -286,6 +305,7 @@ draw::Rect Composition::ViewsRect() const {
 
 Composition::StereoViewPair Composition::RenderViews() {
   StereoViewPair views;
+  if (!HasWholePair()) return views;
   const draw::Rect shared = ViewsRect();
   if (shared.IsEmpty()) return views;
   // The first picture through the save pass's turn, in full colour; the
@@ -312,9 +332,96 @@ Composition::StereoViewPair Composition::RenderViews() {
 }
 
 draw::OwnedBitmap Composition::RenderFullRect(const draw::Rect& rect) const {
-  if (!HasPair()) return nullptr;
+  if (!HasWholePair()) return nullptr;
   return compose::RenderFullRect(*pictures_[kFirst].m_hObject, *pictures_[kSecond].m_hObject, alignment_, faceColor_,
                                  rect, Blend());
+}
+
+bool Composition::RenderBands(const draw::Rect& rect, int bandRows, const BandSink& sink) {
+  const bool made = RenderBandsOf(rect, bandRows, sink);
+  DropPictures();
+  return made;
+}
+
+bool Composition::RenderBandsOf(const draw::Rect& rect, int bandRows, const BandSink& sink) {
+  if (!HasPair() || rect.IsEmpty() || bandRows <= 0 || !sink) return false;
+  const LayerBlend blend = Blend();
+  const bool mixed = blend.mixer != nullptr;
+  const draw::Size firstSize = SlotSize(kFirst);
+  const draw::Size secondSize = SlotSize(kSecond);
+  const FirstLayerWindow layer(firstSize, alignment_, faceColor_);
+  const FullPictureGeometry g = FullGeometry();
+  const LayerRule firstRule = LayerRuleOf(LayerSlot::kFirst, alignment_, mixed);
+  const LayerRule secondRule = LayerRuleOf(LayerSlot::kSecond, alignment_, mixed);
+
+  // The first picture whole, through its rule once, or by rows where its
+  // layer is the picture itself.
+  draw::Bitmap* firstWhole = pictures_[kFirst].m_hObject;
+  if (firstWhole == nullptr && layer.Resamples()) return false;
+  if (firstWhole != nullptr &&
+      !ApplyRuleInPlace(firstWhole->MutablePixels(), firstSize.width, firstSize.height, firstRule)) {
+    return false;
+  }
+  PictureRows firstRows(firstWhole, firstSize, firstWhole != nullptr ? RowFeed{} : streamed_[kFirst]->feed);
+  PictureRows secondRows(pictures_[kSecond].m_hObject, secondSize,
+                         streamed_[kSecond] ? streamed_[kSecond]->feed : RowFeed{});
+
+  bandRows = std::min(bandRows, rect.Height());
+  const std::size_t bandWords = static_cast<std::size_t>(rect.Width()) * static_cast<std::size_t>(bandRows);
+  draw::OwnedBitmap band(draw::CreateBitmap(rect.Width(), bandRows, draw::Fill::Zeroed));
+  if (band == nullptr) return false;
+  const draw::Rect full{0, 0, g.size.width, g.size.height};
+  const std::size_t streamedFirstWidth = firstWhole == nullptr ? static_cast<std::size_t>(firstSize.width) : 0;
+  std::vector<std::uint32_t> firstHeld(streamedFirstWidth * static_cast<std::size_t>(bandRows));
+  std::vector<std::uint32_t> firstLayer(bandWords);
+  std::vector<std::uint32_t> secondHeld(static_cast<std::size_t>(secondSize.width) * static_cast<std::size_t>(bandRows));
+  std::vector<std::uint32_t> secondRun(static_cast<std::size_t>(rect.Width()));
+  for (int top = rect.top; top < rect.bottom; top += bandRows) {
+    const int rows = std::min(bandRows, rect.bottom - top);
+    if (rows != band->Height()) band.reset(draw::CreateBitmap(rect.Width(), rows, draw::Fill::Zeroed));
+    if (band == nullptr) return false;
+    std::uint32_t* out = band->MutablePixels();
+    if (out == nullptr) return false;
+    std::fill(out, out + static_cast<std::size_t>(rect.Width()) * rows, 0u);
+    const draw::Rect window = draw::IntersectRect(draw::Rect{rect.left, top, rect.right, top + rows}, full);
+    if (!window.IsEmpty()) {
+      const std::size_t n = static_cast<std::size_t>(window.Width());
+      if (firstWhole != nullptr) {
+        layer.Make(firstWhole->Pixels(), draw::Rect{0, 0, firstSize.width, firstSize.height}, firstSize.width,
+                   window, firstLayer.data(), n);
+      } else {
+        if (!firstRows.Read(window.top, window.bottom, firstHeld.data())) return false;
+        if (!ApplyRuleInPlace(firstHeld.data(), firstSize.width, window.Height(), firstRule)) return false;
+        layer.Make(firstHeld.data(), draw::Rect{0, window.top, firstSize.width, window.bottom}, firstSize.width,
+                   window, firstLayer.data(), n);
+      }
+      // The second picture's rows the band lays, through their rule.
+      int secondFirst = -1, secondEnd = -1;
+      for (int row = window.top; row < window.bottom; ++row) {
+        const int from = SecondRowOf(row, g.placement, secondSize.height);
+        if (from < 0) continue;
+        if (secondFirst < 0) secondFirst = from;
+        secondEnd = from + 1;
+      }
+      if (secondFirst >= 0) {
+        if (!secondRows.Read(secondFirst, secondEnd, secondHeld.data())) return false;
+        if (!ApplyRuleInPlace(secondHeld.data(), secondSize.width, secondEnd - secondFirst, secondRule)) return false;
+      }
+      for (int row = window.top; row < window.bottom; ++row) {
+        const int from = SecondRowOf(row, g.placement, secondSize.height);
+        const std::uint32_t* secondRow =
+            from < 0 ? nullptr : secondHeld.data() + static_cast<std::size_t>(from - secondFirst) * secondSize.width;
+        SecondLayerRun(secondRow, secondSize.width, nullptr, g.placement, window.left, window.right,
+                       mixed ? blend.missingEye : 0u, secondRun.data());
+        std::uint32_t* outRow =
+            out + static_cast<std::size_t>(row - top) * static_cast<std::size_t>(rect.Width()) + (window.left - rect.left);
+        CombineLayerRun(firstLayer.data() + static_cast<std::size_t>(row - window.top) * n, secondRun.data(), outRow,
+                        n, blend);
+      }
+    }
+    if (!sink(*band)) return false;
+  }
+  return true;
 }
 
 }  // namespace compose

@@ -10,6 +10,7 @@
 #include "compose/CompositeGeometry.h"
 #include "compose/FullPictureRect.h"
 #include "compose/LayerStageCache.h"
+#include "compose/PictureRows.h"
 #include "draw/Bitmap.h"
 #include "draw/Color.h"
 #include "files/LoadPicture.h"
@@ -70,6 +71,13 @@ class Composition {
                     std::int64_t maxPixels = files::kMaxPicturePixels);
   // Puts a picture (from a stereo file, say) into a slot.
   void SetPicture(Slot slot, draw::OwnedBitmap picture);
+  // Puts into a slot a picture of `size` that arrives by rows, top down, as
+  // RenderBands needs them: only RenderBands reads its pixels (every other
+  // render needs both pictures whole and gives nothing); the sizes and
+  // rectangles (FullGeometry, SharedRect, SavedRect) come from `size`.
+  using RowFeed = compose::RowFeed;
+  void SetStreamedPicture(Slot slot, draw::Size size, RowFeed feed);
+  // Both slots hold a picture, whole or streamed.
   bool HasPair() const;
 
   void SetAlignment(const Alignment& alignment);
@@ -108,8 +116,11 @@ class Composition {
   draw::OwnedBitmap RenderFull();
   // The rectangle between two corners marked on a pane that showed the
   // picture at paneScale (1.0 when none was shown), cut from the full-size
-  // 3D picture; null when it has no area or cannot be made.
-  draw::OwnedBitmap RenderRegion(const MarkedCorners& corners, double paneScale);
+  // 3D picture; null when it has no area or cannot be made. `whole`, when
+  // given, receives the full-size 3D picture it was cut from (the window
+  // keeps it as the save pass's whole picture).
+  draw::OwnedBitmap RenderRegion(const MarkedCorners& corners, double paneScale,
+                                 draw::OwnedBitmap* whole = nullptr);
   // RenderFull for a job that needs neither picture afterwards (the command
   // line's save), holding as little as it can: each picture's pointwise
   // passes are applied to its own pixels, its pixels go as soon as they are
@@ -165,6 +176,21 @@ class Composition {
   };
   StereoViewPair RenderViews();
 
+  // The rectangle `rect` of the full-size 3D picture (in its coordinates,
+  // as RenderFullRect takes it; black outside the picture, as a crop leaves
+  // it), the very pixels of RenderFull, made band by band top down: each
+  // band rect.Width() wide and bandRows high (the last one less), handed to
+  // the sink as soon as it is made, and only a band's worth of rows of the
+  // second picture held at a time. The first picture is used whole, its
+  // pointwise passes applied to its own pixels once; streamed, it is read
+  // by rows too, which it can only be where its layer is the picture
+  // itself (no turn, zoom, keystone or lens): otherwise the render fails.
+  // Uses up both pictures: the slots are empty afterwards. False when the
+  // sink said stop, a feed failed, the render could not be made, or
+  // without a pair or an area.
+  using BandSink = std::function<bool(const draw::Bitmap& band)>;
+  bool RenderBands(const draw::Rect& rect, int bandRows, const BandSink& sink);
+
   // A rectangle of the full-size 3D picture, in its own coordinates, as
   // RenderFull would give it, computing only the rectangle's pixels (see
   // compose/FullPictureRect.h); null without a pair or an area.
@@ -182,6 +208,14 @@ class Composition {
   void BuildPlacedLayers(Layers& layers, double scale, Pass pass);
   // The full-size 3D picture in the first layer, as saved.
   void ComposeWhole(Layers& layers);
+  // Both slots hold their pictures whole.
+  bool HasWholePair() const;
+  // A slot's picture's size, whole or streamed.
+  draw::Size SlotSize(Slot slot) const;
+  // Empties both slots.
+  void DropPictures();
+  // RenderBands, the pictures left as they are then.
+  bool RenderBandsOf(const draw::Rect& rect, int bandRows, const BandSink& sink);
   // What a releasing render leaves besides the 3D picture.
   struct Released {
     LayerPlacement placement;
@@ -199,6 +233,12 @@ class Composition {
   std::shared_ptr<imaging::WorkingArrays> arrays_ = std::make_shared<imaging::WorkingArrays>();
   imaging::CPixelBitmap pictures_[2]{imaging::CPixelBitmap{0xFFFFFF, arrays_},
                                      imaging::CPixelBitmap{0xFFFFFF, arrays_}};
+  // A slot's streamed picture, in place of a whole one.
+  struct StreamedPicture {
+    draw::Size size;
+    RowFeed feed;
+  };
+  std::optional<StreamedPicture> streamed_[2];
   Alignment alignment_;
   std::optional<MixMatrices> customMatrices_;
   AnaglyphMixer mixer_;

@@ -4,6 +4,7 @@
 
 #include "compose/Alignment.h"
 #include "compose/CompositeGeometry.h"
+#include "compose/LayerRules.h"
 #include "draw/Bitmap.h"
 #include "draw/Color.h"
 #include "draw/Rect.h"
@@ -23,6 +24,18 @@ FullPictureGeometry FullPictureGeometryOf(draw::Size firstPicture, const Alignme
 // composition ORs them, a mixed mode mixes them, the red eye's on the left.
 void CombineLayerRun(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out, std::size_t n,
                      const LayerBlend& blend);
+
+// The second layer over columns [begin, end) of one row of the 3D picture,
+// from `secondRow`, the second picture's row the layer lays there (null
+// when the layer does not reach the row), put through `rule` (null: it
+// already was), `fill` where it does not reach: picture pixel (x, y) is
+// the second picture's (x - srcX + destX, y - srcY + destY), as the OR
+// blit lays it.
+void SecondLayerRun(const std::uint32_t* secondRow, int secondWidth, const LayerRule* rule,
+                    const LayerPlacement& placement, int begin, int end, std::uint32_t fill, std::uint32_t* out);
+// The second picture's row the layer lays on row `row` of the 3D picture:
+// -1 where it lays none.
+int SecondRowOf(int row, const LayerPlacement& placement, int secondHeight);
 
 // A rectangle, in the saved picture's coordinates, of the full-size 3D
 // picture exactly as the save pass computes it (grey, channels, the weighted

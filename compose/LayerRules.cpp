@@ -1,5 +1,8 @@
 #include "compose/LayerRules.h"
 
+#include "imaging/ChannelFilter.h"
+#include "imaging/GrayFilter.h"
+#include "imaging/GrayThenChannelFilter.h"
 #include "imaging/GreyLevel.h"
 
 namespace compose {
@@ -10,6 +13,16 @@ std::uint32_t LayerRule::operator()(std::uint32_t word) const {
   if (gray) word = imaging::GreyLevel(word) * 0x010101u;
   if (split) word &= keepCyan ? kKeepCyan : kKeepRed;
   return word;
+}
+
+bool ApplyRuleInPlace(std::uint32_t* pixels, int width, int height, const LayerRule& rule) {
+  auto* p = reinterpret_cast<imaging::Pixel32*>(pixels);
+  if (p == nullptr) return false;
+  const int cyan = rule.keepCyan ? 1 : 0;
+  if (rule.gray && rule.split) return imaging::CGrayThenChannelFilter(cyan).Process(p, width, height, p, width, height);
+  if (rule.gray) return imaging::CGrayFilter().Process(p, width, height, p, width, height);
+  if (rule.split) return imaging::CChannelFilter(cyan).Process(p, width, height, p, width, height);
+  return true;
 }
 
 LayerRule LayerRuleOf(LayerSlot slot, const Alignment& alignment, bool mixed) {

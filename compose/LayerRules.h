@@ -27,6 +27,11 @@ struct LayerRule {
   std::uint32_t operator()(std::uint32_t word) const;
 };
 
+// The rule's grey and channel passes over width x height pixels (rows
+// adjacent), in place: each filter writes a pixel only from the same
+// pixel, so its output may be its input. False when they cannot run.
+bool ApplyRuleInPlace(std::uint32_t* pixels, int width, int height, const LayerRule& rule);
+
 // mixed: the layers are mixed by a matrix rather than split and ORed.
 LayerRule LayerRuleOf(LayerSlot slot, const Alignment& alignment, bool mixed);
 

@@ -26,6 +26,7 @@ enum class HeifGroupRefusal {
 struct HeifStereoGroup {
   HeifGroupVerdict verdict = HeifGroupVerdict::kNoGroup;
   HeifGroupRefusal refusal = HeifGroupRefusal::kNone;
+  std::uint32_t groupId = 0;  // the group's own entity id
   std::uint32_t leftId = 0;
   std::uint32_t rightId = 0;
 };

@@ -1,10 +1,13 @@
 // The HEIF stereo-pair group reader on arbitrary bytes: the boxes on the way
 // to the group walked within their holders whatever their sizes say (32- or
-// 64-bit, 0 for "to the end"), and a verdict that names its reason.
+// 64-bit, 0 for "to the end"), and a verdict that names its reason; the
+// pair's disparity adjustment read through the property boxes likewise.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
+#include "files/HeifDisparity.h"
 #include "files/HeifStereoGroup.h"
 #include "files/StereoFile.h"
 
@@ -28,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // A HEIF file with any group verdict but none is a stereo file.
   if (files::LooksLikeHeif(bytes) && files::IsStereoFile(bytes) != (group.verdict != files::HeifGroupVerdict::kNoGroup)) {
+    std::abort();
+  }
+  // The pair's disparity adjustment is read only with a pair, and never
+  // beyond a view's width.
+  const std::optional<std::int32_t> adjustment = files::HeifDisparityAdjustment(bytes);
+  if (adjustment && (group.verdict != files::HeifGroupVerdict::kPair || *adjustment < -10000 || *adjustment > 10000)) {
     std::abort();
   }
   return 0;

@@ -74,8 +74,7 @@ bool CRotateFilter::Process(const Pixel32* source, int sourceWidth, int sourceHe
   const bool weighted = m_option != 0;
   const std::size_t minRows = std::max<std::size_t>(1, kPixelsPerBand / static_cast<std::size_t>(destWidth));
   ForEachBand(static_cast<std::size_t>(destHeight), minRows, [&](std::size_t first, std::size_t end) {
-    first = TurnRowsEight(turn, weighted, first, end);
-    TurnRows(turn, weighted, TurnRowsWide(turn, weighted, first, end), end);
+    TurnWindowRows(turn, weighted, first, end);
   });
   return true;
 }

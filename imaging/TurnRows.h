@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "imaging/Pixel32.h"
 
@@ -10,6 +11,11 @@ namespace imaging {
 // (each half rounded up) and the source window, whose last column and row
 // count as outside. Inside means 0 <= x + cxS < insideWidth and likewise
 // down; a source under two pixels a side has no inside at all.
+//
+// A run may make only a window of the destination and hold only a part of
+// the source (SetDestWindow, SetSourcePart): the sizes and centres stay the
+// whole pictures', so every pixel of the window comes out as in the whole
+// run, bit for bit.
 struct TurnGeometry {
   TurnGeometry(const Pixel32* source, int sourceWidth, int sourceHeight, Pixel32* dest, int destWidth,
                int destHeight, double cosine, double sine, Pixel32 background);
@@ -29,7 +35,34 @@ struct TurnGeometry {
   int cyS;
   unsigned insideWidth;
   unsigned insideHeight;
+  // The destination window: columns [destLeft, destRight) of the rows a
+  // run is given, pixel (i, j) at dest[(j - destTop) * destStride + i - destLeft].
+  // The whole destination unless set.
+  int destLeft;
+  int destRight;
+  int destTop;
+  std::size_t destStride;
+  // The part of the source `source` holds: pixel (x, y) at
+  // source[(y - sourceTop) * sourceStride + x - sourceLeft]. It must hold
+  // every pixel the window's samples read. The whole source unless set.
+  int sourceLeft;
+  int sourceTop;
+  std::size_t sourceStride;
+
+  void SetDestWindow(int left, int right, int top, std::size_t stride);
+  void SetSourcePart(int left, int top, std::size_t stride);
+  // How far the source's pixel (x, y) lies from `source`, in pixels.
+  std::ptrdiff_t SourceIndex(int x, int y) const {
+    return (static_cast<std::ptrdiff_t>(y) - sourceTop) * static_cast<std::ptrdiff_t>(sourceStride) + x - sourceLeft;
+  }
+  Pixel32* DestRow(std::size_t row) const {
+    return dest + (row - static_cast<std::size_t>(destTop)) * destStride;
+  }
 };
+
+// Destination rows [firstRow, endRow) of the window, by the fastest loop
+// the processor has; every loop gives the same pixels.
+void TurnWindowRows(const TurnGeometry& turn, bool weighted, std::size_t firstRow, std::size_t endRow);
 
 // Destination rows [firstRow, endRow), one pixel at a time. Each row starts
 // afresh from its own offset; the column steps accumulate within the row.
@@ -47,6 +80,8 @@ std::size_t TurnRowsEight(const TurnGeometry& turn, bool weighted, std::size_t f
 // SampleWeighted for a position whose truncated coordinates lie inside the
 // source (fx, fy > -1, below the width and height).
 Pixel32 BlendNeighbours(const Pixel32* source, int sourceWidth, int sourceHeight, double fx, double fy);
+// The same over the part of the source a turn holds.
+Pixel32 BlendNeighbours(const TurnGeometry& turn, double fx, double fy);
 
 // BlendNeighbours over the pixels fetch(x, y) gives: a turn of a picture
 // whose pixels are computed only where a sample needs them (a few pixels of

@@ -27,7 +27,7 @@ struct EightRows {
 
   struct Constants {
     __m512d C, S, cxSd, cySd, one, lowX, highX, lowY, highY;
-    __m256i cxS, cyS, stride, lastColumn, lastRow, step, background, blue, green, red;
+    __m256i cxS, cyS, stride, origin, lastColumn, lastRow, step, background, blue, green, red;
     const int* source;
   };
 
@@ -58,7 +58,9 @@ struct EightRows {
                      _mm512_set1_pd(HighBound(t.sourceHeight - 1 - t.cyS)),
                      _mm256_set1_epi32(t.cxS),
                      _mm256_set1_epi32(t.cyS),
-                     _mm256_set1_epi32(t.sourceWidth),
+                     _mm256_set1_epi32(static_cast<int>(t.sourceStride)),
+                     // Indices are taken from the part of the source held.
+                     _mm256_set1_epi32(static_cast<int>(t.SourceIndex(0, 0))),
                      _mm256_set1_epi32(t.sourceWidth - 1),
                      _mm256_set1_epi32(t.sourceHeight - 1),
                      _mm256_set1_epi32(1),
@@ -72,6 +74,7 @@ struct EightRows {
   TAVRIN_AVX512 std::size_t Run(bool weighted, std::size_t firstRow, std::size_t endRow) const {
     // Without an inside every pixel is the background: left to the plain loop.
     if (t.insideWidth == 0 || t.insideHeight == 0) return firstRow;
+    if (t.destRight <= t.destLeft) return endRow;
     const Constants k = MakeConstants();
     std::size_t j = firstRow;
     for (; j + 8 <= endRow; j += 8) {
@@ -92,12 +95,17 @@ struct EightRows {
     // U = y*S - cxD*C and V = y*C + cxD*S, each row afresh.
     __m512d U = _mm512_sub_pd(_mm512_mul_pd(y, k.S), _mm512_mul_pd(cxD, k.C));
     __m512d V = _mm512_add_pd(_mm512_mul_pd(y, k.C), _mm512_mul_pd(cxD, k.S));
-    const std::size_t width = static_cast<std::size_t>(t.destWidth);
-    Pixel32* out = t.dest + j * width;
+    const std::size_t width = t.destStride;
+    // The columns before the window only step, as in the one-pixel loop.
+    for (int i = 0; i < t.destLeft; ++i) {
+      U = _mm512_add_pd(U, k.C);
+      V = _mm512_sub_pd(V, k.S);
+    }
+    Pixel32* out = t.DestRow(j);
     std::uint32_t background;
     std::memcpy(&background, &t.background, 4);
     alignas(32) std::uint32_t words[8];
-    for (std::size_t i = 0; i < width; ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(t.destRight - t.destLeft); ++i) {
       U = _mm512_add_pd(U, k.C);
       V = _mm512_sub_pd(V, k.S);
       __mmask8 inside = _mm512_cmp_pd_mask(U, k.lowX, _CMP_GT_OQ);
@@ -112,7 +120,7 @@ struct EightRows {
         const __m256i sx = _mm256_add_epi32(_mm512_cvttpd_epi32(U), k.cxS);
         const __m256i sy = _mm256_add_epi32(_mm512_cvttpd_epi32(V), k.cyS);
         _mm256_store_si256(reinterpret_cast<__m256i*>(words),
-                           _mm256_maskz_mov_epi32(inside, _mm256_add_epi32(_mm256_mullo_epi32(sy, k.stride), sx)));
+                           _mm256_maskz_mov_epi32(inside, _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(sy, k.stride), sx), k.origin)));
         for (int lane = 0; lane < 8; ++lane) {
           const std::uint32_t pixel = static_cast<std::uint32_t>(k.source[words[lane]]);
           words[lane] = (inside >> lane) & 1 ? pixel : background;
@@ -132,8 +140,8 @@ struct EightRows {
     const __m512d w00 = _mm512_add_pd(_mm512_sub_pd(k.one, ay), _mm512_sub_pd(k.one, ax));
     const __m256i x1 = _mm256_min_epi32(_mm256_add_epi32(ix, k.step), k.lastColumn);
     const __m256i y1 = _mm256_min_epi32(_mm256_add_epi32(iy, k.step), k.lastRow);
-    const __m256i row = _mm256_mullo_epi32(iy, k.stride);
-    const __m256i below = _mm256_mullo_epi32(y1, k.stride);
+    const __m256i row = _mm256_add_epi32(_mm256_mullo_epi32(iy, k.stride), k.origin);
+    const __m256i below = _mm256_add_epi32(_mm256_mullo_epi32(y1, k.stride), k.origin);
     alignas(32) std::uint32_t pairAt[8];
     alignas(32) std::uint32_t belowAt[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(pairAt),

@@ -22,7 +22,7 @@ struct WideTurn {
   // The per-turn constants, splatted once per group of rows.
   struct Constants {
     __m256d C, S, cxSd, cySd, one;
-    __m128i cxS, cyS, flip, insideW, insideH, stride, lastColumn, lastRow, step, background, byte;
+    __m128i cxS, cyS, flip, insideW, insideH, stride, origin, lastColumn, lastRow, step, background, byte;
     const int* source;
   };
 
@@ -41,7 +41,9 @@ struct WideTurn {
                      _mm_set1_epi32(static_cast<int>(0x80000000u)),
                      _mm_set1_epi32(static_cast<int>(t.insideWidth ^ 0x80000000u)),
                      _mm_set1_epi32(static_cast<int>(t.insideHeight ^ 0x80000000u)),
-                     _mm_set1_epi32(t.sourceWidth),
+                     _mm_set1_epi32(static_cast<int>(t.sourceStride)),
+                     // Indices are taken from the part of the source held.
+                     _mm_set1_epi32(static_cast<int>(t.SourceIndex(0, 0))),
                      _mm_set1_epi32(t.sourceWidth - 1),
                      _mm_set1_epi32(t.sourceHeight - 1),
                      _mm_set1_epi32(1),
@@ -53,6 +55,7 @@ struct WideTurn {
   __attribute__((target("avx2"))) std::size_t Run(bool weighted, std::size_t firstRow, std::size_t endRow) const {
     // Without an inside every pixel is the background: left to the plain loop.
     if (t.insideWidth == 0 || t.insideHeight == 0) return firstRow;
+    if (t.destRight <= t.destLeft) return endRow;
     const Constants k = MakeConstants();
     std::size_t j = firstRow;
     for (; j + 4 <= endRow; j += 4) {
@@ -73,9 +76,13 @@ struct WideTurn {
     // U = y*S - cxD*C and V = y*C + cxD*S, each row afresh.
     __m256d U = _mm256_sub_pd(_mm256_mul_pd(y, k.S), _mm256_mul_pd(cxD, k.C));
     __m256d V = _mm256_add_pd(_mm256_mul_pd(y, k.C), _mm256_mul_pd(cxD, k.S));
-    const std::size_t width = static_cast<std::size_t>(t.destWidth);
-    Pixel32* out = t.dest + j * width;
-    for (std::size_t i = 0; i < width; ++i) {
+    // The columns before the window only step, as in the one-pixel loop.
+    for (int i = 0; i < t.destLeft; ++i) {
+      U = _mm256_add_pd(U, k.C);
+      V = _mm256_sub_pd(V, k.S);
+    }
+    Pixel32* out = t.DestRow(j);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(t.destRight - t.destLeft); ++i) {
       U = _mm256_add_pd(U, k.C);
       V = _mm256_sub_pd(V, k.S);
       const __m128i sx = _mm_add_epi32(_mm256_cvttpd_epi32(U), k.cxS);
@@ -86,10 +93,10 @@ struct WideTurn {
       if constexpr (Weighted) {
         pixels = _mm_testz_si128(inside, inside) ? k.background : Blend(k, U, V, inside);
       } else {
-        const __m128i index = _mm_add_epi32(_mm_mullo_epi32(sy, k.stride), sx);
+        const __m128i index = _mm_add_epi32(_mm_add_epi32(_mm_mullo_epi32(sy, k.stride), sx), k.origin);
         pixels = _mm_blendv_epi8(k.background, Gather(k.source, index, inside), inside);
       }
-      Store(out + i, width, pixels);
+      Store(out + i, t.destStride, pixels);
     }
   }
 
@@ -106,8 +113,8 @@ struct WideTurn {
     const __m256d w00 = _mm256_add_pd(_mm256_sub_pd(k.one, ay), _mm256_sub_pd(k.one, ax));
     const __m128i x1 = _mm_min_epi32(_mm_add_epi32(ix, k.step), k.lastColumn);
     const __m128i y1 = _mm_min_epi32(_mm_add_epi32(iy, k.step), k.lastRow);
-    const __m128i row = _mm_mullo_epi32(iy, k.stride);
-    const __m128i below = _mm_mullo_epi32(y1, k.stride);
+    const __m128i row = _mm_add_epi32(_mm_mullo_epi32(iy, k.stride), k.origin);
+    const __m128i below = _mm_add_epi32(_mm_mullo_epi32(y1, k.stride), k.origin);
     // p00 and its right neighbour p10 come from one 8-byte load at x1 - 1,
     // which is ix except at the last column, where x1 = ix and p00 = p10.
     // (x1 is at least 1: a source with an inside is 2 pixels wide.)
@@ -154,8 +161,8 @@ struct WideTurn {
   }
 
   // The source words at the lanes' indices; lanes outside the window read
-  // pixel 0 instead (there is one: a source with an inside has at least
-  // 2 x 2 pixels). Four plain loads beat the gather instruction on the
+  // the first pixel held instead (there is one: a window reading any pixel
+  // holds at least one). Four plain loads beat the gather instruction on the
   // processors measured.
   __attribute__((target("avx2"))) static __m128i Gather(const int* source, __m128i index, __m128i inside) {
     const __m128i at = _mm_and_si128(index, inside);

@@ -118,4 +118,38 @@ WarpMap::WarpMap(const Warp& warp, int sourceWidth, int sourceHeight, int destWi
   fold_ = lens_ < 0 ? -3.0 * lens_ : 0.0;
 }
 
+draw::Rect SourceFootprint(const WarpMap& map, draw::Size source, const draw::Rect& window) {
+  const draw::Rect whole{0, 0, source.width, source.height};
+  if (window.IsEmpty()) return draw::Rect{};
+  double lowX = 1e300, highX = -1e300, lowY = 1e300, highY = -1e300;
+  bool placedAll = true;
+  const auto take = [&](int i, int j) {
+    double u = 0, v = 0;
+    if (!map.SourceOffset(i, j, u, v)) {
+      placedAll = false;
+      return;
+    }
+    lowX = std::min(lowX, u);
+    highX = std::max(highX, u);
+    lowY = std::min(lowY, v);
+    highY = std::max(highY, v);
+  };
+  for (int i = window.left; i < window.right; ++i) {
+    take(i, window.top);
+    take(i, window.bottom - 1);
+  }
+  for (int j = window.top; j < window.bottom; ++j) {
+    take(window.left, j);
+    take(window.right - 1, j);
+  }
+  if (!placedAll) return whole;
+  // Positions far outside read nothing; clamped, their truncation is defined.
+  const auto column = [&](double offset, double centre) {
+    return static_cast<int>(std::floor(std::clamp(centre + offset, -1e9, 1e9)));
+  };
+  const draw::Rect reach{column(lowX, map.SourceCentreX()) - 2, column(lowY, map.SourceCentreY()) - 2,
+                         column(highX, map.SourceCentreX()) + 3, column(highY, map.SourceCentreY()) + 3};
+  return draw::IntersectRect(reach, whole);
+}
+
 }  // namespace imaging

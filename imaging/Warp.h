@@ -1,6 +1,8 @@
 #pragma once
 #include <utility>
 
+#include "draw/Rect.h"
+
 namespace imaging {
 
 // The centre a picture is turned and warped about, on each axis: half the
@@ -105,5 +107,14 @@ class WarpMap {
   double ux_, uy_, vx_, vy_, w0_, wx_, wy_;
   double lens_, fold_;
 };
+
+// The source pixels a window of the destination can read (the turn's and
+// the warp's samples with their right and lower neighbours): the bounding
+// box of the window's edge mapped back, a couple of pixels wider for the
+// rounding of the running positions, within the source. The map is
+// continuous and one to one on the part it places, so the edge bounds the
+// inside; a window that reaches past the horizon or the fold takes the
+// whole source.
+draw::Rect SourceFootprint(const WarpMap& map, draw::Size source, const draw::Rect& window);
 
 }  // namespace imaging

@@ -17,6 +17,29 @@ constexpr int kLargestSide = 1 << 29;
 
 }  // namespace
 
+void WarpRows(const WarpMap& map, const TurnGeometry& t, bool weighted, std::size_t firstRow, std::size_t endRow) {
+  const int cxS = map.SourceCentreX(), cyS = map.SourceCentreY();
+  for (std::size_t j = firstRow; j < endRow; ++j) {
+    Pixel32* out = t.DestRow(j);
+    for (int i = t.destLeft; i < t.destRight; ++i) {
+      double u = 0, v = 0;
+      // Far outside positions are clamped before truncation, which then
+      // stays defined; they are outside either way.
+      const bool placed =
+          map.SourceOffset(i, static_cast<int>(j), u, v) && u > -1e9 && u < 1e9 && v > -1e9 && v < 1e9;
+      const int sx = placed ? static_cast<int>(u) + cxS : -1;
+      const int sy = placed ? static_cast<int>(v) + cyS : -1;
+      // The turn's window: a truncated offset inside [-centre, side - 1 - centre).
+      Pixel32& pixel = out[i - t.destLeft];
+      if (static_cast<unsigned>(sx) < t.insideWidth && static_cast<unsigned>(sy) < t.insideHeight) {
+        pixel = weighted ? BlendNeighbours(t, cxS + u, cyS + v) : t.source[t.SourceIndex(sx, sy)];
+      } else {
+        pixel = t.background;
+      }
+    }
+  }
+}
+
 CWarpFilter::CWarpFilter(const Warp& warp, int weighted, draw::COLORREF fill)
     : CPixelFilter(weighted), warp_(warp), fill_(fill) {}
 
@@ -37,34 +60,12 @@ bool CWarpFilter::Process(const Pixel32* source, int sourceWidth, int sourceHeig
     return false;
   }
   const WarpMap map(warp_, sourceWidth, sourceHeight, destWidth, destHeight);
-  const Pixel32 background = PixelOf(fill_);
+  const TurnGeometry geometry(source, sourceWidth, sourceHeight, dest, destWidth, destHeight, 1.0, 0.0,
+                              PixelOf(fill_));
   const bool weighted = m_option != 0;
-  const int cxS = map.SourceCentreX(), cyS = map.SourceCentreY();
-  // The turn's window: a truncated offset inside [-centre, side - 1 - centre).
-  const bool anyInside = sourceWidth >= 2 && sourceHeight >= 2;
-  const unsigned insideWidth = anyInside ? static_cast<unsigned>(sourceWidth - 1) : 0u;
-  const unsigned insideHeight = anyInside ? static_cast<unsigned>(sourceHeight - 1) : 0u;
-  const std::size_t stride = static_cast<std::size_t>(sourceWidth);
   const std::size_t minRows = std::max<std::size_t>(1, kPixelsPerBand / static_cast<std::size_t>(destWidth));
   ForEachBand(static_cast<std::size_t>(destHeight), minRows, [&](std::size_t first, std::size_t end) {
-    for (std::size_t j = first; j < end; ++j) {
-      Pixel32* out = dest + j * static_cast<std::size_t>(destWidth);
-      for (int i = 0; i < destWidth; ++i) {
-        double u = 0, v = 0;
-        // Far outside positions are clamped before truncation, which then
-        // stays defined; they are outside either way.
-        const bool placed = map.SourceOffset(i, static_cast<int>(j), u, v) && u > -1e9 && u < 1e9 && v > -1e9 &&
-                            v < 1e9;
-        const int sx = placed ? static_cast<int>(u) + cxS : -1;
-        const int sy = placed ? static_cast<int>(v) + cyS : -1;
-        if (static_cast<unsigned>(sx) < insideWidth && static_cast<unsigned>(sy) < insideHeight) {
-          out[i] = weighted ? BlendNeighbours(source, sourceWidth, sourceHeight, cxS + u, cyS + v)
-                            : source[static_cast<std::size_t>(sy) * stride + static_cast<std::size_t>(sx)];
-        } else {
-          out[i] = background;
-        }
-      }
-    }
+    WarpRows(map, geometry, weighted, first, end);
   });
   return true;
 }

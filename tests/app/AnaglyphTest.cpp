@@ -183,7 +183,6 @@ struct FitCase {
   int clientW, clientH;  // gives the composite pane (clientW * 3 / 4) x (clientH - 1)
   int firstW, firstH, secondW, secondH;
   double scale;
-  int applyScale;
   int layerW, layerH, secondLayerW, secondLayerH;
 };
 
@@ -193,7 +192,6 @@ TEST_P(FitTest, TheFirstPictureAloneDecidesTheScale) {
   const FitCase c = GetParam();
   OpenWindow(c.clientW, c.clientH);
   CreateWith(MakePicture(c.firstW, c.firstH, PatternWord), MakePicture(c.secondW, c.secondH, OtherWord));
-  EXPECT_EQ(dlg.m_applyScale, c.applyScale);
   EXPECT_EQ(dlg.compositeRecord().compositeScale, c.scale);
   EXPECT_EQ(dlg.compositeRecord().screenScale, c.scale);
   EXPECT_EQ(dlg.m_scale, c.scale);
@@ -208,12 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Pane 90 x 60: 60 / 120 is below 90 / 160; the small second picture
         // is reduced all the same.
-        FitCase{120, 61, 160, 120, 80, 40, 0.5, 1, 80, 60, 40, 20},
+        FitCase{120, 61, 160, 120, 80, 40, 0.5, 80, 60, 40, 20},
         // Pane 80 x 60: the width decides, though the picture is not taller.
-        FitCase{107, 61, 100, 40, 100, 40, 0.8, 1, 80, 32, 80, 32},
+        FitCase{107, 61, 100, 40, 100, 40, 0.8, 80, 32, 80, 32},
         // A first picture as large as the pane is not reduced, nor is a
         // second one twice as large.
-        FitCase{120, 61, 90, 60, 180, 120, 1.0, 0, 90, 60, 180, 120}));
+        FitCase{120, 61, 90, 60, 180, 120, 1.0, 90, 60, 180, 120}));
 
 struct PlacementCase {
   double scale;

@@ -22,11 +22,11 @@ class SavePassTest : public ComposerTest {
     OpenWindow(427, 261);
     CreateWith(MakePicture(640, 520, PatternWord), MakePicture(640, 520, OtherWord));
   }
-  // What SaveComposite asks of the composer.
-  void SavePass(int region) {
+  // What SaveComposite asks of the composer; the picture it would write.
+  draw::HBITMAP SavePass(int region) {
     dlg.m_placementDirty = dlg.m_layersDirty = 1;
     dlg.m_saveRegion = region;
-    dlg.ComposeAnaglyph(false);
+    return dlg.ComposeSavePass();
   }
   // The whole 3D picture at full size for a save placement of (dx, dy):
   // first-layer pixel k ORed with second-layer pixel k + (dx, dy).
@@ -44,15 +44,17 @@ TEST_F(SavePassTest, OrsTheSecondLayerIntoTheFullSizeFirstLayer) {
   dlg.m_shiftY = -3;
   draw::HBITMAP paneBefore = services.GetPaneSurface(res::IDC_COMPOSITE_PANE);
   services.ClearLog();
-  SavePass(0);
+  const draw::HBITMAP written = SavePass(0);
   EXPECT_EQ(dlg.compositeRecord().compositeScale, 1.0);
   EXPECT_EQ(dlg.compositeRecord().screenScale, 0.5);  // only the screen pass sets it
   EXPECT_EQ(dlg.compositeRecord().placement.destX, 7);
   EXPECT_EQ(dlg.compositeRecord().placement.srcX, 0);
   EXPECT_EQ(dlg.compositeRecord().placement.destY, 0);
   EXPECT_EQ(dlg.compositeRecord().placement.srcY, 3);
-  EXPECT_EQ(dlg.m_rotateSmooth, 1);
+  EXPECT_EQ(dlg.m_scale, 1.0);
   EXPECT_EQ(dlg.m_placementDirty + dlg.m_layersDirty + dlg.m_compositeDirty, 0);
+  // The whole picture is what a save writes.
+  ASSERT_EQ(written, dlg.m_firstLayer.m_hObject);
   const draw::Bitmap& whole = *dlg.m_firstLayer.m_hObject;
   ASSERT_EQ(whole.Width(), 640);
   ASSERT_EQ(whole.Height(), 520);
@@ -82,12 +84,19 @@ TEST_P(CropTest, CutsTheMarkedRectangleAtFullSize) {
   dlg.m_corner1Y = c.c1y;
   dlg.m_corner2X = c.c2x;
   dlg.m_corner2Y = c.c2y;
-  SavePass(1);
+  const draw::HBITMAP written = SavePass(1);
+  // The whole 3D picture the rectangle was cut from stays in the first layer.
+  ASSERT_NE(dlg.m_firstLayer.m_hObject, nullptr);
+  EXPECT_EQ(dlg.m_firstLayer.m_hObject->Width(), 640);
+  EXPECT_EQ(dlg.m_firstLayer.m_hObject->Height(), 520);
   if (c.cropW == 0) {
-    EXPECT_EQ(dlg.m_secondLayer.m_hObject, nullptr);
+    // Nothing to write, and the second layer stays for the screen to rebuild.
+    EXPECT_EQ(written, nullptr);
+    EXPECT_NE(dlg.m_secondLayer.m_hObject, nullptr);
     return;
   }
-  ASSERT_NE(dlg.m_secondLayer.m_hObject, nullptr);
+  ASSERT_NE(written, nullptr);
+  ASSERT_EQ(written, dlg.m_secondLayer.m_hObject);
   const draw::Bitmap& crop = *dlg.m_secondLayer.m_hObject;
   ASSERT_EQ(crop.Width(), c.cropW);
   ASSERT_EQ(crop.Height(), c.cropH);

@@ -180,6 +180,28 @@ const OutputCase kOutputCases[] = {
       .frame = draw::Rect{2, 0, 32, 30}},
      "dubois-frame.bmp",
      {30, 28}},
+    // Zoom, keystone and lens are the turn's own pass, stepped by the menu.
+    {"ZoomKeystoneLens",
+     {"--zoom", "100.3", "--keystone", "0.2,-0.1", "--lens", "0.2", "--angle", "0.5"},
+     {.commands = {IDM_ZOOM_IN, IDM_ZOOM_IN, IDM_ZOOM_IN, IDM_KEYSTONE_TOP_WIDER, IDM_KEYSTONE_TOP_WIDER,
+                   IDM_KEYSTONE_RIGHT_SHORTER, IDM_LENS_MIDDLE_LARGER, IDM_LENS_MIDDLE_LARGER, IDC_ROTATE_CW_SMALL}},
+     "warped.jpg"},
+    // The common part of the whole picture, without a chosen frame.
+    {"HalfColourCommonPart",
+     {"--mode", "yarim", "--crop-common", "--shift", "6,-1", "--angle", "-0.5"},
+     {.commands = {IDM_MODE_HALF, IDM_CROP_COMMON, IDC_SHIFT_RIGHT_LARGE, IDC_SHIFT_UP_SMALL, IDC_ROTATE_CCW_SMALL}},
+     "common.tiff"},
+    // A marked rectangle kept to what both eyes see.
+    {"GreyRegionWithinCommonPart",
+     {"--gray", "--crop-common", "--shift", "-7,2", "--region", "1,1,38,25"},
+     {.commands = {IDC_BLACK_WHITE, IDM_CROP_COMMON, IDC_SHIFT_LEFT_LARGE, IDC_SHIFT_LEFT_SMALL,
+                   IDC_SHIFT_DOWN_SMALL, IDC_SHIFT_DOWN_SMALL},
+      .region = std::array<int, 4>{1, 1, 38, 25}},
+     "region-common.gif"},
+    {"OptimisedSwapTurn",
+     {"--mode", "optimised", "--swap", "--angle", "3"},
+     {.commands = {IDM_MODE_OPTIMISED, IDC_SWAP, IDC_ROTATE_CW_LARGE}},
+     "optimised.tif"},
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }

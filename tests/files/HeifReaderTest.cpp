@@ -10,6 +10,7 @@
 #include "support/TempFolder.h"
 #include "draw/Bitmap.h"
 #include "files/DeclaredSize.h"
+#include "files/HeifDisparity.h"
 #include "files/HeifImages.h"
 #include "files/HeifStereoGroup.h"
 #include "files/LoadPicture.h"
@@ -193,6 +194,80 @@ TEST_F(HeifReaderTest, TheColourProfileTheFileStoresIsHandedOnAsStored) {
   EXPECT_EQ(images.ColourProfile(ids[1]).icc, tagged.icc);
   EXPECT_TRUE(images.ColourProfile(ids[0]).icc.empty());
   EXPECT_TRUE(images.ColourProfile(999).icc.empty());
+}
+
+// The disparity adjustment the file stores for its pair: the group's own,
+// else an eye's, in either association layout; none when it is not the
+// pair's, cannot be read whole or is beyond a view's width.
+TEST_F(HeifReaderTest, TheStoredDisparityAdjustmentIsThePairsOwn) {
+  const auto u32 = [](Bytes& b, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
+  };
+  const auto dadj = [&](std::int32_t value) {
+    Bytes body;
+    u32(body, 0);  // version and flags
+    u32(body, static_cast<std::uint32_t>(value));
+    return HeifBox("dadj", body);
+  };
+  struct Association {
+    std::uint32_t id;
+    std::uint32_t property;  // 1-based
+  };
+  // Version 0 and no flags: 16-bit ids and 7-bit indices; version 1 and
+  // flag 1: 32-bit ids and 15-bit indices, the essential bit set.
+  const auto ipma = [&](const std::vector<Association>& entries, bool wide, std::uint32_t claimed = 0) {
+    Bytes body;
+    u32(body, wide ? 0x01000001u : 0u);
+    u32(body, claimed != 0 ? claimed : static_cast<std::uint32_t>(entries.size()));
+    for (const Association& a : entries) {
+      if (wide) {
+        u32(body, a.id);
+      } else {
+        body.push_back(static_cast<std::uint8_t>(a.id >> 8));
+        body.push_back(static_cast<std::uint8_t>(a.id));
+      }
+      body.push_back(1);
+      if (wide) {
+        body.push_back(static_cast<std::uint8_t>(0x80 | a.property >> 8));
+        body.push_back(static_cast<std::uint8_t>(a.property));
+      } else {
+        body.push_back(static_cast<std::uint8_t>(0x80 | a.property));
+      }
+    }
+    return HeifBox("ipma", body);
+  };
+  const auto cat = [](std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  // A file of boxes alone: the readers under test walk boxes, not pictures.
+  constexpr std::uint32_t kGroup = 1000, kLeftId = 1, kRightId = 2;
+  const Bytes other = HeifBox("free", Bytes(4, 0));
+  const auto file = [&](const Bytes& properties, const Bytes& associations, bool grouped = true) {
+    Bytes meta(4, 0);
+    const Bytes iprp = HeifBox("iprp", cat({HeifBox("ipco", properties), associations}));
+    meta = cat({meta, iprp, grouped ? HeifBox("grpl", StereoGroupBox({kLeftId, kRightId})) : Bytes{}});
+    return HeifBox("meta", meta);
+  };
+  const Bytes two = cat({other, dadj(200), dadj(-350)});  // properties 2 and 3
+  const struct {
+    const char* what;
+    Bytes file;
+    std::optional<std::int32_t> adjustment;
+  } cases[] = {
+      {"the group's", file(two, ipma({{kGroup, 2}}, false)), 200},
+      {"the left eye's, wide layout", file(two, ipma({{kLeftId, 3}}, true)), -350},
+      {"the group's before an eye's", file(two, ipma({{kLeftId, 3}, {kGroup, 2}}, false)), 200},
+      {"another item's", file(two, ipma({{7, 2}}, false)), std::nullopt},
+      {"no association", file(two, ipma({{kGroup, 1}}, false)), std::nullopt},
+      {"more entries counted than written", file(two, ipma({{kGroup, 2}}, false, 5)), std::nullopt},
+      {"beyond a view's width", file(cat({dadj(20000)}), ipma({{kGroup, 1}}, false)), std::nullopt},
+      {"no stereo-pair group", file(two, ipma({{kGroup, 2}}, false), false), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files::HeifDisparityAdjustment(Span(c.file)), c.adjustment) << c.what;
+  }
 }
 
 }  // namespace

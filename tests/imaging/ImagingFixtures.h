@@ -12,6 +12,8 @@
 #include "draw/Bitmap.h"
 #include "draw/Color.h"
 #include "imaging/PixelBitmap.h"
+#include "imaging/TurnRows.h"
+#include "imaging/Warp.h"
 
 namespace fixtures {
 
@@ -118,6 +120,53 @@ inline std::vector<Pixel32> ReferenceTurn(const std::vector<Pixel32>& src, int s
     }
   }
   return dst;
+}
+
+// A resampling kernel run over rows [first, end) of a geometry's window.
+using KernelRows = std::function<void(const imaging::TurnGeometry&, std::size_t first, std::size_t end)>;
+
+// Runs `rows` over the whole sw x sh -> dw x dh resampling, then over
+// windows of it (edges, a pixel, strips across the vector loops' row
+// groups), each from only the source part it reads as `map` bounds it,
+// held with a stride of its own; every window must show the whole run's
+// pixels.
+inline void ExpectWindowsMatchWhole(const std::vector<Pixel32>& src, int sw, int sh, int dw, int dh,
+                                    const imaging::WarpMap& map, double cosine, double sine, const KernelRows& rows) {
+  const Pixel32 face = Px(1, 2, 3, 4);
+  std::vector<Pixel32> whole(static_cast<std::size_t>(dw) * dh);
+  imaging::TurnGeometry all(src.data(), sw, sh, whole.data(), dw, dh, cosine, sine, face);
+  rows(all, 0, static_cast<std::size_t>(dh));
+  const draw::Rect windows[] = {{0, 0, dw, dh},           {dw / 3, dh / 4, dw / 3 + 5, dh / 4 + 9},
+                                {0, 0, 1, dh},            {dw - 1, 0, dw, dh},
+                                {dw / 2, dh / 2, dw / 2 + 1, dh / 2 + 1}, {dw / 2, 1, dw, dh - 1},
+                                {1, dh - 3, dw - 2, dh}};
+  for (draw::Rect window : windows) {
+    window = draw::IntersectRect(window, draw::Rect{0, 0, dw, dh});
+    if (window.IsEmpty()) continue;
+    const draw::Rect part = imaging::SourceFootprint(map, draw::Size{sw, sh}, window);
+    const std::size_t partStride = static_cast<std::size_t>(part.Width()) + 3;
+    std::vector<Pixel32> held(partStride * static_cast<std::size_t>(std::max(part.Height(), 1)) + 1, face);
+    for (int y = part.top; y < part.bottom; ++y) {
+      for (int x = part.left; x < part.right; ++x) {
+        held[static_cast<std::size_t>(y - part.top) * partStride + (x - part.left)] =
+            src[static_cast<std::size_t>(y) * sw + x];
+      }
+    }
+    const std::size_t outStride = static_cast<std::size_t>(window.Width()) + 2;
+    std::vector<Pixel32> out(outStride * window.Height());
+    imaging::TurnGeometry t(held.data(), sw, sh, out.data(), dw, dh, cosine, sine, face);
+    t.SetSourcePart(part.left, part.top, partStride);
+    t.SetDestWindow(window.left, window.right, window.top, outStride);
+    rows(t, static_cast<std::size_t>(window.top), static_cast<std::size_t>(window.bottom));
+    for (int y = window.top; y < window.bottom; ++y) {
+      for (int x = window.left; x < window.right; ++x) {
+        ASSERT_EQ(out[static_cast<std::size_t>(y - window.top) * outStride + (x - window.left)],
+                  whole[static_cast<std::size_t>(y) * dw + x])
+            << sw << " x " << sh << ", window " << window.left << "," << window.top << " " << window.Width() << " x "
+            << window.Height() << ", pixel " << x << ", " << y;
+      }
+    }
+  }
 }
 
 // The shrink, cell by cell as defined, over a destination already holding

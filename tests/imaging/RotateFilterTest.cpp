@@ -7,6 +7,8 @@
 #include "ImagingFixtures.h"
 #include "imaging/PixelBitmap.h"
 #include "imaging/RotateFilter.h"
+#include "imaging/TurnRows.h"
+#include "imaging/Warp.h"
 #include "imaging/VectorPaths.h"
 
 namespace {
@@ -145,6 +147,25 @@ TEST_P(EveryLoop, TurnMatchesTheDefinitionPixelForPixel) {
       // 0; turned by 90 or 180 degrees their running offsets meet -1 exactly.
       for (auto [w, h] : {std::pair{1, 1}, {2, 2}, {5, 3}, {3, 17}, {17, 3}, {2, 12}, {12, 2}, {17, 9}, {64, 48}}) {
         ExpectTurnMatchesDefinition(w, h, angle, weighted, ++seed);
+      }
+    }
+  }
+}
+
+TEST_P(EveryLoop, TurnWindowsMatchTheWholeTurn) {
+  unsigned seed = 300;
+  for (bool weighted : {false, true}) {
+    for (double angle : {0.5, -3.0, 90.0, 137.25}) {
+      for (auto [w, h] : {std::pair{2, 2}, {17, 9}, {64, 48}}) {
+        Picture p(fixtures::RandomBitmap(w, h, ++seed));
+        const CRotateFilter filter(angle, weighted);
+        const auto [dw, dh] = filter.GetOutputSize(w, h);
+        const imaging::WarpMap map(imaging::Warp{angle}, w, h, dw, dh);
+        fixtures::ExpectWindowsMatchWhole(
+            fixtures::PixelsOf(p), w, h, dw, dh, map, std::cos(filter.m_radians), std::sin(filter.m_radians),
+            [weighted](const imaging::TurnGeometry& t, std::size_t first, std::size_t end) {
+              imaging::TurnWindowRows(t, weighted, first, end);
+            });
       }
     }
   }

@@ -193,6 +193,26 @@ TEST(Warp, MatchesItsDefinition) {
   }
 }
 
+TEST(Warp, WindowsMatchTheWholeWarp) {
+  const Warp warps[] = {{0, 101.2, 0, 0}, {2.2, 100.8, -0.9, 1.1, -0.35}, {1.1, 100.5, 0.8, -1.2, 0.3, -1.5},
+                        {0, 100, 0, 0, 0, -40}, {0, 100, 30, 0}};
+  unsigned seed = 70;
+  for (bool weighted : {false, true}) {
+    for (const Warp& warp : warps) {
+      for (auto [w, h] : {std::pair{2, 2}, {17, 9}, {96, 64}}) {
+        Picture p(fixtures::RandomBitmap(w, h, ++seed));
+        const auto [dw, dh] = imaging::WarpedSize(warp, w, h);
+        const imaging::WarpMap map(warp, w, h, dw, dh);
+        fixtures::ExpectWindowsMatchWhole(fixtures::PixelsOf(p), w, h, dw, dh, map, 1.0, 0.0,
+                                          [&map, weighted](const imaging::TurnGeometry& t, std::size_t first,
+                                                           std::size_t end) {
+                                            imaging::WarpRows(map, t, weighted, first, end);
+                                          });
+      }
+    }
+  }
+}
+
 TEST(Warp, BadBuffersFail) {
   imaging::CWarpFilter warp(Warp{0, 105, 0, 0}, 1);
   Pixel32 dest[4] = {};
