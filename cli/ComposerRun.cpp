@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <new>
 
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include "files/HeifDisparity.h"
 #include "files/PictureEncoders.h"
 #include "files/LoadPicture.h"
+#include "files/PictureRows.h"
 #include "files/PictureWriter.h"
 #include "files/SaveProgress.h"
 #include "files/SaveName.h"
@@ -95,9 +98,11 @@ std::string Write(draw::Bitmap* picture, const std::string& target, const CliOpt
 
 // The saved picture: the whole 3D picture, or the marked rectangle of it at
 // the scale of the pane it was marked on, made band by band, each band
-// encoded while the next is made.
-std::string SavePicture(const compose::Composition& composition, const CliOptions& o, double paneScale,
-                        const std::string& target, ProgressLine& progress) {
+// encoded while the next is made. `whyUnmade` says why the bands stopped
+// when a streamed picture's rows failed ("" otherwise: memory ran out).
+std::string SavePicture(compose::Composition& composition, const CliOptions& o, double paneScale,
+                        const std::string& target, ProgressLine& progress,
+                        const std::function<std::string()>& whyUnmade = {}) {
   const SavedPart part = PartToSave(composition, o, paneScale);
   if (!part.rect) return CannotWrite(target, part.refusal);
   const draw::Rect rect = *part.rect;
@@ -115,8 +120,10 @@ std::string SavePicture(const compose::Composition& composition, const CliOption
     result.made = false;
   }
   progress.End();
-  // A band fails to be made only for want of memory.
-  if (!result.made) return CannotWrite(target, WhyNotSaved(files::SaveError::kNoMemory));
+  if (!result.made) {
+    if (std::string why = whyUnmade ? whyUnmade() : std::string(); !why.empty()) return why;
+    return CannotWrite(target, WhyNotSaved(files::SaveError::kNoMemory));
+  }
   return result.saved.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result.saved));
 }
 
@@ -238,9 +245,10 @@ const files::StereoExportKind* ExportKindOf(const CliOptions& o) {
 
 // The whole 3D picture of two files, or a rectangle marked on it at
 // full size, with the alignment given: nothing before the save needs the
-// pictures, so the first is read and its frame checked before the second
-// is read, and the saved picture is never whole (it goes to the file band
-// by band).
+// pictures, so the first is read and its frame checked, then the second is
+// read by rows as the bands of the saved picture need them, each band going
+// to the file as it is made: neither the second picture nor the saved one
+// is ever whole.
 bool ReadsOneAfterTheOther(const CliOptions& o, const files::StereoExportKind* kind) {
   return !o.output.empty() && o.stereo.empty() && kind == nullptr && !o.autoAlign && !o.pane;
 }
@@ -268,14 +276,21 @@ std::string SaveOneAfterTheOther(compose::Composition& composition, const CliOpt
   // rectangle is saved as marked, whatever the frame.
   if (std::string failure = o.region ? "" : CheckFrame(composition, target); !failure.empty()) return failure;
 
-  files::LoadResult second =
-      files::RunTicking([&] { return files::LoadPicture(o.second, 0xFFFFFF, kEvery, o.maxPixels); },
-                        progress.Ticker("loading " + o.second));
-  progress.End();
+  // The second picture is read by rows as the bands need them.
+  files::PictureRowsOpen second = files::OpenPictureRows(o.second, o.maxPixels, 0xFFFFFF, kEvery);
   if (!second.ok()) return CannotRead("second", o.second, second.error, second.size, o.maxPixels);
-  composition.SetPicture(compose::Composition::kSecond, std::move(second.picture));
+  const draw::Size secondSize = second.rows->size();
+  std::shared_ptr<files::PictureRows> rows(std::move(second.rows));
+  bool rowsFailed = false;
+  composition.SetStreamedPicture(compose::Composition::kSecond, secondSize,
+                                 [rows, &rowsFailed](std::uint32_t* dest, std::size_t strideWords, int count) {
+                                   rowsFailed = !rows->Read(dest, strideWords, count);
+                                   return !rowsFailed;
+                                 });
   // Corners marked without a pane were marked on the picture at full size.
-  std::string failure = SavePicture(composition, o, 1.0, target, progress);
+  std::string failure = SavePicture(composition, o, 1.0, target, progress, [&] {
+    return rowsFailed ? CannotRead("second", o.second, files::LoadError::kUnreadable, {}, o.maxPixels) : std::string();
+  });
   if (failure.empty() && record != nullptr) record->written = target;
   return failure;
 }

@@ -47,14 +47,9 @@ SavedPart PartToSave(const compose::Composition& composition, const CliOptions& 
   return {draw::Rect{left, top, left + marked.width, top + marked.height}, {}};
 }
 
-bool RenderSavedBands(const compose::Composition& composition, const draw::Rect& rect, int bandRows,
-                      const BandSink& sink) {
-  for (int top = rect.top; top < rect.bottom; top += std::min(bandRows, rect.bottom - top)) {
-    const draw::Rect band{rect.left, top, rect.right, top + std::min(bandRows, rect.bottom - top)};
-    const draw::OwnedBitmap pixels = composition.RenderFullRect(band);
-    if (pixels == nullptr || !sink(*pixels)) return false;
-  }
-  return true;
+bool RenderSavedBands(compose::Composition& composition, const draw::Rect& rect, int bandRows,
+                      const compose::Composition::BandSink& sink) {
+  return composition.RenderBands(rect, bandRows, sink);
 }
 
 }  // namespace cli

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,10 +21,10 @@ SavedPart PartToSave(const compose::Composition& composition, const CliOptions& 
 
 // The rectangle of the 3D picture, made band by band, top down, rect.width
 // wide, each band handed to the sink as it is made; FALSE when a band could
-// not be made or the sink refused it.
-using BandSink = std::function<bool(const draw::Bitmap& band)>;
-bool RenderSavedBands(const compose::Composition& composition, const draw::Rect& rect, int bandRows,
-                      const BandSink& sink);
+// not be made, a streamed picture's rows failed or the sink refused a band.
+// Uses the pictures up.
+bool RenderSavedBands(compose::Composition& composition, const draw::Rect& rect, int bandRows,
+                      const compose::Composition::BandSink& sink);
 
 // Rows a band of the saved picture holds: a few megabytes of a large
 // picture, enough that each band is a long run of work for either core.

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "files/FileBytes.h"
+#include "files/PictureFile.h"
 #include "files/PictureReaders.h"
 
 namespace files {
@@ -53,7 +54,9 @@ class MappedRows final : public PictureRows {
 std::unique_ptr<PictureRows> StreamingRows(const FileBytes& file, const std::string& path, draw::COLORREF background,
                                            ReaderScope scope) {
   const PictureReader* named = ReaderForName(path, scope);
-  if (named == nullptr || !OpensByName(*named)) return nullptr;
+  // Only rows that read by content (not the bitmap row, which wants its own
+  // kind) may take another kind's content.
+  if (named == nullptr || named->read != DecodeOverBackground) return nullptr;
   const PictureReader* content = ReaderForContent(file.Span(), scope);
   if (content == nullptr) return nullptr;
   if (content->maxFileBytes != 0 && file.Span().size() > content->maxFileBytes) return nullptr;

@@ -116,6 +116,8 @@ TEST(PictureRows, RefusesAsTheLoadDoesAndFailsWhereTheFileEnds) {
   EXPECT_EQ(tooLarge.size.width, 64);
   EXPECT_EQ(files::OpenPictureRows(folder / "missing.jpg").error, files::LoadError::kCannotOpen);
   EXPECT_EQ(files::OpenPictureRows(folder.Write("junk.jpg", Bytes(100, 7))).error, files::LoadError::kUnreadable);
+  // A name that asks for the bitmap reader gets it, whatever the content.
+  EXPECT_EQ(files::OpenPictureRows(folder.Write("photo.bmp", jpeg)).error, files::LoadError::kUnreadable);
 
   const std::string cut = folder.Write("cut.jpg", Bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)));
   files::PictureRowsOpen open = files::OpenPictureRows(cut);
