@@ -29,6 +29,10 @@ namespace {
 // strategy: on photographs as small as adaptive filtering at the default
 // level, in a small part of its time.
 constexpr int kSegmentRows = 256;
+// Segments of rows that arrive in small bands wait until there are this
+// many, then are compressed side by side: the maker of the bands waits
+// meanwhile, so both cores go to the deflate.
+constexpr int kWaitingSegments = 2;
 constexpr int kLevel = 1;
 constexpr std::uint8_t kFilterPaeth = 4;
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
@@ -186,11 +190,11 @@ class IdatWriter {
   std::vector<std::uint8_t> pending_;
 };
 
-// The PNG file as the rows come. Rows wait until they make a whole segment;
-// the whole segments of a band are compressed side by side straight from
-// the band and go out at once, so a whole picture given as one band is
-// compressed on every core, and bands given one after the other hold at
-// most one segment's rows here.
+// The PNG file as the rows come. Rows wait until they make kWaitingSegments
+// whole segments; the whole segments of a band are compressed side by side
+// straight from the band and go out at once, so a whole picture given as
+// one band is compressed on every core, and bands given one after the other
+// hold at most kWaitingSegments segments' rows here.
 class PngFileWriter final : public PictureBandWriter {
  public:
   EncodeStatus Begin(draw::Size size, const PictureMetadata& metadata, int fd) override {
@@ -246,7 +250,7 @@ class PngFileWriter final : public PictureBandWriter {
     idat_ = std::make_unique<IdatWriter>(out);
     if (!idat_->Put(kZlibHeader, sizeof kZlibHeader)) return EncodeStatus::kWriteFailed;
     const std::size_t width = static_cast<std::size_t>(size_.width);
-    pending_.resize(width * kSegmentRows);
+    pending_.resize(width * kSegmentRows * kWaitingSegments);
     above_.resize(width);
     return EncodeStatus::kOk;
   }
@@ -260,7 +264,7 @@ class PngFileWriter final : public PictureBandWriter {
       ++pendingRows_;
       rows += stride;
       --count;
-      if (pendingRows_ == kSegmentRows) {
+      if (pendingRows_ == kSegmentRows * kWaitingSegments) {
         if (const EncodeStatus status = CompressPending(); status != EncodeStatus::kOk) return status;
       }
     }
@@ -292,8 +296,13 @@ class PngFileWriter final : public PictureBandWriter {
 
   EncodeStatus CompressPending() {
     const std::size_t width = static_cast<std::size_t>(size_.width);
-    const RowRun run{pending_.data(), width, static_cast<int>(pendingRows_), done_ > 0 ? above_.data() : nullptr};
-    const EncodeStatus status = CompressAndPut({&run, 1});
+    std::vector<RowRun> runs;
+    for (int top = 0; top < static_cast<int>(pendingRows_); top += kSegmentRows) {
+      const std::uint32_t* first = pending_.data() + static_cast<std::size_t>(top) * width;
+      runs.push_back({first, width, std::min(kSegmentRows, static_cast<int>(pendingRows_) - top),
+                      top > 0 ? first - width : (done_ > 0 ? above_.data() : nullptr)});
+    }
+    const EncodeStatus status = CompressAndPut(runs);
     std::memcpy(above_.data(), pending_.data() + (pendingRows_ - 1) * width, width * 4);
     pendingRows_ = 0;
     return status;

@@ -121,7 +121,7 @@ TEST(BandedSave, AMakerThatFailsHalfWayWritesNothing) {
 // child, since the file-size limit is the whole process's.
 TEST(BandedSave, AWriteThatFailsStopsTheMaker) {
   fixtures::TempFolder folder;
-  const draw::OwnedBitmap picture = Noise(200, 2000);
+  const draw::OwnedBitmap picture = Noise(200, 6000);
   for (const char* name : {"p.jpg", "p.png", "p.tif", "p.gif"}) {
     SCOPED_TRACE(name);
     const pid_t pid = fork();
@@ -131,7 +131,7 @@ TEST(BandedSave, AWriteThatFailsStopsTheMaker) {
       if (setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(100);
       Maker maker{*picture, 4};
       const files::BandedSaveResult result = Save(folder / name, *picture, maker);
-      const bool stoppedEarly = std::string(name) == "p.gif" || maker.bands < 500;
+      const bool stoppedEarly = std::string(name) == "p.gif" || maker.bands < 1500;
       _exit(result.made && result.saved.cause == files::WriteFailure::kFileSizeLimit && stoppedEarly ? 0 : 1);
     }
     int status = 0;
