@@ -78,6 +78,10 @@ EOF
 cat >job-f.sh <<EOF
 exec "$cli" --auto first.jpg second.jpg out-f.jpg
 EOF
+# The same save as PNG.
+cat >job-g.sh <<EOF
+exec "$cli" --shift $shift_x,$shift_y --angle $angle first.jpg second.jpg out-g.png
+EOF
 
 cat >job-b.sh <<'EOF'
 djpeg -outfile /dev/null first.jpg
@@ -140,7 +144,7 @@ measure() {
   tail -n 1 "usage-$job" | awk '{ print $1 >> "peaks-'"$job"'"; print $2 + $3 >> "cpu-'"$job"'" }'
 }
 
-jobs=(a b c d e f)
+jobs=(a b c d e f g)
 refused_f=0
 echo "Warming up, then $runs runs of each job, alternating..." >&2
 for job in "${jobs[@]}"; do bash "job-$job.sh" >/dev/null 2>&1 || true; done
@@ -167,6 +171,7 @@ declare -A label=(
   [d]="(d) libvips $(vips --version | sed 's/vips-//')"
   [e]="(e) tavrin-cli --mode dubois, as (a)"
   [f]="(f) tavrin-cli --auto"
+  [g]="(g) tavrin-cli as (a), saved as PNG"
 )
 if [ "$refused_f" = 1 ]; then label[f]="(f) tavrin-cli --auto (refused by the aligner: measuring only, nothing saved)"; fi
 declare -A med cpu peak
@@ -192,7 +197,7 @@ for job in "${jobs[@]}"; do
 done
 echo
 a_b=$(ratio "${med[a]}" "${med[b]}") c_a=$(ratio "${med[c]}" "${med[a]}") d_a=$(ratio "${med[d]}" "${med[a]}")
-e_a=$(ratio "${med[e]}" "${med[a]}") f_a=$(ratio "${med[f]}" "${med[a]}")
+e_a=$(ratio "${med[e]}" "${med[a]}") f_a=$(ratio "${med[f]}" "${med[a]}") g_a=$(ratio "${med[g]}" "${med[a]}")
 echo "| ratio | value | target | |"
 echo "|---|---:|---:|---|"
 echo "| (a) / (b) | $a_b | <= 0.7 | $(verdict "$a_b" 0.7 "<=") |"
@@ -200,10 +205,11 @@ echo "| (c) / (a) | $c_a | >= 5 | $(verdict "$c_a" 5 ">=") |"
 echo "| (d) / (a) | $d_a | >= 2 | $(verdict "$d_a" 2 ">=") |"
 echo "| (e) / (a): Dubois against colour | $e_a | <= 1.1 | $(verdict "$e_a" 1.1 "<=") |"
 if [ "$refused_f" = 1 ]; then
-  echo "| (f) / (a): --auto adds at most a whole save | $f_a | <= 2 | not measured (refused) |"
+  echo "| (f) / (a): --auto against a plain save | $f_a | <= 1.5 | not measured (refused) |"
 else
-  echo "| (f) / (a): --auto adds at most a whole save | $f_a | <= 2 | $(verdict "$f_a" 2 "<=") |"
+  echo "| (f) / (a): --auto against a plain save | $f_a | <= 1.5 | $(verdict "$f_a" 1.5 "<=") |"
 fi
-echo "| (a) peak memory per pixel of the pair (bytes) | $bytes_per_pixel | <= 6 | $(verdict "$bytes_per_pixel" 6 "<=") |"
+echo "| (g) / (a): a PNG save against a JPEG save | $g_a | <= 1.6 | $(verdict "$g_a" 1.6 "<=") |"
+echo "| (a) peak memory per pixel of the pair (bytes) | $bytes_per_pixel | <= 2 | $(verdict "$bytes_per_pixel" 2 "<=") |"
 echo
 echo "Agreement with (a) over the middle 80 %: ImageMagick $psnr_c dB, libvips $psnr_d dB (PSNR)."

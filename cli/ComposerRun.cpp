@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <new>
 
 #include <unistd.h>
@@ -12,16 +14,19 @@
 #include "align/PairEstimate.h"
 #include "align/AlignedGeometry.h"
 #include "cli/AlignmentReport.h"
+#include "cli/ComposerRunBands.h"
 #include "cli/FailureReasons.h"
 #include "compose/Composition.h"
 #include "compose/JobMemory.h"
 #include "compose/SavedFrame.h"
 #include "files/AtomicFile.h"
+#include "files/BandedSave.h"
 #include "files/ExifRewrite.h"
 #include "files/FileBytes.h"
 #include "files/HeifDisparity.h"
 #include "files/PictureEncoders.h"
 #include "files/LoadPicture.h"
+#include "files/PictureRows.h"
 #include "files/PictureWriter.h"
 #include "files/SaveProgress.h"
 #include "files/SaveName.h"
@@ -91,44 +96,35 @@ std::string Write(draw::Bitmap* picture, const std::string& target, const CliOpt
   return result.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result));
 }
 
-// The whole 3D picture or the marked rectangle, made by the renders that
-// let the pictures go (nothing after the save needs them).
-compose::Composition::ReleasingRender Render(compose::Composition& composition, const CliOptions& o,
-                                             double paneScale,
-                                             const compose::Composition::SecondLoader& loadSecond = {}) {
-  if (!o.region) return composition.RenderFullReleasing(loadSecond);
-  const compose::MarkedCorners corners{o.region->x1, o.region->y1, o.region->x2, o.region->y2};
-  return composition.RenderRegionReleasing(corners, paneScale, loadSecond);
-}
-
-std::string WriteReleased(compose::Composition::ReleasingRender render, const CliOptions& o,
-                          const std::string& target, ProgressLine& progress) {
-  if (render.picture == nullptr && render.emptyRegion) {
-    return CannotWrite(target, o.cropCommon ? "no part of the marked region is seen by both eyes"
-                                            : "the marked region is empty (it has no width or no height)");
-  }
-  if (render.picture == nullptr && o.region) {
-    return CannotWrite(target, "the marked region could not be cut out (it is too large to be made)");
-  }
-  if (render.picture == nullptr && render.nothingShared) {
-    return CannotWrite(target, o.alignment.crop
-                                   ? "no part of the --crop frame is seen by both eyes"
-                                   : "the two pictures do not overlap once aligned: both eyes see nothing");
-  }
-  return Write(render.picture.get(), target, o, progress);
-}
-
 // The saved picture: the whole 3D picture, or the marked rectangle of it at
-// the scale of the pane it was marked on.
+// the scale of the pane it was marked on, made band by band, each band
+// encoded while the next is made. `whyUnmade` says why the bands stopped
+// when a streamed picture's rows failed ("" otherwise: memory ran out).
 std::string SavePicture(compose::Composition& composition, const CliOptions& o, double paneScale,
-                        const std::string& target, ProgressLine& progress) {
-  compose::Composition::ReleasingRender render;
+                        const std::string& target, ProgressLine& progress,
+                        const std::function<std::string()>& whyUnmade = {}) {
+  const SavedPart part = PartToSave(composition, o, paneScale);
+  if (!part.rect) return CannotWrite(target, part.refusal);
+  const draw::Rect rect = *part.rect;
+  files::BandedSaveResult result;
   try {
-    render = Render(composition, o, paneScale);
+    result = files::SaveInBands(
+        target, {rect.Width(), rect.Height()}, {FirstInputExif(o)},
+        [&](const files::BandPut& put) {
+          return RenderSavedBands(composition, rect, kSavedBandRows, [&](const draw::Bitmap& band) {
+            return put(band.Pixels(), static_cast<std::size_t>(band.Width()), band.Height());
+          });
+        },
+        progress.Ticker("saving " + target));
   } catch (const std::bad_alloc&) {
+    result.made = false;
+  }
+  progress.End();
+  if (!result.made) {
+    if (std::string why = whyUnmade ? whyUnmade() : std::string(); !why.empty()) return why;
     return CannotWrite(target, WhyNotSaved(files::SaveError::kNoMemory));
   }
-  return WriteReleased(std::move(render), o, target, progress);
+  return result.saved.ok() ? std::string() : CannotWrite(target, WhyNotSaved(result.saved));
 }
 
 // The disparity adjustment a spatial photo stores for its pair, which the
@@ -247,10 +243,12 @@ const files::StereoExportKind* ExportKindOf(const CliOptions& o) {
   return o.exportKind != nullptr ? o.exportKind : files::StereoKindForName(o.output);
 }
 
-// The whole 3D picture of two files, or a rectangle marked on it at full
-// size, with the alignment given: nothing before the save needs the
-// pictures, so they are read one after the other and the second only once
-// the first is in the picture.
+// The whole 3D picture of two files, or a rectangle marked on it at
+// full size, with the alignment given: nothing before the save needs the
+// pictures, so the first is read and its frame checked, then the second is
+// read by rows as the bands of the saved picture need them, each band going
+// to the file as it is made: neither the second picture nor the saved one
+// is ever whole.
 bool ReadsOneAfterTheOther(const CliOptions& o, const files::StereoExportKind* kind) {
   return !o.output.empty() && o.stereo.empty() && kind == nullptr && !o.autoAlign && !o.pane;
 }
@@ -278,27 +276,21 @@ std::string SaveOneAfterTheOther(compose::Composition& composition, const CliOpt
   // rectangle is saved as marked, whatever the frame.
   if (std::string failure = o.region ? "" : CheckFrame(composition, target); !failure.empty()) return failure;
 
-  files::LoadResult second;
-  compose::Composition::ReleasingRender render;
-  try {
-    render = files::RunTicking(
-        [&] {
-          // Corners marked without a pane were marked on the picture at full size.
-          return Render(composition, o, 1.0, [&](imaging::CPixelBitmap& slot) {
-            second = files::LoadPicture(o.second, 0xFFFFFF, kEvery, o.maxPixels);
-            if (!second.ok()) return false;
-            slot.Attach(second.picture.release());
-            return true;
-          });
-        },
-        progress.Ticker("loading " + o.second + " into the 3D picture"));
-  } catch (const std::bad_alloc&) {
-    progress.End();
-    return CannotWrite(target, WhyNotSaved(files::SaveError::kNoMemory));
-  }
-  progress.End();
-  if (!render.secondLoaded) return CannotRead("second", o.second, second.error, second.size, o.maxPixels);
-  std::string failure = WriteReleased(std::move(render), o, target, progress);
+  // The second picture is read by rows as the bands need them.
+  files::PictureRowsOpen second = files::OpenPictureRows(o.second, o.maxPixels, 0xFFFFFF, kEvery);
+  if (!second.ok()) return CannotRead("second", o.second, second.error, second.size, o.maxPixels);
+  const draw::Size secondSize = second.rows->size();
+  std::shared_ptr<files::PictureRows> rows(std::move(second.rows));
+  bool rowsFailed = false;
+  composition.SetStreamedPicture(compose::Composition::kSecond, secondSize,
+                                 [rows, &rowsFailed](std::uint32_t* dest, std::size_t strideWords, int count) {
+                                   rowsFailed = !rows->Read(dest, strideWords, count);
+                                   return !rowsFailed;
+                                 });
+  // Corners marked without a pane were marked on the picture at full size.
+  std::string failure = SavePicture(composition, o, 1.0, target, progress, [&] {
+    return rowsFailed ? CannotRead("second", o.second, files::LoadError::kUnreadable, {}, o.maxPixels) : std::string();
+  });
   if (failure.empty() && record != nullptr) record->written = target;
   return failure;
 }

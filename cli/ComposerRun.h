@@ -22,9 +22,10 @@ compose::JobKind JobKindOf(const CliOptions& options);
 
 // Makes OUTPUT from the pair: the two pictures loaded at the same time, the
 // alignment the options give, then the pane, the whole 3D picture or the
-// marked rectangle, composed as the window composes them (a plain save of
-// two files reads the second picture only once the first is in the 3D
-// picture). Returns "" when
+// marked rectangle, composed as the window composes them and written band
+// by band (a plain save of two files reads the second picture by rows, as
+// the bands need them, once the first is read and its frame checked).
+// Returns "" when
 // OUTPUT was written, otherwise a one-line reason naming the file; nothing
 // is written then. Loading and saving show on `progress`. May throw
 // std::bad_alloc. With --export, or an OUTPUT ending in .mpo or .jps, the

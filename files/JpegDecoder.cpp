@@ -4,12 +4,14 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include "files/ExifOrientation.h"
 #include "files/PictureLimits.h"
+#include "files/PictureRows.h"
 #include "files/SrgbConversion.h"
 
 namespace files {
@@ -102,10 +104,10 @@ void ClearFourthBytes(std::uint32_t* pixels, std::size_t count) {
 // file decodes into place instead of through the library's spare row.
 constexpr int kRowsPerRead = 16;
 
-// Decodes into s.picture (kRgba) or s.bitmap (kBitmap), stored upright as
-// the file holds it; s.orientation says how it is meant to be seen. For
+// Reads the header and starts the decompression: the output's size is
+// then known. s.orientation says how the picture is meant to be seen. For
 // kBitmap a file with inks stops after its header with s.inks set.
-bool RunDecode(JpegSession& s, ByteSpan data, Target target, int reducedTo = 0) {
+bool StartDecode(JpegSession& s, ByteSpan data, Target target, int reducedTo) {
   s.cinfo.err = jpeg_std_error(&s.err.pub);
   s.err.pub.error_exit = OnFatalError;
   s.err.pub.emit_message = OnMessage;
@@ -151,9 +153,18 @@ bool RunDecode(JpegSession& s, ByteSpan data, Target target, int reducedTo = 0) 
     s.cinfo.do_block_smoothing = FALSE;
   }
   jpeg_start_decompress(&s.cinfo);
+  return PictureSizeAllowed(static_cast<int>(s.cinfo.output_width), static_cast<int>(s.cinfo.output_height)) &&
+         s.cinfo.output_components == 4;
+}
+
+// Decodes into s.picture (kRgba) or s.bitmap (kBitmap), stored upright as
+// the file holds it.
+bool RunDecode(JpegSession& s, ByteSpan data, Target target, int reducedTo = 0) {
+  if (!StartDecode(s, data, target, reducedTo)) return false;
+  if (setjmp(s.err.jump)) return false;
+  const bool toBitmap = target == Target::kBitmap;
   const int width = static_cast<int>(s.cinfo.output_width);
   const int height = static_cast<int>(s.cinfo.output_height);
-  if (!PictureSizeAllowed(width, height) || s.cinfo.output_components != 4) return false;
   std::uint8_t* first = nullptr;
   if (toBitmap) {
     s.bitmap = draw::CreateBitmap(width, height, draw::Fill::Undefined);
@@ -202,7 +213,57 @@ bool Decode(JpegSession& s, ByteSpan data, Target target, int reducedTo = 0) {
   return true;
 }
 
+// A colour or grey file's rows as the drawing layer's pixels, decoded as
+// they are asked for: the very rows DecodeJpegBitmap gives for a file that
+// needs no turn.
+class JpegRows final : public PictureRows {
+ public:
+  bool Start(ByteSpan data) {
+    if (!StartDecode(session_, data, Target::kBitmap, 0) || session_.orientation != 1) return false;
+    size_ = {static_cast<int>(session_.cinfo.output_width), static_cast<int>(session_.cinfo.output_height)};
+    profile_ = ColourProfile::FromIcc(ByteSpan(session_.icc, session_.iccBytes));
+    return true;
+  }
+
+  bool Read(std::uint32_t* dest, std::size_t strideWords, int rows) override {
+    if (rows < 0 || rows > size_.height - static_cast<int>(session_.cinfo.output_scanline)) return false;
+    if (!ReadScanlines(session_, dest, strideWords, rows)) return false;
+    for (int r = 0; r < rows; ++r) {
+      ConvertToSrgb(profile_, reinterpret_cast<std::uint8_t*>(dest + r * strideWords),
+                    static_cast<std::size_t>(size_.width), PixelOrder::kBgra);
+    }
+    return true;
+  }
+
+ private:
+  static bool ReadScanlines(JpegSession& s, std::uint32_t* dest, std::size_t strideWords, int rows) {
+    if (setjmp(s.err.jump)) return false;
+    for (int done = 0; done < rows;) {
+      JSAMPROW pointers[kRowsPerRead];
+      const int wanted = std::min(rows - done, kRowsPerRead);
+      for (int i = 0; i < wanted; ++i) pointers[i] = reinterpret_cast<JSAMPROW>(dest + (done + i) * strideWords);
+      const int got = static_cast<int>(jpeg_read_scanlines(&s.cinfo, pointers, static_cast<JDIMENSION>(wanted)));
+      if (got < 1 || s.err.truncated) return false;
+      for (int i = 0; i < got; ++i) {
+        ClearFourthBytes(dest + (done + i) * strideWords, static_cast<std::size_t>(s.cinfo.output_width));
+      }
+      done += got;
+    }
+    return true;
+  }
+
+  JpegSession session_;
+  ColourProfile profile_;
+};
+
 }  // namespace
+
+std::unique_ptr<PictureRows> OpenJpegRows(ByteSpan data) {
+  if (!LooksLikeJpeg(data)) return nullptr;
+  auto rows = std::make_unique<JpegRows>();
+  if (!rows->Start(data)) return nullptr;
+  return rows;
+}
 
 bool LooksLikeJpeg(ByteSpan data) {
   return data.size() >= 3 && data.data()[0] == 0xFF && data.data()[1] == 0xD8 && data.data()[2] == 0xFF;

@@ -5,12 +5,14 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include "files/ExifBlock.h"
 #include "files/JpegEncoding.h"
+#include "files/PictureBandWriter.h"
 #include "files/PictureEncoders.h"
 #include "files/StdioFile.h"
 
@@ -68,10 +70,10 @@ struct Destination {
   std::FILE* file = nullptr;
 };
 
-// All library calls happen here; nothing with a destructor lives in this
-// frame, since errors leave it through longjmp.
-bool RunEncode(JpegWriteSession& s, const draw::Bitmap& image, const JpegSettings& settings,
-               std::span<const JpegMarkerSegment> segments, Destination destination) {
+// All library calls happen in these three steps; nothing with a destructor
+// lives in their frames, since errors leave them through longjmp.
+bool StartEncode(JpegWriteSession& s, draw::Size size, const JpegSettings& settings,
+                 std::span<const JpegMarkerSegment> segments, Destination destination) {
   s.cinfo.err = jpeg_std_error(&s.err.pub);
   s.err.pub.error_exit = OnFatalError;
   s.err.pub.output_message = OnOutputMessage;
@@ -87,8 +89,8 @@ bool RunEncode(JpegWriteSession& s, const draw::Bitmap& image, const JpegSetting
     s.memory.pub.free_in_buffer = s.memory.capacity;
     s.cinfo.dest = &s.memory.pub;
   }
-  s.cinfo.image_width = static_cast<JDIMENSION>(image.Width());
-  s.cinfo.image_height = static_cast<JDIMENSION>(image.Height());
+  s.cinfo.image_width = static_cast<JDIMENSION>(size.width);
+  s.cinfo.image_height = static_cast<JDIMENSION>(size.height);
   s.cinfo.input_components = 4;
   s.cinfo.in_color_space = JCS_EXT_BGRX;  // the drawing layer's own pixel words
   jpeg_set_defaults(&s.cinfo);
@@ -105,24 +107,62 @@ bool RunEncode(JpegWriteSession& s, const draw::Bitmap& image, const JpegSetting
     jpeg_write_marker(&s.cinfo, static_cast<int>(segment.marker), segment.body.data(),
                       static_cast<unsigned>(segment.body.size()));
   }
-  while (s.cinfo.next_scanline < s.cinfo.image_height) {
+  return true;
+}
+
+bool EncodeRows(JpegWriteSession& s, const std::uint32_t* rows, std::size_t strideWords, int count) {
+  if (setjmp(s.err.jump)) return false;
+  if (static_cast<JDIMENSION>(count) > s.cinfo.image_height - s.cinfo.next_scanline) return false;
+  for (int r = 0; r < count; ++r) {
     // libjpeg only reads the row, though its type says otherwise.
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<std::uint32_t*>(image.Row(static_cast<int>(s.cinfo.next_scanline))));
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<std::uint32_t*>(rows + r * strideWords));
     jpeg_write_scanlines(&s.cinfo, &row, 1);
   }
+  return true;
+}
+
+bool FinishEncode(JpegWriteSession& s) {
+  if (setjmp(s.err.jump)) return false;
+  if (s.cinfo.next_scanline != s.cinfo.image_height) return false;
   jpeg_finish_compress(&s.cinfo);
   return true;
 }
 
-bool FitsJpeg(const draw::Bitmap& image) {
-  return image.Width() <= JPEG_MAX_DIMENSION && image.Height() <= JPEG_MAX_DIMENSION;
-}
+bool FitsJpeg(draw::Size size) { return size.width <= JPEG_MAX_DIMENSION && size.height <= JPEG_MAX_DIMENSION; }
+
+draw::Size SizeOf(const draw::Bitmap& image) { return {image.Width(), image.Height()}; }
+
+// The saves' JPEG file, written to a descriptor as the rows come.
+class JpegFileWriter final : public PictureBandWriter {
+ public:
+  EncodeStatus Begin(draw::Size size, const PictureMetadata& metadata, int fd) override {
+    if (!FitsJpeg(size)) return EncodeStatus::kTooLarge;
+    out_ = std::make_unique<StdioFile>(fd);
+    if (out_->get() == nullptr) return EncodeStatus::kWriteFailed;
+    JpegSettings settings;
+    std::vector<JpegMarkerSegment> segments;
+    AddExifSegment(metadata.exif, size, settings, segments);
+    return StartEncode(session_, size, settings, segments, Destination{out_->get()}) ? EncodeStatus::kOk
+                                                                                       : EncodeStatus::kWriteFailed;
+  }
+  EncodeStatus WriteRows(const std::uint32_t* rows, std::size_t strideWords, int count) override {
+    return EncodeRows(session_, rows, strideWords, count) ? EncodeStatus::kOk : EncodeStatus::kWriteFailed;
+  }
+  EncodeStatus Finish() override {
+    if (!FinishEncode(session_)) return EncodeStatus::kWriteFailed;
+    return out_->Close() ? EncodeStatus::kOk : EncodeStatus::kWriteFailed;
+  }
+
+ private:
+  std::unique_ptr<StdioFile> out_;  // outlives the session that writes to it
+  JpegWriteSession session_;
+};
 
 }  // namespace
 
-void AddExifSegment(const ExifDirectories& photograph, const draw::Bitmap& image, JpegSettings& settings,
+void AddExifSegment(const ExifDirectories& photograph, draw::Size size, JpegSettings& settings,
                     std::vector<JpegMarkerSegment>& segments) {
-  const std::vector<std::uint8_t> block = SavedExifBlock(photograph, image.Width(), image.Height());
+  const std::vector<std::uint8_t> block = SavedExifBlock(photograph, size.width, size.height);
   if (block.empty() || block.size() + kExifSignature.size() > kMaxJpegSegmentBody) return;
   JpegMarkerSegment app1{0xE1, std::vector<std::uint8_t>(kExifSignature.begin(), kExifSignature.end())};
   app1.body.insert(app1.body.end(), block.begin(), block.end());
@@ -130,22 +170,17 @@ void AddExifSegment(const ExifDirectories& photograph, const draw::Bitmap& image
   settings.jfifHeader = false;
 }
 
+std::unique_ptr<PictureBandWriter> JpegBandWriter() { return std::make_unique<JpegFileWriter>(); }
+
 EncodeStatus WriteJpeg(const draw::Bitmap& image, const PictureMetadata& metadata, int fd) {
-  if (!FitsJpeg(image)) return EncodeStatus::kTooLarge;
-  StdioFile out(fd);
-  if (out.get() == nullptr) return EncodeStatus::kWriteFailed;
-  JpegSettings settings;
-  std::vector<JpegMarkerSegment> segments;
-  AddExifSegment(metadata.exif, image, settings, segments);
-  JpegWriteSession session;
-  if (!RunEncode(session, image, settings, segments, Destination{out.get()})) return EncodeStatus::kWriteFailed;
-  return out.Close() ? EncodeStatus::kOk : EncodeStatus::kWriteFailed;
+  JpegFileWriter writer;
+  return WriteWithBands(writer, image, metadata, fd);
 }
 
 EncodeStatus EncodeJpegBytes(const draw::Bitmap& image, const JpegSettings& settings,
                              std::span<const JpegMarkerSegment> segments, std::vector<std::uint8_t>& out) {
   out.clear();
-  if (!FitsJpeg(image)) return EncodeStatus::kTooLarge;
+  if (!FitsJpeg(SizeOf(image))) return EncodeStatus::kTooLarge;
   for (const JpegMarkerSegment& segment : segments) {
     if (segment.body.size() > kMaxJpegSegmentBody) return EncodeStatus::kTooLarge;
   }
@@ -156,7 +191,10 @@ EncodeStatus EncodeJpegBytes(const draw::Bitmap& image, const JpegSettings& sett
   session.memory.data = static_cast<unsigned char*>(std::malloc(session.memory.capacity));
   if (session.memory.data == nullptr) return EncodeStatus::kNoMemory;
   // In memory the only way the library fails is by running out of it.
-  if (!RunEncode(session, image, settings, segments, Destination{})) return EncodeStatus::kNoMemory;
+  if (!StartEncode(session, SizeOf(image), settings, segments, Destination{}) ||
+      !EncodeRows(session, image.Pixels(), static_cast<std::size_t>(image.Width()), image.Height()) ||
+      !FinishEncode(session))
+    return EncodeStatus::kNoMemory;
   out.assign(session.memory.data, session.memory.data + session.MemoryUsed());
   return EncodeStatus::kOk;
 }

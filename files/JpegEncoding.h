@@ -39,8 +39,12 @@ EncodeStatus EncodeJpegBytes(const draw::Bitmap& image, const JpegSettings& sett
 // segments (Exif comes right after the start marker, so no JFIF header
 // then). Nothing for a photograph without Exif, or a block too large for
 // one segment.
-void AddExifSegment(const ExifDirectories& photograph, const draw::Bitmap& image, JpegSettings& settings,
+void AddExifSegment(const ExifDirectories& photograph, draw::Size size, JpegSettings& settings,
                     std::vector<JpegMarkerSegment>& segments);
+inline void AddExifSegment(const ExifDirectories& photograph, const draw::Bitmap& image, JpegSettings& settings,
+                           std::vector<JpegMarkerSegment>& segments) {
+  AddExifSegment(photograph, draw::Size{image.Width(), image.Height()}, settings, segments);
+}
 
 // Writes all the bytes to the descriptor; FALSE when any could not be.
 bool WriteAllBytes(int fd, std::span<const std::uint8_t> bytes);

@@ -3,16 +3,20 @@
 #include <string_view>
 
 #include "files/NameCase.h"
+#include "files/PictureBandWriter.h"
 
 namespace files {
 namespace {
 
+std::unique_ptr<PictureBandWriter> BmpBandWriter() { return GatheringBandWriter(WriteBmp); }
+std::unique_ptr<PictureBandWriter> GifBandWriter() { return GatheringBandWriter(WriteGif); }
+
 constexpr PictureEncoder kEncoders[] = {
-    {"image/bmp", "*.BMP;*.DIB;*.RLE", WriteBmp},
-    {"image/jpeg", "*.JPG;*.JPEG;*.JPE;*.JFIF", WriteJpeg},
-    {"image/gif", "*.GIF", WriteGif},
-    {"image/tiff", "*.TIF;*.TIFF", WriteTiff},
-    {"image/png", "*.PNG", WritePng},
+    {"image/bmp", "*.BMP;*.DIB;*.RLE", WriteBmp, BmpBandWriter},
+    {"image/jpeg", "*.JPG;*.JPEG;*.JPE;*.JFIF", WriteJpeg, JpegBandWriter},
+    {"image/gif", "*.GIF", WriteGif, GifBandWriter},
+    {"image/tiff", "*.TIF;*.TIFF", WriteTiff, TiffBandWriter},
+    {"image/png", "*.PNG", WritePng, PngBandWriter},
 };
 
 std::string_view ExtensionView(std::string_view name) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -16,14 +17,19 @@ struct PictureMetadata {
   ExifDirectories exif;
 };
 
+class PictureBandWriter;
+
 // One image encoder: an identifier, the file-name patterns it writes
-// (";"-separated, each ending in an extension) and the function that writes
+// (";"-separated, each ending in an extension), the function that writes
 // an opaque RGB image of the picture's pixels, with the metadata the
-// format holds, to an open file.
+// format holds, to an open file, and the maker of the writer that takes the
+// same picture in bands (files/PictureBandWriter.h), byte for byte the same
+// file.
 struct PictureEncoder {
   const char* identifier;
   const char* patterns;
   EncodeStatus (*write)(const draw::Bitmap& image, const PictureMetadata& metadata, int fd);
+  std::unique_ptr<PictureBandWriter> (*bands)();
 };
 
 // BMP, JPEG, GIF, TIFF and PNG, in that order.

@@ -3,11 +3,13 @@
 #include <csetjmp>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include <png.h>
 
 #include "files/AlphaOver.h"
 #include "files/PictureLimits.h"
+#include "files/PictureRows.h"
 #include "files/SrgbConversion.h"
 
 namespace files {
@@ -88,9 +90,18 @@ ColourProfile ProfileOf(png_structp png, png_infop info) {
   return ColourProfile::FromPrimaries(c, {TransferCurve::Kind::kGamma, 1 / gamma});
 }
 
-// All library calls happen here; libpng leaves through longjmp on any
-// error, so nothing with a destructor lives in this frame.
-bool RunDecode(PngSession& s, PngTarget target, draw::COLORREF background) {
+// What the header says of the rows to come.
+struct PngRowsInfo {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  bool transparent = false;
+  int passes = 1;
+};
+
+// Reads the header and sets the library's transforms: every row then comes
+// as 4 bytes a pixel. libpng leaves through longjmp on any error, so
+// nothing with a destructor lives in this frame.
+bool StartDecode(PngSession& s, PngTarget target, PngRowsInfo& rows) {
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, IgnoreWarning);
   if (s.png == nullptr) return false;
   s.info = png_create_info_struct(s.png);
@@ -100,11 +111,11 @@ bool RunDecode(PngSession& s, PngTarget target, draw::COLORREF background) {
   png_set_user_limits(s.png, static_cast<png_uint_32>(kMaxPictureSide), static_cast<png_uint_32>(kMaxPictureSide));
   png_set_read_fn(s.png, &s.input, ReadFromMemory);
   png_read_info(s.png, s.info);
-  const png_uint_32 width = png_get_image_width(s.png, s.info);
-  const png_uint_32 height = png_get_image_height(s.png, s.info);
-  if (!PictureSizeAllowed(width, height)) return false;
-  const bool transparent = (png_get_color_type(s.png, s.info) & PNG_COLOR_MASK_ALPHA) != 0 ||
-                           png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
+  rows.width = png_get_image_width(s.png, s.info);
+  rows.height = png_get_image_height(s.png, s.info);
+  if (!PictureSizeAllowed(rows.width, rows.height)) return false;
+  rows.transparent = (png_get_color_type(s.png, s.info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                     png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
 
   s.profile = ProfileOf(s.png, s.info);
 
@@ -118,19 +129,27 @@ bool RunDecode(PngSession& s, PngTarget target, draw::COLORREF background) {
     // picture's rows need nothing more; a transparent one's fourth byte is
     // its alpha until the row is drawn over the background.
     png_set_bgr(s.png);
-    if (!transparent) png_set_filler(s.png, 0, PNG_FILLER_AFTER);
+    if (!rows.transparent) png_set_filler(s.png, 0, PNG_FILLER_AFTER);
   }
-  const int passes = png_set_interlace_handling(s.png);
+  rows.passes = png_set_interlace_handling(s.png);
   png_read_update_info(s.png, s.info);
-  if (png_get_rowbytes(s.png, s.info) != static_cast<png_size_t>(width) * 4) return false;
+  return png_get_rowbytes(s.png, s.info) == static_cast<png_size_t>(rows.width) * 4;
+}
 
+bool RunDecode(PngSession& s, PngTarget target, draw::COLORREF background) {
+  PngRowsInfo rows;
+  if (!StartDecode(s, target, rows)) return false;
+  if (setjmp(png_jmpbuf(s.png))) return false;
+  const png_uint_32 width = rows.width;
+  const png_uint_32 height = rows.height;
+  const bool transparent = rows.transparent;
   png_bytep pixels = MakeTarget(s, target, static_cast<int>(width), static_cast<int>(height));
   if (pixels == nullptr) return false;
   const std::size_t stride = static_cast<std::size_t>(width) * 4;
   // An interlaced picture's rows are whole only after the last pass, and
   // colours to convert are converted before they are drawn.
-  const bool drawEachRow = target == PngTarget::kBitmap && transparent && passes == 1 && s.profile.Empty();
-  for (int pass = 0; pass < passes; ++pass) {
+  const bool drawEachRow = target == PngTarget::kBitmap && transparent && rows.passes == 1 && s.profile.Empty();
+  for (int pass = 0; pass < rows.passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y) {
       png_bytep row = pixels + y * stride;
       png_read_row(s.png, row, nullptr);
@@ -144,6 +163,44 @@ bool RunDecode(PngSession& s, PngTarget target, draw::COLORREF background) {
   }
   return true;
 }
+
+// A file's rows as the drawing layer's pixels over the background, decoded
+// as they are asked for: the very rows DecodePngBitmap gives for a file
+// that is not interlaced.
+class PngRows final : public PictureRows {
+ public:
+  PngRows(ByteSpan data, draw::COLORREF background) : background_(background) { session_.input.data = data; }
+
+  bool Start() {
+    if (!StartDecode(session_, PngTarget::kBitmap, info_) || info_.passes != 1) return false;
+    size_ = {static_cast<int>(info_.width), static_cast<int>(info_.height)};
+    return true;
+  }
+
+  bool Read(std::uint32_t* dest, std::size_t strideWords, int rows) override {
+    if (rows < 0 || rows > size_.height - next_ || !ReadRows(session_, dest, strideWords, rows)) return false;
+    next_ += rows;
+    for (int r = 0; r < rows; ++r) {
+      std::uint32_t* row = dest + r * strideWords;
+      const std::size_t width = static_cast<std::size_t>(size_.width);
+      ConvertToSrgb(session_.profile, reinterpret_cast<std::uint8_t*>(row), width, PixelOrder::kBgra);
+      if (info_.transparent) ComposeBgraOver(row, width, background_);
+    }
+    return true;
+  }
+
+ private:
+  static bool ReadRows(PngSession& s, std::uint32_t* dest, std::size_t strideWords, int rows) {
+    if (setjmp(png_jmpbuf(s.png))) return false;
+    for (int r = 0; r < rows; ++r) png_read_row(s.png, reinterpret_cast<png_bytep>(dest + r * strideWords), nullptr);
+    return true;
+  }
+
+  PngSession session_;
+  PngRowsInfo info_;
+  draw::COLORREF background_;
+  int next_ = 0;
+};
 
 }  // namespace
 
@@ -160,6 +217,13 @@ DecodedPicturePtr DecodePng(ByteSpan data) {
   DecodedPicturePtr picture(session.picture);
   session.picture = nullptr;
   return picture;
+}
+
+std::unique_ptr<PictureRows> OpenPngRows(ByteSpan data, draw::COLORREF background) {
+  if (!LooksLikePng(data)) return nullptr;
+  auto rows = std::make_unique<PngRows>(data, background);
+  if (!rows->Start()) return nullptr;
+  return rows;
 }
 
 draw::HBITMAP DecodePngBitmap(ByteSpan data, draw::COLORREF background) {

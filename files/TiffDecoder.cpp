@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <tiffio.h>
 
 #include "files/AlphaOver.h"
 #include "files/PictureFile.h"
 #include "files/PictureLimits.h"
+#include "files/PictureRows.h"
 #include "files/SrgbConversion.h"
 
 namespace files {
@@ -214,7 +216,67 @@ ColourProfile ProfileOf(TIFF* tiff) {
   return ColourProfile::FromIcc(ByteSpan(static_cast<const std::uint8_t*>(icc), bytes));
 }
 
+// A file's rows as the drawing layer's pixels over the background, read a
+// band of whole strips or tiles at a time as they are asked for: the very
+// rows DecodeTiffBitmap gives for a file without a profile whose rows run
+// top down.
+class TiffRows final : public PictureRows {
+ public:
+  TiffRows(ByteSpan data, draw::COLORREF background) : file_{data}, background_(background) {}
+
+  bool Start() {
+    tiff_ = OpenInMemory(file_);
+    std::uint32_t width = 0, height = 0;
+    if (tiff_ == nullptr || !ReadableSize(tiff_.get(), width, height) || !ProfileOf(tiff_.get()).Empty()) return false;
+    reader_ = std::make_unique<RgbaReader>(tiff_.get());
+    if (!reader_->Begun() || !reader_->ReadsInBands()) return false;
+    size_ = {static_cast<int>(width), static_cast<int>(height)};
+    bandRows_ = BandRows(tiff_.get(), width, height);
+    band_.resize(static_cast<std::size_t>(width) * bandRows_);
+    return true;
+  }
+
+  bool Read(std::uint32_t* dest, std::size_t strideWords, int rows) override {
+    if (rows < 0 || rows > size_.height - next_) return false;
+    const std::size_t width = static_cast<std::size_t>(size_.width);
+    for (int r = 0; r < rows; ++r, ++next_) {
+      if (next_ == bandTop_ + bandFilled_ && !Fill()) return false;
+      std::memcpy(dest + r * strideWords, band_.data() + static_cast<std::size_t>(next_ - bandTop_) * width, width * 4);
+    }
+    return true;
+  }
+
+ private:
+  // The band from the next row on, read and drawn over the background.
+  bool Fill() {
+    bandTop_ = next_;
+    bandFilled_ = static_cast<int>(std::min<std::uint32_t>(bandRows_, static_cast<std::uint32_t>(size_.height - next_)));
+    const std::uint32_t width = static_cast<std::uint32_t>(size_.width);
+    if (!reader_->Read(band_.data(), width, static_cast<std::uint32_t>(bandTop_), static_cast<std::uint32_t>(bandFilled_)))
+      return false;
+    DrawOver(band_.data(), static_cast<std::size_t>(bandFilled_) * width, background_);
+    return true;
+  }
+
+  MemoryFile file_;
+  TiffPtr tiff_;
+  std::unique_ptr<RgbaReader> reader_;  // ends before the file closes
+  draw::COLORREF background_;
+  std::uint32_t bandRows_ = 0;
+  std::vector<std::uint32_t> band_;
+  int bandTop_ = 0;
+  int bandFilled_ = 0;
+  int next_ = 0;
+};
+
 }  // namespace
+
+std::unique_ptr<PictureRows> OpenTiffRows(ByteSpan data, draw::COLORREF background) {
+  if (!LooksLikeTiff(data)) return nullptr;
+  auto rows = std::make_unique<TiffRows>(data, background);
+  if (!rows->Start()) return nullptr;
+  return rows;
+}
 
 bool LooksLikeTiff(ByteSpan data) {
   if (data.size() < 4) return false;

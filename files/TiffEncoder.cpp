@@ -11,6 +11,7 @@
 
 #include <tiffio.h>
 
+#include "files/PictureBandWriter.h"
 #include "files/PictureEncoders.h"
 
 namespace files {
@@ -71,64 +72,98 @@ bool AppendSubDirectories(int fd, const ExifDirectories& exif) {
   return true;
 }
 
-}  // namespace
-
 // An RGB TIFF file, 8 bits a sample, in uncompressed strips. LZW made
 // photographs larger than their pixels (a 24-megapixel 3D picture took
 // 88 MB for 72 MB of samples) and took several times as long as a JPEG
 // save; zlib's fastest settings still take about five times as long as the
 // JPEG save with both cores on it.
-EncodeStatus WriteTiff(const draw::Bitmap& image, const PictureMetadata& metadata, int fd) {
-  const int width = image.Width();
-  const int height = image.Height();
-  std::unique_ptr<std::uint8_t[]> row(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(width) * 3]);
-  std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
-  if (!row || !options) return EncodeStatus::kNoMemory;
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Silence, nullptr);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Silence, nullptr);
+class TiffFileWriter final : public PictureBandWriter {
+ public:
+  ~TiffFileWriter() override {
+    if (tiff_ != nullptr) TIFFClose(tiff_);  // closes the copy
+  }
 
-  const int copy = dup(fd);
-  if (copy < 0) return EncodeStatus::kWriteFailed;
-  TIFF* tiff = TIFFFdOpenExt(copy, "picture", "w", options.get());
-  if (tiff == nullptr) {
-    close(copy);
-    return EncodeStatus::kWriteFailed;
-  }
-  bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width)) &&
-            TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height)) &&
-            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) &&
-            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
-            TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-            TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
-            TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
-            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
-  // The photograph's Exif: its text in this directory, the rest in the
-  // Exif and GPS directories it points to.
-  const bool exif = !IsEmpty(metadata.exif);
-  const ExifDirectories fields = exif ? ForSavedPicture(metadata.exif, width, height) : ExifDirectories{};
-  if (exif) {
-    ok = ok && SetTextFields(tiff, fields) && TIFFSetField(tiff, TIFFTAG_EXIFIFD, kPointerPlaceholder) &&
-         (fields.gps.empty() || TIFFSetField(tiff, TIFFTAG_GPSIFD, kPointerPlaceholder));
-  }
-  for (int y = 0; ok && y < height; ++y) {
-    const std::uint32_t* src = image.Row(y);
-    std::uint8_t* p = row.get();
-    for (int x = 0; x < width; ++x, p += 3) {
-      p[0] = static_cast<std::uint8_t>(src[x] >> 16);
-      p[1] = static_cast<std::uint8_t>(src[x] >> 8);
-      p[2] = static_cast<std::uint8_t>(src[x]);
+  EncodeStatus Begin(draw::Size size, const PictureMetadata& metadata, int fd) override {
+    size_ = size;
+    fd_ = fd;
+    row_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(std::max(size.width, 0)) * 3]);
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    if (!row_ || !options) return EncodeStatus::kNoMemory;
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Silence, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Silence, nullptr);
+
+    const int copy = dup(fd);
+    if (copy < 0) return EncodeStatus::kWriteFailed;
+    tiff_ = TIFFFdOpenExt(copy, "picture", "w", options.get());
+    if (tiff_ == nullptr) {
+      close(copy);
+      return EncodeStatus::kWriteFailed;
     }
-    ok = TIFFWriteScanline(tiff, row.get(), static_cast<std::uint32_t>(y), 0) == 1;
+    bool ok = TIFFSetField(tiff_, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(size.width)) &&
+              TIFFSetField(tiff_, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(size.height)) &&
+              TIFFSetField(tiff_, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tiff_, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+              TIFFSetField(tiff_, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+              TIFFSetField(tiff_, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+              TIFFSetField(tiff_, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
+              TIFFSetField(tiff_, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
+              TIFFSetField(tiff_, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff_, 0));
+    // The photograph's Exif: its text in this directory, the rest in the
+    // Exif and GPS directories it points to.
+    exif_ = !IsEmpty(metadata.exif);
+    if (exif_) {
+      fields_ = ForSavedPicture(metadata.exif, size.width, size.height);
+      ok = ok && SetTextFields(tiff_, fields_) && TIFFSetField(tiff_, TIFFTAG_EXIFIFD, kPointerPlaceholder) &&
+           (fields_.gps.empty() || TIFFSetField(tiff_, TIFFTAG_GPSIFD, kPointerPlaceholder));
+    }
+    return ok ? EncodeStatus::kOk : EncodeStatus::kWriteFailed;
   }
-  ok = ok && TIFFFlush(tiff) == 1;
-  int failure = errno;  // of the write that failed, for the caller
-  TIFFClose(tiff);            // closes the copy
-  if (ok && exif) {
-    ok = AppendSubDirectories(fd, fields);
-    failure = errno;
+
+  EncodeStatus WriteRows(const std::uint32_t* rows, std::size_t strideWords, int count) override {
+    if (count > size_.height - next_) return EncodeStatus::kWriteFailed;
+    for (int r = 0; r < count; ++r, ++next_) {
+      const std::uint32_t* src = rows + r * strideWords;
+      std::uint8_t* p = row_.get();
+      for (int x = 0; x < size_.width; ++x, p += 3) {
+        p[0] = static_cast<std::uint8_t>(src[x] >> 16);
+        p[1] = static_cast<std::uint8_t>(src[x] >> 8);
+        p[2] = static_cast<std::uint8_t>(src[x]);
+      }
+      if (TIFFWriteScanline(tiff_, row_.get(), static_cast<std::uint32_t>(next_), 0) != 1)
+        return EncodeStatus::kWriteFailed;
+    }
+    return EncodeStatus::kOk;
   }
-  errno = failure;
-  return ok ? EncodeStatus::kOk : EncodeStatus::kWriteFailed;
+
+  EncodeStatus Finish() override {
+    bool ok = next_ == size_.height && TIFFFlush(tiff_) == 1;
+    int failure = errno;  // of the write that failed, for the caller
+    TIFFClose(tiff_);
+    tiff_ = nullptr;
+    if (ok && exif_) {
+      ok = AppendSubDirectories(fd_, fields_);
+      failure = errno;
+    }
+    errno = failure;
+    return ok ? EncodeStatus::kOk : EncodeStatus::kWriteFailed;
+  }
+
+ private:
+  draw::Size size_;
+  int fd_ = -1;
+  TIFF* tiff_ = nullptr;
+  std::unique_ptr<std::uint8_t[]> row_;
+  bool exif_ = false;
+  ExifDirectories fields_;
+  int next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<PictureBandWriter> TiffBandWriter() { return std::make_unique<TiffFileWriter>(); }
+
+EncodeStatus WriteTiff(const draw::Bitmap& image, const PictureMetadata& metadata, int fd) {
+  TiffFileWriter writer;
+  return WriteWithBands(writer, image, metadata, fd);
 }
 
 }  // namespace files

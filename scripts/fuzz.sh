@@ -14,7 +14,7 @@ esac
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAVRIN_FUZZ=ON -DTAVRIN_BUILD_GUI=OFF -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF
-targets="bitmap picture stereo png_tiff_webp heif_group exif folder_scan"
+targets="bitmap picture stereo png_tiff_webp heif_group exif picture_rows folder_scan"
 cmake --build build-fuzz --target $(printf 'tavrin_fuzz_%s ' $targets) tavrin_fuzz_seeds
 
 corpus=build-fuzz/corpus
