@@ -375,7 +375,6 @@ bool Composition::RenderBandsOf(const draw::Rect& rect, int bandRows, const Band
   std::vector<std::uint32_t> firstHeld(streamedFirstWidth * static_cast<std::size_t>(bandRows));
   std::vector<std::uint32_t> firstLayer(bandWords);
   std::vector<std::uint32_t> secondHeld(static_cast<std::size_t>(secondSize.width) * static_cast<std::size_t>(bandRows));
-  std::vector<std::uint32_t> secondRun(static_cast<std::size_t>(rect.Width()));
   for (int top = rect.top; top < rect.bottom; top += bandRows) {
     const int rows = std::min(bandRows, rect.bottom - top);
     if (rows != band->Height()) band.reset(draw::CreateBitmap(rect.Width(), rows, draw::Fill::Zeroed));
@@ -407,17 +406,12 @@ bool Composition::RenderBandsOf(const draw::Rect& rect, int bandRows, const Band
         if (!secondRows.Read(secondFirst, secondEnd, secondHeld.data())) return false;
         if (!ApplyRuleInPlace(secondHeld.data(), secondSize.width, secondEnd - secondFirst, secondRule)) return false;
       }
-      for (int row = window.top; row < window.bottom; ++row) {
-        const int from = SecondRowOf(row, g.placement, secondSize.height);
-        const std::uint32_t* secondRow =
-            from < 0 ? nullptr : secondHeld.data() + static_cast<std::size_t>(from - secondFirst) * secondSize.width;
-        SecondLayerRun(secondRow, secondSize.width, nullptr, g.placement, window.left, window.right,
-                       mixed ? blend.missingEye : 0u, secondRun.data());
-        std::uint32_t* outRow =
-            out + static_cast<std::size_t>(row - top) * static_cast<std::size_t>(rect.Width()) + (window.left - rect.left);
-        CombineLayerRun(firstLayer.data() + static_cast<std::size_t>(row - window.top) * n, secondRun.data(), outRow,
-                        n, blend);
-      }
+      const std::size_t outStride = static_cast<std::size_t>(rect.Width());
+      CombineWindowRows(
+          firstLayer.data(), window,
+          [&](int r) { return secondHeld.data() + static_cast<std::size_t>(r - secondFirst) * secondSize.width; },
+          secondSize, nullptr, g.placement, blend,
+          out + static_cast<std::size_t>(window.top - top) * outStride + (window.left - rect.left), outStride);
     }
     if (!sink(*band)) return false;
   }

@@ -82,16 +82,11 @@ draw::OwnedBitmap RenderFullRect(const draw::Bitmap& first, const draw::Bitmap& 
   layer.Make(held.data(), part, partWidth, window, firstLayer.data(), n);
 
   const LayerRule secondRule = LayerRuleOf(LayerSlot::kSecond, alignment, mixed);
-  std::vector<std::uint32_t> secondRun(n);
-  for (int row = window.top; row < window.bottom; ++row) {
-    const int from = SecondRowOf(row, g.placement, second.Height());
-    SecondLayerRun(from >= 0 ? second.Row(from) : nullptr, second.Width(), &secondRule, g.placement, window.left,
-                   window.right, mixed ? blend.missingEye : 0u, secondRun.data());
-    std::uint32_t* outRow =
-        outPixels + static_cast<std::size_t>(row - rect.top) * rect.Width() + (window.left - rect.left);
-    CombineLayerRun(firstLayer.data() + static_cast<std::size_t>(row - window.top) * n, secondRun.data(), outRow, n,
-                    blend);
-  }
+  const std::size_t outStride = static_cast<std::size_t>(rect.Width());
+  CombineWindowRows(firstLayer.data(), window, [&](int r) { return second.Row(r); },
+                    draw::Size{second.Width(), second.Height()}, &secondRule, g.placement, blend,
+                    outPixels + static_cast<std::size_t>(window.top - rect.top) * outStride + (window.left - rect.left),
+                    outStride);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "compose/Alignment.h"
 #include "compose/CompositeGeometry.h"
@@ -36,6 +37,27 @@ void SecondLayerRun(const std::uint32_t* secondRow, int secondWidth, const Layer
 // The second picture's row the layer lays on row `row` of the 3D picture:
 // -1 where it lays none.
 int SecondRowOf(int row, const LayerPlacement& placement, int secondHeight);
+
+// The rows of `window` of the 3D picture: the first layer's pixels there
+// (window.Width() a row) combined with the second layer, whose rows come
+// from secondRow(r), the second picture's row r (r as SecondRowOf gives
+// it), put through `secondRule` (null: they already were). Row y of the
+// window goes to out + (y - window.top) * outStride.
+template <typename SecondRow>
+void CombineWindowRows(const std::uint32_t* firstLayer, const draw::Rect& window, const SecondRow& secondRow,
+                       draw::Size second, const LayerRule* secondRule, const LayerPlacement& placement,
+                       const LayerBlend& blend, std::uint32_t* out, std::size_t outStride) {
+  const std::size_t n = static_cast<std::size_t>(window.Width());
+  std::vector<std::uint32_t> secondRun(n);
+  const std::uint32_t fill = blend.mixer != nullptr ? blend.missingEye : 0u;
+  for (int row = window.top; row < window.bottom; ++row) {
+    const int from = SecondRowOf(row, placement, second.height);
+    SecondLayerRun(from >= 0 ? secondRow(from) : nullptr, second.width, secondRule, placement, window.left,
+                   window.right, fill, secondRun.data());
+    const std::size_t i = static_cast<std::size_t>(row - window.top);
+    CombineLayerRun(firstLayer + i * n, secondRun.data(), out + i * outStride, n, blend);
+  }
+}
 
 // A rectangle, in the saved picture's coordinates, of the full-size 3D
 // picture exactly as the save pass computes it (grey, channels, the weighted
